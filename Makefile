@@ -1,0 +1,28 @@
+# The two commands of the README: `make run` and `make test`.
+BUILD ?= build
+GENERATOR ?= Ninja
+WERROR := $(if $(CI),ON,OFF)
+
+.PHONY: run test build configure deps bench clean
+
+run: build
+	scripts/start-sound.sh || true
+	$(BUILD)/bin/vardel
+
+test: build
+	scripts/run-tests.sh $(BUILD)
+
+deps:
+	scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DVARDEL_WERROR=$(WERROR)
+
+build: configure
+	cmake --build $(BUILD) --parallel
+
+bench: build
+	@echo "Benchmarks are in $(BUILD)/bench; see README.md"
+
+clean:
+	rm -rf $(BUILD)

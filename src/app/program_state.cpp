@@ -1,0 +1,13 @@
+#include "app/program_state.h"
+
+namespace {
+ProgramState& instance()
+{
+    static ProgramState state;
+    return state;
+}
+} // namespace
+
+ProgramState& programState() { return instance(); }
+
+void resetProgramState() { instance() = ProgramState{}; }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Message boxes, pickers and the small text-input box. Windows never open these
+// themselves: they ask this service, which tests replace with a scripted one.
+class DialogService {
+public:
+    enum class Icon { None, Information, Question, Warning, Critical };
+    enum class Button { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+    struct Message {
+        QString title;
+        QString text;
+        QList<Button> buttons{Button::Ok};
+        Button defaultButton = Button::Ok;
+        Icon icon = Icon::None;
+    };
+
+    virtual ~DialogService() = default;
+
+    // Shows a modal message box and returns the button pressed. Closing the box
+    // without a button counts as its Cancel (or No, or the only button).
+    virtual Button ask(const Message& message) = 0;
+
+    // Folder and file pickers; an empty text when the user cancels.
+    virtual QString pickFolder(const QString& title, const QString& startFolder) = 0;
+    virtual QString pickOpenFile(const QString& title, const QString& startFolder,
+                                 const QString& filter) = 0;
+    virtual QString pickSaveFile(const QString& title, const QString& suggestedPath,
+                                 const QString& filter) = 0;
+
+    // A one-line text box; nothing when cancelled.
+    virtual std::optional<QString> inputText(const QString& title, const QString& label,
+                                             const QString& text) = 0;
+
+    // Convenience for the frequent OK-only box.
+    void inform(const QString& title, const QString& text, Icon icon = Icon::None)
+    {
+        ask(Message{title, text, {Button::Ok}, Button::Ok, icon});
+    }
+};

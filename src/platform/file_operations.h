@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// Rename, copy and delete with the desktop's promises: nothing is replaced silently,
+// deleted files go to the trash, failures carry the operating system's reason.
+class FileOperations {
+public:
+    struct Outcome {
+        bool ok = false;
+        QString error; // the system's reason when !ok
+    };
+
+    virtual ~FileOperations() = default;
+    // Fails when `to` exists; the caller asks before replacing.
+    virtual Outcome rename(const QString& from, const QString& to) = 0;
+    virtual Outcome copy(const QString& from, const QString& to, bool replace) = 0;
+    virtual Outcome moveToTrash(const QString& path) = 0;
+    // Creates and deletes a temporary file in the folder.
+    virtual bool canWriteFolder(const QString& folder) = 0;
+};

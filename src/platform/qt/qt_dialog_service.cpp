@@ -1,0 +1,85 @@
+#include "platform/qt/qt_dialog_service.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::StandardButton toQt(DialogService::Button b)
+{
+    switch (b) {
+    case DialogService::Button::Ok: return QMessageBox::Ok;
+    case DialogService::Button::Cancel: return QMessageBox::Cancel;
+    case DialogService::Button::Yes: return QMessageBox::Yes;
+    case DialogService::Button::No: return QMessageBox::No;
+    case DialogService::Button::Retry: return QMessageBox::Retry;
+    case DialogService::Button::Abort: return QMessageBox::Abort;
+    case DialogService::Button::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::Icon toQt(DialogService::Icon i)
+{
+    switch (i) {
+    case DialogService::Icon::None: return QMessageBox::NoIcon;
+    case DialogService::Icon::Information: return QMessageBox::Information;
+    case DialogService::Icon::Question: return QMessageBox::Question;
+    case DialogService::Icon::Warning: return QMessageBox::Warning;
+    case DialogService::Icon::Critical: return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget* owner() { return QApplication::activeWindow(); }
+} // namespace
+
+DialogService::Button QtDialogService::ask(const Message& message)
+{
+    QMessageBox box(toQt(message.icon), message.title, message.text, QMessageBox::NoButton, owner());
+    for (Button b : message.buttons)
+        box.addButton(toQt(b));
+    box.setDefaultButton(toQt(message.defaultButton));
+    // Esc and the close box give Cancel, else No, else the only button.
+    for (Button fallback : {Button::Cancel, Button::No, Button::Ok}) {
+        if (message.buttons.contains(fallback)) {
+            box.setEscapeButton(toQt(fallback));
+            break;
+        }
+    }
+    box.exec();
+    const auto pressed = box.standardButton(box.clickedButton());
+    for (Button b : message.buttons)
+        if (toQt(b) == pressed)
+            return b;
+    return message.buttons.contains(Button::Cancel) ? Button::Cancel
+           : message.buttons.contains(Button::No)   ? Button::No
+                                                    : message.buttons.value(0, Button::Ok);
+}
+
+QString QtDialogService::pickFolder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(owner(), title, startFolder);
+}
+
+QString QtDialogService::pickOpenFile(const QString& title, const QString& startFolder, const QString& filter)
+{
+    return QFileDialog::getOpenFileName(owner(), title, startFolder, filter);
+}
+
+QString QtDialogService::pickSaveFile(const QString& title, const QString& suggestedPath, const QString& filter)
+{
+    // Replacing an existing file is asked by the caller with its own texts.
+    return QFileDialog::getSaveFileName(owner(), title, suggestedPath, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+std::optional<QString> QtDialogService::inputText(const QString& title, const QString& label, const QString& text)
+{
+    bool ok = false;
+    const QString result = QInputDialog::getText(owner(), title, label, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return result;
+}

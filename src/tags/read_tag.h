@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tags/tag_info.h"
+
+#include <QString>
+
+struct Platform;
+
+// Reads `path` into `info`: component values, ID3v2 completion, Empty-field marker
+// cleanup, copyright mark and duration. False with a reason when the component could
+// not read the file; `info` then holds what was read before the failure.
+bool readTagInfo(const QString& path, TagInfo& info, QString* error = nullptr);
+
+// The program's read of the current file into the program state's TagInfo: returns
+// false at once while events are off or in a restarted copy, releases the preview
+// player's hold on the file, and shows the error box when the read fails.
+bool Read_Tag(const QString& path, Platform& platform);

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// The ID3 tag component (EzyID3Pro1): one file at a time, read through a read-only
+// stream, written as ID3v2.3 + ID3v1.1 keeping every other frame and the audio intact.
+class TagComponent {
+public:
+    TagComponent();
+    ~TagComponent();
+    TagComponent(const TagComponent&) = delete;
+    TagComponent& operator=(const TagComponent&) = delete;
+
+    // The file to work on; "" releases it. No file stays open between calls.
+    void SetFile(const QString& path);
+    QString File() const;
+    // Forgets the file and every value read or put.
+    void Release();
+
+    // Reads the set file's tags into the properties. False (with lastError()) when the
+    // file cannot be opened for reading or its tag cannot be parsed at all.
+    bool ReadTag();
+    // Writes the properties into the set file. False (with lastError()) when the write
+    // was refused or failed; the file is then exactly as it was.
+    bool WriteTag();
+    QString lastError() const;
+
+    QString Title() const;
+    QString Artist() const;
+    QString Album() const;
+    QString Year() const;
+    QString Comment() const;
+    QString Genre() const;
+    int Track() const;
+    void setTitle(const QString& v);
+    void setArtist(const QString& v);
+    void setAlbum(const QString& v);
+    void setYear(const QString& v);
+    void setComment(const QString& v);
+    void setGenre(const QString& v);
+    void setTrack(qint16 v);
+
+    int TagVersion() const;   // 2 or 3 when ID3v2 frames are available
+    bool CopyrightBit() const;
+    int Bitrate() const;      // kbit/s
+    int Frequency() const;    // Hz
+
+    int FrameCount() const;
+    QString FrameId(int i) const;   // i = 1 … FrameCount
+    QString FrameText(int i) const;
+
+    // "(17)", "17", "(17)Rock", "Rock", "(4)(9)" … → the genre's name.
+    static QString GenreName(const QString& tconText);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The single character the program writes for an empty text field.
+inline constexpr QChar EmptyFieldMarker = QChar(0x1A);
