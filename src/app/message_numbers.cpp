@@ -1,0 +1,34 @@
+#include "app/message_numbers.h"
+
+const QList<int>& knownMessageNumbers()
+{
+    // Grouped as the numbers run: 17-929 window texts, 998-1113 messages and shell
+    // failures, 1901 About, 10001-10901 tag errors, tooltips and export texts.
+    // Numbers from 20000 up are for the program's own file operation service.
+    static const QList<int> numbers{
+        17,    50,    51,    61,    62,    63,    88,    100,   104,   106,   110,   115,
+        141,   142,   143,   144,   190,   191,   192,   193,   194,   195,   196,   211,
+        301,   302,   311,   315,   317,   318,   350,   374,   382,   383,   388,   389,
+        450,   451,   452,   453,   454,   455,   456,   457,   500,   501,   502,   503,
+        504,   505,   506,   507,   508,   509,   510,   511,   512,   513,   520,   530,
+        531,   535,   536,   537,   538,   551,   552,   553,   554,   555,   557,   558,
+        559,   602,   651,   652,   653,   654,   655,   656,   657,   658,   659,   701,
+        702,   809,   810,   811,   820,   823,   831,   832,   903,   908,   909,   910,
+        911,   912,   913,   914,   915,   916,   917,   918,   919,   920,   922,   925,
+        926,   929,   998,   999,   1001,  1002,  1003,  1004,  1017,  1020,  1101,  1102,
+        1103,  1104,  1105,  1106,  1107,  1108,  1109,  1110,  1111,  1112,  1113,  1901,
+        10001, 10002, 10101, 10112, 10119, 10121, 10130, 10140, 10141, 10203, 10204, 10208,
+        10210, 10211, 10212, 10213, 10214, 10215, 10216, 10310, 10401, 10402, 10403, 10404,
+        10405, 10406, 10407, 10408, 10409, 10410, 10412, 10413, 10901,
+    };
+    return numbers;
+}
+
+const QList<int>& messageNumbersWithSeveralDefaults()
+{
+    // 453: "Look In:" as a label, "Seek In:" as the folder picker's title.
+    // 1020: the move's replace question, and the export's text that follows a file name.
+    // 1103: the batch's access failure on a disk, and the shell's "Access denied".
+    static const QList<int> numbers{453, 1020, 1103};
+    return numbers;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QList>
+
+// Every message number the program looks up with Get_Message, in ascending order.
+// The shipped catalogue must hold a text for each of them in every translated section;
+// a test holds PRMSG to this list, so a number added at a call site belongs here too.
+const QList<int>& knownMessageNumbers();
+
+// Numbers whose English default differs between call sites. An English section of the
+// catalogue must leave them out, or one call site would show the other's text.
+const QList<int>& messageNumbersWithSeveralDefaults();
