@@ -1,0 +1,66 @@
+#include "order/sort_keys.h"
+
+#include <algorithm>
+
+QString extensionField(const QString& name)
+{
+    QString field = name.trimmed().right(4);
+    const qsizetype dot = field.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        field = field.mid(dot + 1);
+    if (field.size() < 3)
+        field += QLatin1Char(' ');
+    if (field.size() < 4)
+        field += QLatin1Char(' ');
+    return field;
+}
+
+QString sizeKey(qint64 size, int width)
+{
+    return QString::number(size).rightJustified(width, QLatin1Char('0'));
+}
+
+int sizeKeyWidth(const QList<qint64>& sizes)
+{
+    int width = 10;
+    for (qint64 size : sizes)
+        width = std::max(width, int(QString::number(size).size()));
+    return width;
+}
+
+QString dateKey(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy MM dd HH mm ss"));
+}
+
+QString trackKey(int track, int width)
+{
+    return QString::number(track).rightJustified(width, QLatin1Char('0'));
+}
+
+int trackKeyWidth(qsizetype rowCount)
+{
+    return int(QString::number(rowCount).size());
+}
+
+std::optional<QList<qsizetype>> personalPositions(qsizetype rowCount, qsizetype fromRow,
+                                                  qsizetype toRow)
+{
+    const bool keep = fromRow == 0 && toRow == 0;
+    const bool move = fromRow >= 1 && fromRow <= rowCount && toRow >= 1 && toRow <= rowCount;
+    if (rowCount < 0 || !(keep || move))
+        return std::nullopt;
+
+    QList<qsizetype> positions(rowCount);
+    for (qsizetype i = 1; i <= rowCount; ++i) {
+        qsizetype position = i;
+        if (i == fromRow && move)
+            position = toRow;
+        else if (move && fromRow < toRow && i > fromRow && i <= toRow)
+            position = i - 1;
+        else if (move && fromRow > toRow && i >= toRow && i < fromRow)
+            position = i + 1;
+        positions[i - 1] = position;
+    }
+    return positions;
+}
