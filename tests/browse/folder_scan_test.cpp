@@ -1,0 +1,404 @@
+#include "browse/folder_scan.h"
+
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool makeFile(const QString& path, const QByteArray& content = "ID3")
+{
+    QFile f(path);
+    return QDir().mkpath(QFileInfo(path).path()) && f.open(QIODevice::WriteOnly)
+        && f.write(content) == content.size();
+}
+
+// The subfolders and the matching files of `folder` in the file system's own order, as Qt
+// enumerates them without sorting.
+QStringList unsortedFolders(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+QStringList unsortedMp3s(const QString& folder)
+{
+    QDir dir(folder);
+    dir.setNameFilters({QStringLiteral("*.mp3")});
+    return dir.entryList(QDir::Files, QDir::Unsorted | QDir::IgnoreCase);
+}
+
+QStringList namesOf(const colFiles& files)
+{
+    QStringList names;
+    for (int i = 1; i <= files.Count(); ++i)
+        names.append(files.Item(i).sNameAndExtension);
+    return names;
+}
+
+QStringList pathsOf(const colFiles& files)
+{
+    QStringList paths;
+    for (const clsFile& f : files.items())
+        paths.append(f.sFilename);
+    return paths;
+}
+} // namespace
+
+class FolderScanTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void patternMatch_data();
+    void patternMatch();
+    void flatScanMatchesIgnoringCaseInDirectoryOrder();
+    void treeScanGivesSubfolderTreesFirstDepthFirst();
+    void recordParts_data();
+    void recordParts();
+    void fileWithoutExtensionKeepsItsName();
+    void hiddenEntriesAreLeftOut();
+    void onlyRegularFilesBecomeRecords();
+    void linkBackUpTheTreeDoesNotLoop();
+    void unreadableAndMissingFoldersAreSkipped();
+    void sizeAndTimesAreReadAgain();
+    void scannedSizeAndTime();
+    void stopIsSeenOnlyBetweenTopLevelSubfolders();
+    void stopFlagBeforeTheScan();
+    void newLoadStartsAnEmptyCollection();
+};
+
+void FolderScanTest::patternMatch_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("lower case name") << "a.mp3" << "*.MP3" << true;
+    QTest::newRow("mixed case name") << "b.Mp3" << "*.MP3" << true;
+    QTest::newRow("upper case name") << "SONG2.MP3" << "*.mp3" << true;
+    QTest::newRow("other extension") << "a.wav" << "*.MP3" << false;
+    QTest::newRow("longer extension") << "a.mp3x" << "*.MP3" << false;
+    QTest::newRow("extension inside the name") << "a.mp3.txt" << "*.MP3" << false;
+    QTest::newRow("bare extension") << ".mp3" << "*.MP3" << true;
+    QTest::newRow("several dots") << "01. A.B.mp3" << "*.MP3" << true;
+    QTest::newRow("star matches empty") << "x" << "x*" << true;
+    QTest::newRow("question mark one character") << "a1.mp3" << "a?.mp3" << true;
+    QTest::newRow("question mark not zero") << "a.mp3" << "a?.mp3" << false;
+    QTest::newRow("two stars need backtracking") << "live at the live.mp3" << "*live*.mp3"
+                                                 << true;
+    QTest::newRow("star then literal tail") << "aXbXc" << "*X*c" << true;
+    QTest::newRow("star then missing tail") << "aXbXd" << "*X*c" << false;
+    QTest::newRow("*.* matches a name without dot") << "README" << "*.*" << true;
+    QTest::newRow("brackets are literal") << "[Live] a.mp3" << "[Live]*.mp3" << true;
+    QTest::newRow("brackets are no class") << "L a.mp3" << "[Live]*.mp3" << false;
+    QTest::newRow("non-ASCII ignores case") << QStringLiteral("ÉTÉ.MP3") << QStringLiteral("été*")
+                                            << true;
+    QTest::newRow("empty pattern") << "a.mp3" << "" << false;
+    QTest::newRow("star alone") << "anything at all" << "*" << true;
+}
+
+void FolderScanTest::patternMatch()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(matchesFilePattern(name, pattern), matches);
+}
+
+void FolderScanTest::flatScanMatchesIgnoringCaseInDirectoryOrder()
+{
+    TestEnvironment env;
+    const QString root = env.scratch();
+    // Enough names that a sorted result would differ from the directory order.
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(makeFile(root + QStringLiteral("/song %1.mp3").arg(i * 7919 % 97)));
+    QVERIFY(makeFile(root + QStringLiteral("/b.Mp3")));
+    QVERIFY(makeFile(root + QStringLiteral("/SONG2.MP3")));
+    QVERIFY(makeFile(root + QStringLiteral("/cover.jpg")));
+    QVERIFY(makeFile(root + QStringLiteral("/notes.mp3.txt")));
+    QVERIFY(makeFile(root + QStringLiteral("/sub/inner.mp3")));
+
+    colFiles files;
+    QCOMPARE(files.LoadFiles(root, QStringLiteral("*.MP3"), false), 42);
+    QCOMPARE(namesOf(files), unsortedMp3s(root));
+}
+
+void FolderScanTest::treeScanGivesSubfolderTreesFirstDepthFirst()
+{
+    TestEnvironment env;
+    const QString root = env.scratch();
+    for (const char* f : {"A/a.mp3", "A/deep/d.mp3", "A/deep/d2.MP3", "B/b.mp3", "C/none.txt",
+                          "own.mp3", "own2.mp3", "B/x/y/z/far.mp3"})
+        QVERIFY(makeFile(root + u'/' + QLatin1String(f)));
+
+    // Build the expected order from Qt's unsorted listings: each folder's subfolder trees in
+    // directory order, then its own files.
+    std::function<QStringList(const QString&)> expected = [&](const QString& folder) {
+        QStringList paths;
+        for (const QString& sub : unsortedFolders(folder))
+            paths += expected(folder + u'/' + sub);
+        for (const QString& name : unsortedMp3s(folder))
+            paths.append(folder + u'/' + name);
+        return paths;
+    };
+
+    colFiles files;
+    QStringList entered;
+    ScanHooks hooks;
+    hooks.folderEntered = [&](const QString& folder) { entered.append(folder); };
+    QCOMPARE(files.LoadFiles(root, QStringLiteral("*.mp3"), true, hooks), 7);
+    QCOMPARE(pathsOf(files), expected(root));
+    QCOMPARE(files.Item(files.Count()).sPath, root + u'/'); // own files come last
+    QCOMPARE(entered.size(), 7); // A, A/deep, B, B/x, B/x/y, B/x/y/z and C
+    QVERIFY(entered.contains(root + QStringLiteral("/B/x/y/z")));
+    QVERIFY(entered.contains(root + QStringLiteral("/C")));
+}
+
+void FolderScanTest::recordParts_data()
+{
+    QTest::addColumn<QString>("sub");      // folder under the scratch folder
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("trailingSlash"); // folder given with a trailing "/"
+
+    QTest::newRow("plain") << "Music" << "a.mp3" << false;
+    QTest::newRow("folder given with a slash") << "Music" << "a.mp3" << true;
+    QTest::newRow("blanks and quotes") << "my \"best\" music" << " it's a.mp3" << false;
+    QTest::newRow("newline in the name") << "m" << "two\nlines.mp3" << false;
+    QTest::newRow("non-ASCII") << QStringLiteral("Música") << QStringLiteral("Jóga ß.mp3")
+                               << false;
+}
+
+void FolderScanTest::recordParts()
+{
+    QFETCH(QString, sub);
+    QFETCH(QString, name);
+    QFETCH(bool, trailingSlash);
+    TestEnvironment env;
+    const QString folder = env.scratch() + u'/' + sub;
+    QVERIFY(makeFile(folder + u'/' + name));
+
+    colFiles files;
+    QCOMPARE(files.LoadFiles(trailingSlash ? folder + u'/' : folder, QStringLiteral("*.mp3"),
+                             false),
+             1);
+    const clsFile& f = files.Item(1);
+    QCOMPARE(f.sFilename, folder + u'/' + name);
+    QCOMPARE(f.sNameAndExtension, name);
+    QCOMPARE(f.sPath, folder + u'/');
+    QVERIFY(QFileInfo::exists(f.sFilename));
+}
+
+void FolderScanTest::fileWithoutExtensionKeepsItsName()
+{
+    TestEnvironment env;
+    QVERIFY(makeFile(env.scratch() + QStringLiteral("/README")));
+    colFiles files;
+    QCOMPARE(files.LoadFiles(env.scratch(), QStringLiteral("*.*"), false), 1);
+    QCOMPARE(files.Item(1).sNameAndExtension, QStringLiteral("README"));
+    QCOMPARE(files.Item(1).sFilename, env.scratch() + QStringLiteral("/README"));
+}
+
+void FolderScanTest::hiddenEntriesAreLeftOut()
+{
+    TestEnvironment env;
+    const QString root = env.scratch();
+    for (const char* f : {"seen.mp3", ".hidden.mp3", "._seen.mp3", ".cache/inside.mp3",
+                          "sub/.h.mp3", "sub/seen2.mp3"})
+        QVERIFY(makeFile(root + u'/' + QLatin1String(f)));
+    colFiles files;
+    files.LoadFiles(root, QStringLiteral("*.mp3"), true);
+    QStringList names = namesOf(files);
+    names.sort();
+    QCOMPARE(names, QStringList({QStringLiteral("seen.mp3"), QStringLiteral("seen2.mp3")}));
+}
+
+void FolderScanTest::onlyRegularFilesBecomeRecords()
+{
+    TestEnvironment env;
+    const QString root = env.scratch();
+    QVERIFY(makeFile(root + QStringLiteral("/real.mp3")));
+    QVERIFY(QDir(root).mkdir(QStringLiteral("folder.mp3")));
+    QCOMPARE(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe.mp3")).constData(), 0600),
+             0);
+    QVERIFY(QFile::link(root + QStringLiteral("/real.mp3"), root + QStringLiteral("/link.mp3")));
+    QVERIFY(QFile::link(root + QStringLiteral("/gone.mp3"), root + QStringLiteral("/dead.mp3")));
+
+    for (bool subfolders : {false, true}) {
+        colFiles files;
+        files.LoadFiles(root, QStringLiteral("*.mp3"), subfolders);
+        QStringList names = namesOf(files);
+        names.sort();
+        QCOMPARE(names, QStringList({QStringLiteral("link.mp3"), QStringLiteral("real.mp3")}));
+    }
+}
+
+void FolderScanTest::linkBackUpTheTreeDoesNotLoop()
+{
+    TestEnvironment env;
+    const QString root = env.scratch() + QStringLiteral("/top");
+    QVERIFY(makeFile(root + QStringLiteral("/own.mp3")));
+    QVERIFY(makeFile(root + QStringLiteral("/A/a.mp3")));
+    QVERIFY(makeFile(env.scratch() + QStringLiteral("/elsewhere/e.mp3")));
+    QVERIFY(QFile::link(root, root + QStringLiteral("/A/up")));
+    QVERIFY(QFile::link(root + QStringLiteral("/A"), root + QStringLiteral("/A/self")));
+    // A link to a folder outside the tree is followed.
+    QVERIFY(QFile::link(env.scratch() + QStringLiteral("/elsewhere"),
+                        root + QStringLiteral("/linked")));
+
+    colFiles files;
+    files.LoadFiles(root, QStringLiteral("*.mp3"), true);
+    QStringList names = namesOf(files);
+    names.sort();
+    QCOMPARE(names, QStringList({QStringLiteral("a.mp3"), QStringLiteral("e.mp3"),
+                                 QStringLiteral("own.mp3")}));
+}
+
+void FolderScanTest::unreadableAndMissingFoldersAreSkipped()
+{
+    TestEnvironment env;
+    colFiles files;
+    QCOMPARE(files.LoadFiles(env.scratch() + QStringLiteral("/missing"), QStringLiteral("*.mp3"),
+                             true),
+             0);
+    QCOMPARE(files.LoadFiles(QString(), QStringLiteral("*.mp3"), false), 0);
+
+    if (::geteuid() == 0)
+        QSKIP("read rights do not bind the superuser");
+    const QString root = env.scratch();
+    QVERIFY(makeFile(root + QStringLiteral("/own.mp3")));
+    QVERIFY(makeFile(root + QStringLiteral("/closed/c.mp3")));
+    QVERIFY(makeFile(root + QStringLiteral("/open/o.mp3")));
+    QVERIFY(QFile::setPermissions(root + QStringLiteral("/closed"), QFileDevice::Permissions()));
+    QCOMPARE(files.LoadFiles(root, QStringLiteral("*.mp3"), true), 2);
+    QFile::setPermissions(root + QStringLiteral("/closed"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void FolderScanTest::sizeAndTimesAreReadAgain()
+{
+    TestEnvironment env;
+    const QString path = env.scratch() + QStringLiteral("/a.mp3");
+    QVERIFY(makeFile(path, "12345"));
+    colFiles files;
+    QCOMPARE(files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), false), 1);
+    const clsFile& f = files.Item(1);
+    QCOMPARE(f.lSize(), 5);
+
+    QVERIFY(makeFile(path, "1234567890"));
+    const QDateTime when(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(f.lSize(), 10);
+    QCOMPARE(f.dLastModified(), when);
+    QCOMPARE(f.dLastModified().timeSpec(), Qt::UTC);
+    QCOMPARE(f.dCreated().timeSpec(), Qt::UTC);
+    QVERIFY(f.dCreated().isValid());
+    QCOMPARE(f.scannedSize, 5); // what the scan saw stays as it was
+
+    QVERIFY(QFile::remove(path));
+    QCOMPARE(f.lSize(), 0);
+    QCOMPARE(f.dLastModified(), unreadableFileTime());
+    QCOMPARE(f.dCreated(), unreadableFileTime());
+    QCOMPARE(unreadableFileTime(), QDateTime(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+void FolderScanTest::scannedSizeAndTime()
+{
+    TestEnvironment env;
+    const QString path = env.scratch() + QStringLiteral("/a.mp3");
+    QVERIFY(makeFile(path, QByteArray(2000, 'x')));
+    const QDateTime when(QDate(1999, 12, 31), QTime(23, 59, 58), Qt::UTC);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    colFiles files;
+    files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), false);
+    QCOMPARE(files.Item(1).scannedSize, 2000);
+    QCOMPARE(files.Item(1).scannedModified, when);
+    QCOMPARE(files.Item(1).scannedModified.timeSpec(), Qt::UTC);
+
+    if (::geteuid() == 0)
+        QSKIP("read rights do not bind the superuser");
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), false);
+    QCOMPARE(files.Count(), 1);
+    QCOMPARE(files.Item(1).scannedSize, 0);
+    QCOMPARE(files.Item(1).lSize(), 0);
+}
+
+void FolderScanTest::stopIsSeenOnlyBetweenTopLevelSubfolders()
+{
+    TestEnvironment env;
+    const QString root = env.scratch();
+    for (const char* f : {"S1/s1.mp3", "S1/n/n1.mp3", "S1/n/m/m1.mp3", "S2/s2.mp3",
+                          "S2/n/n2.mp3", "S3/s3.mp3", "own.mp3"})
+        QVERIFY(makeFile(root + u'/' + QLatin1String(f)));
+
+    // The flag is raised as soon as the first subfolder is entered; the nested folders of
+    // that subfolder are still scanned, the later top-level subfolders are not, and the
+    // folder's own files are still taken.
+    const QString first = root + u'/' + unsortedFolders(root).first();
+    QStringList entered;
+    ScanHooks hooks;
+    hooks.folderEntered = [&](const QString& folder) { entered.append(folder); };
+    hooks.stopRequested = [&] { return !entered.isEmpty(); };
+    colFiles files;
+    files.LoadFiles(root, QStringLiteral("*.mp3"), true, hooks);
+
+    for (const clsFile& f : files.items())
+        QVERIFY2(f.sPath.startsWith(first + u'/') || f.sPath == root + u'/',
+                 qPrintable(f.sFilename));
+    QCOMPARE(files.Item(files.Count()).sNameAndExtension, QStringLiteral("own.mp3"));
+    const int firstTreeFiles = first.endsWith(QLatin1String("S1")) ? 3
+                             : first.endsWith(QLatin1String("S2")) ? 2
+                                                                   : 1;
+    QCOMPARE(files.Count(), firstTreeFiles + 1);
+    for (const QString& folder : std::as_const(entered))
+        QVERIFY2(folder.startsWith(first), qPrintable(folder));
+}
+
+void FolderScanTest::stopFlagBeforeTheScan()
+{
+    TestEnvironment env;
+    QVERIFY(makeFile(env.scratch() + QStringLiteral("/own.mp3")));
+    QVERIFY(makeFile(env.scratch() + QStringLiteral("/sub/s.mp3")));
+    bool stop = true;
+    colFiles files;
+    QCOMPARE(files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), true, &stop), 0);
+    // A single folder is read in one go; the flag is for tree scans.
+    QCOMPARE(files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), false, &stop), 1);
+    stop = false;
+    QCOMPARE(files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), true, &stop), 2);
+    QCOMPARE(files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), true, nullptr), 2);
+}
+
+void FolderScanTest::newLoadStartsAnEmptyCollection()
+{
+    TestEnvironment env;
+    QVERIFY(makeFile(env.scratch() + QStringLiteral("/one/a.mp3")));
+    QVERIFY(makeFile(env.scratch() + QStringLiteral("/two/b.mp3")));
+    QVERIFY(makeFile(env.scratch() + QStringLiteral("/two/c.mp3")));
+    colFiles files;
+    QCOMPARE(files.LoadFiles(env.scratch() + QStringLiteral("/two"), QStringLiteral("*.mp3"),
+                             false),
+             2);
+    QCOMPARE(files.LoadFiles(env.scratch() + QStringLiteral("/one"), QStringLiteral("*.mp3"),
+                             false),
+             1);
+    QCOMPARE(files.Count(), 1);
+    QCOMPARE(files.Item(1).sNameAndExtension, QStringLiteral("a.mp3"));
+    QCOMPARE(files.Item(0).sFilename, QString());
+    QCOMPARE(files.Item(2).sFilename, QString());
+    files.Clear();
+    QCOMPARE(files.Count(), 0);
+}
+
+QTEST_GUILESS_MAIN(FolderScanTest)
+#include "folder_scan_test.moc"
