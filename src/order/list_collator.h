@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCollator>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <variant>
+
+// The one text order of the file list: the user's locale, letter case ignored, the same
+// for every sort code. Keys are computed once per text so that sorting thousands of rows
+// compares prepared keys instead of collating the texts again on every comparison.
+class ListCollator {
+public:
+    explicit ListCollator(const QLocale& locale = QLocale());
+
+    // A prepared key. In the C locale Qt's sort keys are the raw UTF-8 bytes and would not
+    // ignore case, so there the key is the case-folded text compared by code point.
+    using Key = std::variant<QString, QCollatorSortKey>;
+
+    Key key(const QString& text) const;
+    // Negative, zero or positive, as a text comparison.
+    int compare(const Key& a, const Key& b) const;
+    int compare(const QString& a, const QString& b) const;
+
+private:
+    QCollator collator_;
+    bool plain_ = false;
+};
+
+// A stable order of rows, given as the rows' present indexes in their new order.
+//
+// Rows are ordered by their value, rows with equal values by file name, rows equal in
+// both keep their present order. Value and name are compared one after the other, not
+// joined into one text: a value that is the beginning of another ("Love", "Love Song")
+// comes first whatever the names are, just as it does in the name column.
+QList<qsizetype> orderByValueThenName(const QStringList& values, const QStringList& names,
+                                      const ListCollator& collator);
+QList<qsizetype> orderByPositionThenName(const QList<qsizetype>& positions,
+                                         const QStringList& names,
+                                         const ListCollator& collator);
