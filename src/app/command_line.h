@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks the program to open.
+struct StartRequest {
+    QString folder;        // folder to list; empty for a normal start
+    QString fileToSelect;  // file name to make current (restarted copy)
+    bool restartMode = false;
+};
+
+inline constexpr auto RestartMarker = " *X##";
+
+// The command line as the program sees it: all arguments joined by single blanks.
+QString joinCommandLine(const QStringList& arguments);
+
+// Reads a non-empty command line. A file path opens its folder; a path ending in the
+// restart marker also names the file to make current; a folder path opens that folder;
+// a text without any "/" opens `programFolder`.
+StartRequest parseCommandLine(const QString& commandLine, const QString& programFolder);

@@ -1,0 +1,45 @@
+#include "app/key_routing.h"
+
+KeyRoute routeKey(int key, Qt::KeyboardModifiers modifiers, const KeyContext& context)
+{
+    // The keypad flag says where the key is, not which modifier is held.
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    const bool ctrlOnly = held == Qt::ControlModifier;
+    const bool altOnly = held == Qt::AltModifier;
+    const auto swallow = [](KeyAction a) { return KeyRoute{a, true}; };
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+
+    if (key == Qt::Key_Z && ctrlOnly)
+        return swallow(context.undoEnabled ? KeyAction::Undo : KeyAction::None);
+    if (key == Qt::Key_F4 && altOnly)
+        return swallow(KeyAction::Close);
+    if (key == Qt::Key_Escape)
+        return swallow(context.previewHoldsFile ? KeyAction::StopPreview : KeyAction::None);
+    if (enter)
+        return {context.eventsEnabled ? KeyAction::OpenPathBox : KeyAction::None, false};
+    if (key == Qt::Key_F12)
+        return swallow(KeyAction::ChooseLanguage);
+    if (key == Qt::Key_F2)
+        return swallow(KeyAction::Rename);
+    if (key == Qt::Key_F7)
+        return swallow(context.tagEnabled ? KeyAction::Tag : KeyAction::None);
+    if ((key == Qt::Key_Delete || key == Qt::Key_D) && altOnly)
+        return swallow(KeyAction::Delete);
+    if (key == Qt::Key_F5)
+        return swallow(context.refreshEnabled ? KeyAction::Refresh : KeyAction::None);
+    if (key == Qt::Key_M && altOnly)
+        return swallow(KeyAction::MoveTo);
+    if (key == Qt::Key_S && altOnly)
+        return swallow(KeyAction::CopyTo);
+    if (key == Qt::Key_R && altOnly)
+        return swallow(KeyAction::Rename);
+    if (key == Qt::Key_E && altOnly)
+        return swallow(KeyAction::Explore);
+    if (key == Qt::Key_F4)
+        return {KeyAction::FocusPathBox, false};
+    if (key == Qt::Key_O && altOnly)
+        return {KeyAction::About, false};
+    if (key == Qt::Key_F1)
+        return swallow(KeyAction::ContextHelp);
+    return {};
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <functional>
+
+// Runs `onSignal` in the event loop when the process receives SIGTERM or SIGINT
+// (logout, Ctrl+C in a terminal), so the program can close as if its window was closed.
+void onTerminationSignal(std::function<void()> onSignal);

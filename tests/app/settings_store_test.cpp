@@ -1,0 +1,84 @@
+#include "app/settings_store.h"
+#include "support/test_environment.h"
+
+#include <QTest>
+
+class SettingsStoreTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void booleans_data();
+    void booleans();
+    void integers_data();
+    void integers();
+    void storeRoundTripAndDefaults();
+};
+
+void SettingsStoreTest::booleans_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("defaultValue");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("True") << "True" << false << true;
+    QTest::newRow("lower-case true") << "true" << false << true;
+    QTest::newRow("FALSE") << "FALSE" << true << false;
+    QTest::newRow("zero") << "0" << true << false;
+    QTest::newRow("one") << "1" << false << true;
+    QTest::newRow("negative number") << "-1" << false << true;
+    QTest::newRow("fraction") << "0.5" << false << true;
+    QTest::newRow("unreadable keeps default false") << "yes please" << false << false;
+    QTest::newRow("unreadable keeps default true") << "maybe" << true << true;
+    QTest::newRow("empty keeps default") << "" << true << true;
+}
+
+void SettingsStoreTest::booleans()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, defaultValue);
+    QFETCH(bool, expected);
+    TestEnvironment env;
+    Save_Setting("UserDef", "OptParName", stored);
+    QCOMPARE(Get_Setting_Bool("UserDef", "OptParName", defaultValue), expected);
+}
+
+void SettingsStoreTest::integers_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("digits") << "12" << 12;
+    QTest::newRow("blanks around") << " 7 " << 7;
+    QTest::newRow("not a number") << "four" << 4;
+    QTest::newRow("fraction is not an integer") << "2.5" << 4;
+    QTest::newRow("too large") << "99999999999" << 4;
+}
+
+void SettingsStoreTest::integers()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, expected);
+    TestEnvironment env;
+    Save_Setting("UserDef", "relPos4", stored);
+    QCOMPARE(Get_Setting_Int("UserDef", "relPos4", 4), expected);
+}
+
+void SettingsStoreTest::storeRoundTripAndDefaults()
+{
+    TestEnvironment env;
+    QCOMPARE(Get_Setting("UserDef", "relPos4"), QString());
+    QCOMPARE(Get_Setting_Int("UserDef", "relPos4", 4), 4);
+    QCOMPARE(Get_Setting("UserDef", "swOrd", "A"), QString("A"));
+
+    // Texts come back exactly, also with characters an INI file treats specially.
+    const QString folder = QStringLiteral("/home/u/Música, \"live\"; 2024 = best");
+    Save_Setting("URL", "0", folder);
+    QCOMPARE(Get_Setting("URL", "0"), folder);
+    Save_Setting("UserDef", "xsep", " - ");
+    QCOMPARE(Get_Setting("UserDef", "xsep"), QString(" - "));
+
+    Delete_Setting("URL", "0");
+    QCOMPARE(Get_Setting("URL", "0", "gone"), QString("gone"));
+    Delete_Setting("URL", "never-there"); // no error for a missing key
+    QVERIFY(settingsFilePath().startsWith(env.settingsFolder()));
+}
+
+QTEST_GUILESS_MAIN(SettingsStoreTest)
+#include "settings_store_test.moc"
