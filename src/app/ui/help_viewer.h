@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QDialog;
+class QTextBrowser;
+class QWidget;
+
+// The help window: the help page of the current language, at its contents or at the
+// topic of a window's context number.
+class HelpViewer {
+public:
+    explicit HelpViewer(QWidget* owner);
+    ~HelpViewer();
+    void showContents();
+    void showTopic(int contextId);
+    void close();
+    QDialog* window() const { return window_; }
+
+private:
+    void open(const QString& anchor);
+    QWidget* owner_;
+    QDialog* window_ = nullptr;
+    QTextBrowser* browser_ = nullptr;
+};

@@ -1,0 +1,520 @@
+#include "app/ui/main_window.h"
+
+#include "app/key_routing.h"
+#include "app/message_catalogue.h"
+#include "app/program_state.h"
+#include "app/ui/help_viewer.h"
+#include "app/ui/language_choice.h"
+#include "app/ui/main_window_texts.h"
+#include "app/ui/shutdown.h"
+#include "browse/ui/drive_list_box.h"
+#include "browse/ui/file_list_loader.h"
+#include "browse/ui/folder_list_box.h"
+#include "browse/ui/navigation.h"
+#include "browse/ui/selection_panel.h"
+#include "order/ui/list_ordering.h"
+#include "tags/tag_component.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+QIcon themedIcon(const char* themeName, const QString& bundled)
+{
+    return QIcon::fromTheme(QString::fromLatin1(themeName), QIcon(QStringLiteral(":/icons/") + bundled));
+}
+
+QPushButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon, const QRect& geometry)
+{
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(icon);
+    b->setIconSize(QSize(geometry.width() - 10, geometry.height() - 10).boundedTo(QSize(24, 24)));
+    b->setGeometry(geometry);
+    return b;
+}
+
+QLineEdit* panelBox(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    e->setFrame(false);
+    e->setGeometry(geometry);
+    e->setFocusPolicy(Qt::ClickFocus);
+    // Text set by the program is never cut, whatever its length.
+    e->setMaxLength(32767);
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
+    return e;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    return l;
+}
+} // namespace
+
+frmMain::frmMain(Platform& p) : platform(p)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral(" Vardel"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/vardel.svg")));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    setFixedSize(780, 560);
+    setAcceptDrops(true);
+
+    runModal = [](QDialog& d) { return d.exec(); };
+    endProcess = [] { QCoreApplication::exit(0); };
+
+    buildHeader();
+    buildPathRow();
+    buildList();
+    buildPanel();
+    buildStatus();
+    buildMenus();
+
+    help_ = std::make_unique<HelpViewer>(this);
+    navigation = std::make_unique<Navigation>(*this);
+    fileList = std::make_unique<FileListLoader>(*this);
+    selection = std::make_unique<SelectionPanel>(*this);
+    ordering = std::make_unique<ListOrdering>(*this);
+    connectControls();
+
+    qApp->installEventFilter(this);
+}
+
+frmMain::~frmMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+void frmMain::buildHeader()
+{
+    ImgLogo = label(this, "ImgLogo", {}, {8, 6, 48, 48});
+    Label5 = label(this, "Label5", QStringLiteral("Vardel"), {62, 10, 130, 40});
+    QFont big = Label5->font();
+    big.setPointSize(24);
+    big.setBold(true);
+    Label5->setFont(big);
+
+    // "&&" shows one ampersand.
+    LabTag = label(this, "LabTag", QStringLiteral("Tag Edit && Rename"), {200, 2, 200, 18});
+    LabTag->setTextFormat(Qt::PlainText);
+    LabTag->setText(QStringLiteral("Tag Edit & Rename"));
+    QFont bold = LabTag->font();
+    bold.setBold(true);
+    LabTag->setFont(bold);
+
+    cmdTag = pictureButton(this, "cmdTag", themedIcon("document-edit", QStringLiteral("tag.svg")), {200, 20, 72, 36});
+    cmdTag->setText(QStringLiteral("&Tag"));
+    cmdNumera = new QPushButton(QStringLiteral("N"), this);
+    cmdNumera->setObjectName(QStringLiteral("cmdNumera"));
+    cmdNumera->setGeometry(276, 20, 36, 36);
+    cmdSort = pictureButton(this, "cmdSort", themedIcon("view-sort-ascending", QStringLiteral("sort.svg")), {316, 20, 36, 36});
+    cmdUndo = pictureButton(this, "cmdUndo", themedIcon("edit-undo", QStringLiteral("undo.svg")), {356, 20, 36, 36});
+    cmdHalt = pictureButton(this, "cmdHalt", themedIcon("process-stop", QStringLiteral("halt.svg")), {200, 20, 152, 36});
+    cmdHalt->hide();
+    for (QPushButton* b : {cmdTag, cmdNumera, cmdSort, cmdUndo})
+        b->setEnabled(false);
+
+    ImageMid = label(this, "ImageMid", {}, {410, 10, 16, 16});
+    ImageMid->setPixmap(themedIcon("multimedia-player", QStringLiteral("play.svg")).pixmap(16, 16));
+    LabMid = label(this, "LabMid", QStringLiteral("QV Player"), {430, 8, 100, 20});
+    ImageAud = label(this, "ImageAud", {}, {410, 34, 16, 16});
+    ImageAud->setPixmap(themedIcon("audio-x-generic", QStringLiteral("export.svg")).pixmap(16, 16));
+    LabAud = label(this, "LabAud", QStringLiteral("Vezu ZUZ"), {430, 32, 100, 20});
+    for (QLabel* l : {LabMid, LabAud}) {
+        l->setStyleSheet(QStringLiteral("QLabel { color: #1a4f9c; text-decoration: underline; }"));
+        l->setCursor(Qt::PointingHandCursor);
+    }
+
+    cmdSearch = pictureButton(this, "cmdSearch", themedIcon("system-search", QStringLiteral("search.svg")), {580, 14, 36, 36});
+    cmdExp = pictureButton(this, "cmdExp", themedIcon("document-export", QStringLiteral("export.svg")), {620, 14, 36, 36});
+    cmdHelp = pictureButton(this, "cmdHelp", themedIcon("help-contents", QStringLiteral("help.svg")), {688, 14, 36, 36});
+    cmdAbout = pictureButton(this, "cmdAbout", themedIcon("help-about", QStringLiteral("about.svg")), {728, 14, 36, 36});
+
+    // Placed outside the visible area: it only takes the focus away from used buttons.
+    cmdTrucco = new QPushButton(this);
+    cmdTrucco->setObjectName(QStringLiteral("cmdTrucco"));
+    cmdTrucco->setGeometry(-100, -100, 10, 10);
+}
+
+void frmMain::buildPathRow()
+{
+    CboURL = new QComboBox(this);
+    CboURL->setObjectName(QStringLiteral("CboURL"));
+    CboURL->setEditable(true);
+    CboURL->setInsertPolicy(QComboBox::NoInsert);
+    CboURL->setMaxVisibleItems(20);
+    CboURL->setGeometry(8, 64, 620, 26);
+    // The program completes typed paths itself.
+    CboURL->setCompleter(nullptr);
+
+    cmdUp = pictureButton(this, "cmdUp", themedIcon("go-up", QStringLiteral("up.svg")), {634, 64, 32, 26});
+    cmdRefr = pictureButton(this, "cmdRefr", themedIcon("view-refresh", QStringLiteral("refresh.svg")), {668, 64, 32, 26});
+    cmdClear = pictureButton(this, "cmdClear", themedIcon("edit-clear-history", QStringLiteral("clear.svg")), {702, 64, 32, 26});
+    cmdClear->setEnabled(false);
+    cmdDir = pictureButton(this, "cmdDir", themedIcon("folder-open", QStringLiteral("explore.svg")), {736, 64, 32, 26});
+
+    Drive1 = new DriveListBox(*platform.volumes, this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setGeometry(8, 96, 200, 26);
+    Dir1 = new FolderListBox(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setGeometry(8, 126, 200, 270);
+}
+
+void frmMain::buildList()
+{
+    LabFondo = label(this, "LabFondo", {}, {214, 96, 522, 300});
+    LabFondo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    LabWait = label(this, "LabWait", QStringLiteral("Loading list ..."), {214, 96, 522, 300});
+    LabWait->setAlignment(Qt::AlignCenter);
+
+    ListInput = new QTreeWidget(this);
+    ListInput->setObjectName(QStringLiteral("ListInput"));
+    ListInput->setGeometry(214, 96, 522, 300);
+    ListInput->setColumnCount(4);
+    ListInput->setHeaderLabels({QStringLiteral("Filename"), QStringLiteral("FileSize"), QStringLiteral("Date"), QString()});
+    ListInput->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    ListInput->setRootIsDecorated(false);
+    ListInput->setUniformRowHeights(true);
+    ListInput->setAllColumnsShowFocus(true);
+    ListInput->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListInput->setSortingEnabled(false);
+    ListInput->setContextMenuPolicy(Qt::NoContextMenu);
+    // Column widths of the old design, in pixels.
+    ListInput->setColumnWidth(0, 317);
+    ListInput->setColumnWidth(1, 62);
+    ListInput->setColumnWidth(2, 120);
+    ListInput->setColumnWidth(3, 96);
+
+    chkAll = new QCheckBox(QStringLiteral("All/None"), this);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    chkAll->setGeometry(214, 400, 110, 20);
+    LabCount = label(this, "LabCount", {}, {330, 400, 260, 20});
+    LabCount->hide();
+
+    cmdMoveTop = pictureButton(this, "cmdMoveTop", themedIcon("go-top", QStringLiteral("move-top.svg")), {742, 96, 28, 28});
+    cmdMoveUp = pictureButton(this, "cmdMoveUp", themedIcon("go-up", QStringLiteral("move-up.svg")), {742, 128, 28, 28});
+    cmdMoveDown = pictureButton(this, "cmdMoveDown", themedIcon("go-down", QStringLiteral("move-down.svg")), {742, 160, 28, 28});
+    cmdMoveBottom = pictureButton(this, "cmdMoveBottom", themedIcon("go-bottom", QStringLiteral("move-bottom.svg")), {742, 192, 28, 28});
+
+    ScrPos = new QScrollBar(Qt::Vertical, this);
+    ScrPos->setObjectName(QStringLiteral("ScrPos"));
+    ScrPos->setEnabled(false);
+    ScrPos->hide();
+}
+
+void frmMain::buildPanel()
+{
+    FraPlayer = new QGroupBox(this);
+    FraPlayer->setObjectName(QStringLiteral("FraPlayer"));
+    FraPlayer->setGeometry(8, 424, 762, 110);
+
+    txtFil = panelBox(FraPlayer, "txtFil", {8, 8, 600, 20});
+    QFont bold = txtFil->font();
+    bold.setBold(true);
+    txtFil->setFont(bold);
+    txtFil->setAlignment(Qt::AlignCenter);
+
+    txtTit = panelBox(FraPlayer, "txtTit", {8, 30, 300, 18});
+    txtArtist = panelBox(FraPlayer, "txtArtist", {8, 48, 300, 18});
+    txtAlbum = panelBox(FraPlayer, "txtAlbum", {8, 66, 300, 18});
+    txtGenre = panelBox(FraPlayer, "txtGenre", {8, 84, 300, 18});
+    txtComment = panelBox(FraPlayer, "txtComment", {314, 30, 230, 18});
+    txtYea = panelBox(FraPlayer, "txtYea", {314, 48, 110, 18});
+    txtTrk = panelBox(FraPlayer, "txtTrk", {430, 48, 114, 18});
+    txtTime = panelBox(FraPlayer, "txtTime", {314, 66, 230, 18});
+    txtDim = panelBox(FraPlayer, "txtDim", {550, 30, 204, 18});
+    txtDat = panelBox(FraPlayer, "txtDat", {550, 48, 204, 18});
+
+    CmdPlay = pictureButton(FraPlayer, "CmdPlay", themedIcon("media-playback-start", QStringLiteral("play.svg")), {614, 6, 30, 22});
+    cmdTagSmall = pictureButton(FraPlayer, "cmdTagSmall", themedIcon("document-edit", QStringLiteral("tag-small.svg")), {648, 6, 30, 22});
+    CmdPlay->setEnabled(false);
+    cmdTagSmall->setEnabled(false);
+    txtPlay = panelBox(FraPlayer, "txtPlay", {682, 6, 72, 22});
+    LabPlay = label(FraPlayer, "LabPlay", {}, {550, 66, 204, 18});
+    LabMusic = label(FraPlayer, "LabMusic", QStringLiteral("Loading music file ..."), {550, 84, 204, 18});
+    LabMusic->hide();
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+}
+
+void frmMain::buildStatus()
+{
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(596, 400, 140, 18);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->hide();
+
+    ShaPallino = new QWidget(this);
+    ShaPallino->setObjectName(QStringLiteral("ShaPallino"));
+    ShaPallino->setGeometry(748, 402, 14, 14);
+    ShaPallino->setStyleSheet(QStringLiteral("QWidget { background: #f2d21b; border-radius: 7px; }"));
+    ShaPallino->hide();
+
+    LabStatus = label(this, "LabStatus", {}, {8, 538, 762, 18});
+    LabStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+}
+
+void frmMain::buildMenus()
+{
+    auto action = [](QMenu* menu, const char* name, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    SFPOPUP = new QMenu(this);
+    SFPOPUP->setObjectName(QStringLiteral("SFPOPUP"));
+    mnuTag = action(SFPOPUP, "mnuTag", QStringLiteral("Edit ID3 Tag and Filename"));
+    sfpopupSeparators.append(SFPOPUP->addSeparator());
+    mnuPlay = action(SFPOPUP, "mnuPlay", QStringLiteral("Play/Pause"));
+    mnuStop = action(SFPOPUP, "mnuStop", QStringLiteral("Stop"));
+    sfpopupSeparators.append(SFPOPUP->addSeparator());
+    mnuExpl = action(SFPOPUP, "mnuExpl", QStringLiteral("&Explore"));
+    mnuOrderMenu = SFPOPUP->addMenu(QStringLiteral("Sort"));
+    mnuOrderMenu->setObjectName(QStringLiteral("mnuOrderMenu"));
+    mnuOrder = mnuOrderMenu->menuAction();
+    mnuOrder->setObjectName(QStringLiteral("mnuOrder"));
+    mnuOrdFree = action(mnuOrderMenu, "mnuOrdFree", QStringLiteral("Personal Order"));
+    mnuOrdExt = action(mnuOrderMenu, "mnuOrdExt", QStringLiteral("by Extension"));
+    mnuOrdExt->setVisible(false);
+    mnuOrdName = action(mnuOrderMenu, "mnuOrdName", QStringLiteral("by Name"));
+    mnuOrdSize = action(mnuOrderMenu, "mnuOrdSize", QStringLiteral("by Size"));
+    mnuOrdDate = action(mnuOrderMenu, "mnuOrdDate", QStringLiteral("by Date"));
+    mnuOrderMenu->addSeparator();
+    mnuOrdTrk = action(mnuOrderMenu, "mnuOrdTrk", QStringLiteral("by Track"));
+    mnuOrdTitle = action(mnuOrderMenu, "mnuOrdTitle", QStringLiteral("by Title"));
+    mnuOrdAuthor = action(mnuOrderMenu, "mnuOrdAuthor", QStringLiteral("by Author"));
+    mnuOrdAlbum = action(mnuOrderMenu, "mnuOrdAlbum", QStringLiteral("by Album"));
+    mnuOrdYear = action(mnuOrderMenu, "mnuOrdYear", QStringLiteral("by Year"));
+    mnuOrdGenre = action(mnuOrderMenu, "mnuOrdGenre", QStringLiteral("by Genre"));
+    mnuOrdComm = action(mnuOrderMenu, "mnuOrdComm", QStringLiteral("by Description"));
+    for (const auto& [a, code] : sortMenuEntries()) {
+        Q_UNUSED(code);
+        a->setCheckable(true);
+    }
+    sfpopupSeparators.append(SFPOPUP->addSeparator());
+    mnuMove = action(SFPOPUP, "mnuMove", QStringLiteral("&Move"));
+    mnuSave = action(SFPOPUP, "mnuSave", QStringLiteral("&Save as"));
+    SFRename = action(SFPOPUP, "SFRename", QStringLiteral("Rename"));
+    sfpopupSeparators.append(SFPOPUP->addSeparator());
+    SFDelete = action(SFPOPUP, "SFDelete", QStringLiteral("&Delete"));
+
+    DIRPOPUP = new QMenu(this);
+    DIRPOPUP->setObjectName(QStringLiteral("DIRPOPUP"));
+    mnuDirOpen = action(DIRPOPUP, "mnuDirOpen", QStringLiteral("Show"));
+    mnuDirExpl = action(DIRPOPUP, "mnuDirExpl", QStringLiteral("&Explore"));
+    DIRPOPUP->setDefaultAction(mnuDirOpen);
+}
+
+QList<QPair<QAction*, QString>> frmMain::sortMenuEntries() const
+{
+    return {{mnuOrdFree, QStringLiteral("F")},  {mnuOrdExt, QStringLiteral("E")},
+            {mnuOrdName, QStringLiteral("A")},  {mnuOrdSize, QStringLiteral("S")},
+            {mnuOrdDate, QStringLiteral("D")},  {mnuOrdTrk, QStringLiteral("K")},
+            {mnuOrdTitle, QStringLiteral("T")}, {mnuOrdAuthor, QStringLiteral("H")},
+            {mnuOrdAlbum, QStringLiteral("B")}, {mnuOrdYear, QStringLiteral("Y")},
+            {mnuOrdGenre, QStringLiteral("G")}, {mnuOrdComm, QStringLiteral("C")}};
+}
+
+void frmMain::checkSortMenu(const QString& code)
+{
+    for (const auto& [a, entryCode] : sortMenuEntries())
+        a->setChecked(!code.isEmpty() && entryCode == code);
+}
+
+void frmMain::connectControls()
+{
+    // Widgets that hand drops to the window.
+    for (QWidget* w : std::initializer_list<QWidget*>{CboURL, Dir1, Drive1, cmdUp, cmdRefr, cmdHelp, cmdAbout}) {
+        w->setAcceptDrops(true);
+        w->installEventFilter(this);
+    }
+    CboURL->lineEdit()->setAcceptDrops(true);
+    CboURL->lineEdit()->installEventFilter(this);
+
+    connect(cmdHelp, &QPushButton::clicked, this, &frmMain::cmdHelp_Click);
+    connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
+    connect(cmdTag, &QPushButton::clicked, this, &frmMain::cmdTag_Click);
+    connect(cmdUndo, &QPushButton::clicked, this, &frmMain::cmdUndo_Click);
+    connect(SFRename, &QAction::triggered, this, &frmMain::SFRename_Click);
+    connect(SFDelete, &QAction::triggered, this, &frmMain::SFDelete_Click);
+    connect(mnuMove, &QAction::triggered, this, &frmMain::moveTo);
+    connect(mnuSave, &QAction::triggered, this, &frmMain::copyTo);
+    connect(mnuExpl, &QAction::triggered, this, &frmMain::explore);
+    connect(mnuStop, &QAction::triggered, this, &frmMain::stopPreview);
+}
+
+void frmMain::parkFocus() { cmdTrucco->setFocus(); }
+
+// Actions whose work belongs to the tag batch, the file operations, the preview
+// player and the About box; they are connected here so keys and menus already
+// reach them.
+void frmMain::cmdUndo_Click() {}
+void frmMain::cmdTag_Click() {}
+void frmMain::SFRename_Click() {}
+void frmMain::SFDelete_Click() {}
+void frmMain::moveTo() {}
+void frmMain::copyTo() {}
+void frmMain::explore() {}
+void frmMain::cmdAbout_Click() {}
+
+void frmMain::stopPreview()
+{
+    MediaPlayer& player = *platform.previewPlayer;
+    player.stop();
+}
+
+void frmMain::cmdHelp_Click()
+{
+    parkFocus();
+    help_->showContents();
+}
+
+void frmMain::showContextHelp() { help_->showTopic(helpContextId); }
+
+void frmMain::chooseLanguageAgain()
+{
+    Choose_Language(runModal);
+    Apply_Texts(*this);
+    Apply_Tooltips(*this, programState().SwTips);
+}
+
+void frmMain::focusPathBox() { CboURL->setFocus(); }
+
+bool frmMain::handleKey(QKeyEvent* event)
+{
+    const ProgramState& st = programState();
+    KeyContext context;
+    context.undoEnabled = cmdUndo->isEnabled();
+    context.tagEnabled = cmdTag->isEnabled();
+    context.refreshEnabled = cmdRefr->isEnabled();
+    context.previewHoldsFile = !platform.previewPlayer->fileName().isEmpty();
+    context.eventsEnabled = st.EventsEnabled;
+    const KeyRoute route = routeKey(event->key(), event->modifiers(), context);
+
+    switch (route.action) {
+    case KeyAction::None: break;
+    case KeyAction::Undo: cmdUndo_Click(); break;
+    case KeyAction::Close: close(); break;
+    case KeyAction::StopPreview: stopPreview(); break;
+    case KeyAction::OpenPathBox: navigation->enterPressed(); break;
+    case KeyAction::ChooseLanguage: chooseLanguageAgain(); break;
+    case KeyAction::Rename: SFRename_Click(); break;
+    case KeyAction::Tag: cmdTag_Click(); break;
+    case KeyAction::Delete: SFDelete_Click(); break;
+    case KeyAction::Refresh: navigation->cmdRefr_Click(); break;
+    case KeyAction::MoveTo: moveTo(); break;
+    case KeyAction::CopyTo: copyTo(); break;
+    case KeyAction::Explore: explore(); break;
+    case KeyAction::FocusPathBox: focusPathBox(); break;
+    case KeyAction::About: cmdAbout_Click(); break;
+    case KeyAction::ContextHelp: showContextHelp(); break;
+    }
+    return route.swallowed;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Every key typed anywhere in this window passes the key table first.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this)
+            break;
+        return handleKey(static_cast<QKeyEvent*>(event));
+    }
+    case QEvent::ToolTip: {
+        // Tooltips follow the user's preference.
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && w->window() == this && !property("showToolTips").toBool())
+            return true;
+        break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (watched != this && watched->isWidgetType()) {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (drag->mimeData()->hasUrls() || drag->mimeData()->hasText()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        }
+        break;
+    case QEvent::Drop:
+        if (watched != this && watched->isWidgetType()) {
+            auto* drop = static_cast<QDropEvent*>(event);
+            drop->acceptProposedAction();
+            navigation->Open_Dropped(drop->mimeData());
+            return true;
+        }
+        break;
+    default: break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    event->acceptProposedAction();
+    navigation->Open_Dropped(event->mimeData());
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    if (!skipShutdown_ && !shutdownDone_)
+        runShutdown();
+    event->accept();
+    Q_EMIT closed();
+}
+
+void frmMain::runShutdown()
+{
+    if (shutdownDone_)
+        return;
+    shutdownDone_ = true;
+    ::runShutdown(*this);
+    Close_Program();
+}
+
+void frmMain::Close_Program()
+{
+    ::closeProgram(*this);
+    endProcess();
+}
+
+void frmMain::endWithoutShutdown()
+{
+    skipShutdown_ = true;
+    hide();
+    endProcess();
+}

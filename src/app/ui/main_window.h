@@ -1,0 +1,207 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMimeData;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+class QTreeWidget;
+class DriveListBox;
+class FolderListBox;
+class TagComponent;
+class Navigation;
+class FileListLoader;
+class SelectionPanel;
+class ListOrdering;
+class HelpViewer;
+
+// The main window: every control by its object name, the key table, drops and the
+// shutdown. What the controls do lives in the controllers of each subsystem.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(Platform& platform);
+    ~frmMain() override;
+
+    Platform& platform;
+
+    // Runs one of the program's own modal dialogs; tests replace it to answer them.
+    std::function<int(QDialog&)> runModal;
+    // Ends the process: the running program quits its event loop; tests record it.
+    std::function<void()> endProcess;
+
+    // Header and batch buttons.
+    QLabel* ImgLogo;
+    QLabel* Label5;
+    QLabel* LabTag;
+    QPushButton* cmdTag;
+    QPushButton* cmdNumera;
+    QPushButton* cmdSort;
+    QPushButton* cmdUndo;
+    QPushButton* cmdHalt;
+    QLabel* LabMid;
+    QLabel* ImageMid;
+    QLabel* LabAud;
+    QLabel* ImageAud;
+    QPushButton* cmdSearch;
+    QPushButton* cmdExp;
+    QPushButton* cmdHelp;
+    QPushButton* cmdAbout;
+    QPushButton* cmdTrucco;
+
+    // Path row, drives and folders.
+    QComboBox* CboURL;
+    QPushButton* cmdUp;
+    QPushButton* cmdRefr;
+    QPushButton* cmdClear;
+    QPushButton* cmdDir;
+    DriveListBox* Drive1;
+    FolderListBox* Dir1;
+
+    // File list.
+    QLabel* LabFondo;
+    QLabel* LabWait;
+    QTreeWidget* ListInput;
+    QCheckBox* chkAll;
+    QLabel* LabCount;
+    QPushButton* cmdMoveTop;
+    QPushButton* cmdMoveUp;
+    QPushButton* cmdMoveDown;
+    QPushButton* cmdMoveBottom;
+    QScrollBar* ScrPos;
+
+    // Information panel and preview player.
+    QGroupBox* FraPlayer;
+    QLineEdit* txtFil;
+    QLineEdit* txtTit;
+    QLineEdit* txtArtist;
+    QLineEdit* txtAlbum;
+    QLineEdit* txtGenre;
+    QLineEdit* txtComment;
+    QLineEdit* txtTrk;
+    QLineEdit* txtYea;
+    QLineEdit* txtTime;
+    QLineEdit* txtDim;
+    QLineEdit* txtDat;
+    QLineEdit* txtPlay;
+    QLabel* LabPlay;
+    QLabel* LabMusic;
+    QTimer* Timer1;
+    QPushButton* CmdPlay;
+    QPushButton* cmdTagSmall;
+
+    // Status area.
+    QProgressBar* ProgressBar1;
+    QWidget* ShaPallino;
+    QLabel* LabStatus;
+
+    // Pop-up menus.
+    QMenu* SFPOPUP;
+    QAction* mnuTag;
+    QAction* mnuPlay;
+    QAction* mnuStop;
+    QAction* mnuExpl;
+    QMenu* mnuOrderMenu;
+    QAction* mnuOrder;
+    QAction* mnuOrdFree;
+    QAction* mnuOrdExt;
+    QAction* mnuOrdName;
+    QAction* mnuOrdSize;
+    QAction* mnuOrdDate;
+    QAction* mnuOrdTrk;
+    QAction* mnuOrdTitle;
+    QAction* mnuOrdAuthor;
+    QAction* mnuOrdAlbum;
+    QAction* mnuOrdYear;
+    QAction* mnuOrdGenre;
+    QAction* mnuOrdComm;
+    QAction* mnuMove;
+    QAction* mnuSave;
+    QAction* SFRename;
+    QAction* SFDelete;
+    QList<QAction*> sfpopupSeparators;
+    QMenu* DIRPOPUP;
+    QAction* mnuDirOpen;
+    QAction* mnuDirExpl;
+
+    // The main window's tag component instance (sorting, releasing files).
+    std::unique_ptr<TagComponent> EzyID3Pro1;
+
+    // Controllers of the subsystems.
+    std::unique_ptr<Navigation> navigation;
+    std::unique_ptr<FileListLoader> fileList;
+    std::unique_ptr<SelectionPanel> selection;
+    std::unique_ptr<ListOrdering> ordering;
+
+    // Sort menu entries with their codes, in menu order.
+    QList<QPair<QAction*, QString>> sortMenuEntries() const;
+    // Checks the entry of `code` and clears the others.
+    void checkSortMenu(const QString& code);
+
+    // Help context of this window (F1).
+    int helpContextId = 101;
+
+    // Actions of the key table and the buttons.
+    void cmdUndo_Click();
+    void cmdTag_Click();
+    void SFRename_Click();
+    void SFDelete_Click();
+    void moveTo();
+    void copyTo();
+    void explore();
+    void stopPreview();
+    void cmdAbout_Click();
+    void cmdHelp_Click();
+    void showContextHelp();
+    void chooseLanguageAgain();
+    void focusPathBox();
+
+    // Leaves the focus on the hidden button after a button was used.
+    void parkFocus();
+
+    // Shutdown without the window being closed by the user (tests, signals).
+    bool shutdownDone() const { return shutdownDone_; }
+    // Closes the window, then ends the process without the shutdown steps.
+    void endWithoutShutdown();
+
+    // The shutdown steps followed by Close_Program.
+    void runShutdown();
+    void Close_Program();
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildPathRow();
+    void buildList();
+    void buildPanel();
+    void buildStatus();
+    void buildMenus();
+    void connectControls();
+    bool handleKey(QKeyEvent* event);
+
+    std::unique_ptr<HelpViewer> help_;
+    bool shutdownDone_ = false;
+    bool skipShutdown_ = false;
+};

@@ -1,0 +1,47 @@
+#include "app/ui/shutdown.h"
+
+#include "app/program_state.h"
+#include "app/settings_store.h"
+#include "app/ui/main_window.h"
+#include "order/sort_codes.h"
+#include "order/ui/list_ordering.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWidget>
+
+void runShutdown(frmMain& w)
+{
+    ProgramState& st = programState();
+    st.StopRequested = true;
+
+    MediaPlayer& player = *w.platform.previewPlayer;
+    player.stop();
+    player.setFileName(QString());
+
+    if (isStoredOrderCode(st.SortCode))
+        w.ordering->saveOrderOfListedFolder();
+
+    const QString UserDef = QStringLiteral("UserDef");
+    Save_Setting(UserDef, QStringLiteral("OrdFile"), QString());
+    Save_Setting(UserDef, QStringLiteral("Path"), st.CurrentFolder);
+    Save_Setting(UserDef, QStringLiteral("iTyp"), QStringLiteral("0"));
+    Save_Setting(UserDef, QStringLiteral("swOrd"), st.SortCode);
+    Save_Setting(UserDef, QStringLiteral("savDir"), st.SaveFolder);
+    for (const char* key : {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"})
+        Save_Setting(UserDef, QString::fromLatin1(key), QStringLiteral("0"));
+}
+
+void closeProgram(frmMain& w)
+{
+    ProgramState& st = programState();
+    if (!st.HelpIndexFile.isEmpty() && QFile::exists(st.HelpIndexFile))
+        QFile::remove(st.HelpIndexFile);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != &w && top->isVisible())
+            top->close();
+    if (!st.PlayTempFile.isEmpty())
+        QFile::remove(st.PlayTempFile);
+    if (!st.ReadTempFile.isEmpty())
+        QFile::remove(st.ReadTempFile);
+}

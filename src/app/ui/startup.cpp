@@ -1,0 +1,219 @@
+#include "app/ui/startup.h"
+
+#include "app/command_line.h"
+#include "app/message_catalogue.h"
+#include "app/program_files.h"
+#include "app/program_state.h"
+#include "app/settings_store.h"
+#include "app/ui/language_choice.h"
+#include "app/ui/main_window.h"
+#include "app/ui/main_window_texts.h"
+#include "app/window_placement.h"
+#include "browse/drives.h"
+#include "browse/ui/drive_list_box.h"
+#include "browse/ui/file_list_loader.h"
+#include "browse/ui/folder_list_box.h"
+#include "browse/ui/navigation.h"
+#include "browse/ui/selection_panel.h"
+#include "order/ui/list_ordering.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+namespace {
+const QString UserDef = QStringLiteral("UserDef");
+
+std::optional<QRect> primaryWorkArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return std::nullopt;
+    return screen->availableGeometry();
+}
+
+void setWebPages(ProgramState& st)
+{
+    const QString s = QString::fromLatin1(MakerSite);
+    if (st.LanguageCode == QLatin1String("EN")) {
+        st.HomePage = s;
+        st.ConverterPage = s + QStringLiteral("/brambleshore.htm");
+        st.JukeboxPage = s + QStringLiteral("/quandervox.htm");
+    } else {
+        st.HomePage = s + QStringLiteral("/default_") + st.LanguageCode + QStringLiteral(".htm");
+        st.ConverterPage = s + QStringLiteral("/brambleshore_") + st.LanguageCode + QStringLiteral(".htm");
+        st.JukeboxPage = s + QStringLiteral("/quandervox_") + st.LanguageCode + QStringLiteral(".htm");
+    }
+}
+
+// A folder on a removable optical disc or a network share is not reopened at start-up.
+bool reopenable(Platform& platform, const QString& folder)
+{
+    const QList<Volume> volumes = platform.volumes->volumes();
+    const std::optional<Volume> v = volumeOf(volumes, folder);
+    return !(v && (v->optical || v->network));
+}
+
+// Makes the row of the file that failed in the copy that started this one current,
+// without reading its tag.
+void selectRestartedFile(frmMain& w)
+{
+    ProgramState& st = programState();
+    st.CurrentFilePath = st.FileToSelect;
+    st.EventsEnabled = false;
+    w.ScrPos->setMaximum(std::max(1, w.ListInput->topLevelItemCount()));
+    QTreeWidgetItem* match = nullptr;
+    for (int i = 0; i < w.ListInput->topLevelItemCount(); ++i) {
+        if (w.ListInput->topLevelItem(i)->text(0) == st.FileToSelect) {
+            match = w.ListInput->topLevelItem(i);
+            break;
+        }
+    }
+    if (match) {
+        w.ListInput->setCurrentItem(match);
+        match->setSelected(true);
+        st.CurrentRowChecked = true;
+        st.CurrentRow = w.ListInput->indexOfTopLevelItem(match) + 1;
+        w.ScrPos->setValue(st.CurrentRow);
+    }
+    st.EventsEnabled = true;
+    st.RestartMode = false;
+    w.ListInput->setFocus();
+}
+} // namespace
+
+std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platform, const StartOptions& options)
+{
+    ProgramState& st = programState();
+
+    // 1. One copy at a time, unless a file is handed over.
+    if (platform.instanceGuard->anotherCopyRunning() && commandLine.isEmpty())
+        return nullptr;
+
+    auto w = std::make_unique<frmMain>(platform);
+    if (options.runModal)
+        w->runModal = options.runModal;
+    if (options.endProcess)
+        w->endProcess = options.endProcess;
+
+    // 2. to 4. Logo and placement.
+    w->ImgLogo->setPixmap(w->windowIcon().pixmap(48, 48));
+    const std::optional<QRect> area = options.workArea ? options.workArea() : primaryWorkArea();
+    if (!area)
+        platform.dialogs->inform(QStringLiteral("Vardel"), QStringLiteral("Call to SystemParametersInfo failed."));
+    const QPoint position = placeWindow(area.value_or(QRect(0, 0, 0, 0)), w->size());
+
+    // 5. to 8. Program folder, language, catalogue, help.
+    const QString exeFolder = options.executableFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                 : options.executableFolder;
+    st.ProgramFolder = programFolderOf(exeFolder);
+    st.LanguageCode = Get_Setting(UserDef, QStringLiteral("Language"));
+    if (!st.LanguageCode.isEmpty())
+        formHelpNames();
+    else
+        Choose_Language(w->runModal);
+    st.MessageSection = messageSectionFor(st.LanguageCode);
+    st.MessageFile = programDataFile(st.ProgramFolder, QStringLiteral("PRMSG"));
+    w->helpContextId = 101;
+
+    // 9. and 10.
+    w->move(position);
+    w->setWindowTitle(QStringLiteral(" Vardel"));
+    const QList<Volume> volumes = platform.volumes->volumes();
+    const std::optional<Volume> programVolume = volumeOf(volumes, st.ProgramFolder);
+    st.FallbackDrive = programVolume ? programVolume->rootPath : QStringLiteral("/");
+
+    // 11. A sound output is required for the preview.
+    if (!platform.sound->soundCardPresent()) {
+        QApplication::restoreOverrideCursor();
+        platform.dialogs->ask({QStringLiteral("Vardel"),
+                               Get_Message(88, QStringLiteral("Vardel requires a SOUNDCARD is installed on the PC ...")),
+                               {DialogService::Button::Ok}, DialogService::Button::Ok, DialogService::Icon::Critical});
+        w->Close_Program();
+        return nullptr;
+    }
+
+    // 12. and 13.
+    setWebPages(st);
+    if (commandLine.isEmpty()) {
+        st.CurrentFolder = Get_Setting(UserDef, QStringLiteral("Path"), st.FallbackDrive);
+        st.SortCode = Get_Setting(UserDef, QStringLiteral("swOrd"), QStringLiteral("A"));
+        w->checkSortMenu(st.SortCode == QLatin1String("F") ? QString() : st.SortCode);
+        Delete_Setting(UserDef, QStringLiteral("Path"));
+        if (!reopenable(platform, st.CurrentFolder))
+            st.CurrentFolder = st.FallbackDrive;
+        QCoreApplication::processEvents();
+    } else {
+        const StartRequest request = parseCommandLine(commandLine, exeFolder);
+        st.CurrentFolder = request.folder;
+        st.FileToSelect = request.fileToSelect;
+        st.RestartMode = request.restartMode;
+        st.SortCode.clear();
+    }
+
+    // 14. to 16.
+    Apply_Texts(*w);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    st.OptParName = Get_Setting_Bool(UserDef, QStringLiteral("OptParName"), false);
+    st.SwTips = Get_Setting_Bool(UserDef, QStringLiteral("SWTIPS"), true);
+    Apply_Tooltips(*w, st.SwTips);
+
+    // 17. and 18.
+    if (QDir::cleanPath(st.CurrentFolder).toUpper() != QDir::cleanPath(exeFolder).toUpper())
+        QDir::setCurrent(st.CurrentFolder);
+    w->navigation->Carica_URL();
+
+    // 19. From here a failing step is skipped.
+    const QString tempFolder = temporaryFilesFolder();
+    st.PlayTempFile = tempFolder + QStringLiteral("/~Tmp_play.mp3");
+    st.ReadTempFile = tempFolder + QStringLiteral("/~Tmp_read1.mp3");
+    w->navigation->showPathInBox(st.CurrentFolder);
+    w->cmdAbout->setToolTip(u' ' + Get_Message(311, QStringLiteral("About")) + u' ');
+    st.SaveFolder = Get_Setting(UserDef, QStringLiteral("savDir"), st.CurrentFolder);
+    w->Drive1->setDrive(st.CurrentFolder);
+    st.UndoLast = -1;
+    st.EventsEnabled = true;
+
+    // 26. The first folder: its change handling loads and orders the list. A folder
+    // that no longer exists gives way to the program's volume.
+    if (!QFileInfo(st.CurrentFolder).isDir())
+        st.CurrentFolder = st.FallbackDrive;
+    if (QDir::cleanPath(w->Dir1->path()) == QDir::cleanPath(st.CurrentFolder))
+        w->fileList->Dir1_Change();
+    else if (!w->Dir1->setPath(st.CurrentFolder))
+        w->fileList->Dir1_Change();
+    QCoreApplication::processEvents();
+
+    // 27.
+    if (st.SortCode == QLatin1String("F")) {
+        w->mnuOrdFree->setChecked(true);
+        w->ordering->Carica_Ordine(Get_Setting(UserDef, QStringLiteral("OrdFile")));
+    } else {
+        w->mnuOrdFree->setChecked(false);
+    }
+
+    // 28. and 29.
+    w->show();
+    st.EventsEnabled = true;
+    QApplication::restoreOverrideCursor();
+
+    // 30. and 31.
+    if (!st.FileToSelect.isEmpty())
+        selectRestartedFile(*w);
+    return w;
+}
+
+void applyRestartRule(frmMain& window, const QString& filePath)
+{
+    // The path is its own argument; joined with the marker it is the new command line.
+    window.platform.processes->startDetached(QCoreApplication::applicationFilePath(),
+                                             {filePath, QString::fromLatin1(RestartMarker).trimmed()});
+    window.endWithoutShutdown();
+}

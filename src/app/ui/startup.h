@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class frmMain;
+struct Platform;
+
+struct StartOptions {
+    // The executable's folder; the running program's own when empty.
+    QString executableFolder;
+    // The screen's work area; the primary screen's when not set. Nothing means the
+    // platform could not tell.
+    std::function<std::optional<QRect>()> workArea;
+    // Replaces how the program's own modal dialogs run (tests answer them).
+    std::function<int(class QDialog&)> runModal;
+    // Replaces how the process ends (tests record it).
+    std::function<void()> endProcess;
+};
+
+inline constexpr auto MakerSite = "https://vardel.example.org";
+
+// Starts the program on `commandLine` (all arguments joined by blanks) and returns the
+// shown main window, or nothing when the program ended during start-up (another copy
+// is running, no sound output).
+std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platform,
+                                     const StartOptions& options = {});
+
+// Starts a fresh copy of the program on `filePath` marked as a restart, and ends this
+// copy at once without the shutdown steps.
+void applyRestartRule(frmMain& window, const QString& filePath);

@@ -1,0 +1,218 @@
+#include "app/program_state.h"
+#include "app/settings_store.h"
+#include "app/ui/language_choice.h"
+#include "support/main_window_harness.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+std::function<int(QDialog&)> clickLanguage(const char* button)
+{
+    return [button](QDialog& d) {
+        auto* b = d.findChild<QPushButton*>(QString::fromLatin1(button));
+        if (!b) {
+            QTest::qFail("not the language dialog", __FILE__, __LINE__);
+            return int(QDialog::Rejected);
+        }
+        b->click();
+        return d.result();
+    };
+}
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRunAsksTheLanguage();
+    void escapeInTheLanguageDialogChoosesEnglish();
+    void secondCopyWithoutCommandLineEndsAtOnce();
+    void secondCopyWithCommandLineRuns();
+    void missingSoundOutputEndsTheProgram();
+    void normalStartAndShutdownKeepTheFolder();
+    void commandLineOpensTheFilesFolderWithoutRow();
+    void restartedCopyMakesTheRowCurrentWithoutReadingIt();
+    void smallWorkAreaPutsTheWindowInTheCorner();
+    void languageChangeRetranslatesTheWindow();
+    void shutdownRemovesTemporaryFiles();
+};
+
+void StartupTest::firstRunAsksTheLanguage()
+{
+    MainWindowHarness h;
+    h.dialogAnswers.append(clickLanguage("cmdIT"));
+    QVERIFY(h.start());
+    QCOMPARE(programState().LanguageCode, QString("IT"));
+    QCOMPARE(programState().MessageSection, QString("msgIT"));
+    QCOMPARE(Get_Setting("UserDef", "Language"), QString("IT"));
+    QVERIFY(programState().HelpFile.endsWith("Vardel_IT.html"));
+    // The window speaks Italian from the shipped catalogue.
+    QVERIFY(h.window->chkAll->text() != QString("All/None"));
+    QVERIFY(!h.window->chkAll->text().isEmpty());
+    QVERIFY(h.window->isVisible());
+    QCOMPARE(h.window->windowTitle(), QString(" Vardel"));
+    QCOMPARE(h.window->size(), QSize(780, 560));
+}
+
+void StartupTest::escapeInTheLanguageDialogChoosesEnglish()
+{
+    MainWindowHarness h;
+    programState().LanguageCode = "IT";
+    h.dialogAnswers.append([](QDialog& d) {
+        QTest::keyClick(&d, Qt::Key_Escape);
+        return d.result();
+    });
+    QVERIFY(h.start());
+    QCOMPARE(programState().LanguageCode, QString("EN"));
+    QCOMPARE(Get_Setting("UserDef", "Language"), QString("EN"));
+    QCOMPARE(h.window->chkAll->text(), QString("All/None"));
+}
+
+void StartupTest::secondCopyWithoutCommandLineEndsAtOnce()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    h.fake.guard->running = true;
+    QVERIFY(!h.start());
+    QVERIFY(h.fake.dialogs->asked.isEmpty());
+    QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
+}
+
+void StartupTest::secondCopyWithCommandLineRuns()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    h.fake.guard->running = true;
+    const QString folder = h.env.scratch() + "/music";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    QVERIFY(h.start(folder + "/a.mp3"));
+    QCOMPARE(programState().CurrentFolder, folder);
+}
+
+void StartupTest::missingSoundOutputEndsTheProgram()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    h.fake.sound->present = false;
+    h.fake.dialogs->answer(DialogService::Button::Ok, "SOUNDCARD");
+    QVERIFY(!h.start());
+    QCOMPARE(h.fake.dialogs->asked.size(), 1);
+    QCOMPARE(h.fake.dialogs->asked[0].message.icon, DialogService::Icon::Critical);
+    QCOMPARE(h.fake.dialogs->asked[0].message.title, QString("Vardel"));
+    QCOMPARE(h.processEnds, 1);
+    // Nothing was saved.
+    QCOMPARE(Get_Setting("UserDef", "swOrd", "none"), QString("none"));
+}
+
+void StartupTest::normalStartAndShutdownKeepTheFolder()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    const QString folder = h.env.scratch() + "/Rock & Roll";
+    MainWindowHarness::makeFiles(folder, {"b.mp3", "A.mp3", "c.txt", "c.MP3"});
+    Save_Setting("UserDef", "Path", folder);
+    Save_Setting("UserDef", "swOrd", "A");
+    QVERIFY(h.start());
+    QCOMPARE(programState().CurrentFolder, folder);
+    // While the program runs the store holds no folder.
+    QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
+    QCOMPARE(h.rows(), QStringList({"A.mp3", "b.mp3", "c.MP3"}));
+    QVERIFY(h.window->mnuOrdName->isChecked());
+    QCOMPARE(h.window->CboURL->currentText(), folder);
+
+    h.close();
+    QCOMPARE(h.processEnds, 1);
+    QCOMPARE(Get_Setting("UserDef", "Path"), folder);
+    QCOMPARE(Get_Setting("UserDef", "swOrd"), QString("A"));
+    QCOMPARE(Get_Setting("UserDef", "iTyp"), QString("0"));
+    QCOMPARE(Get_Setting("UserDef", "OrdFile", "x"), QString());
+    QCOMPARE(Get_Setting("UserDef", "chkAllTit"), QString("0"));
+    QCOMPARE(Get_Setting("URL", "0"), folder);
+    QVERIFY(programState().StopRequested);
+}
+
+void StartupTest::commandLineOpensTheFilesFolderWithoutRow()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    Save_Setting("UserDef", "swOrd", "S");
+    const QString folder = h.env.scratch() + "/Music";
+    MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3"});
+    QVERIFY(h.start(folder + "/a.mp3"));
+    QCOMPARE(programState().CurrentFolder, folder);
+    QVERIFY(programState().SortCode.isEmpty());
+    QVERIFY(!programState().RestartMode);
+    QCOMPARE(h.window->ListInput->topLevelItemCount(), 2);
+    h.close();
+    // A start with a command line leaves the sort key empty.
+    QCOMPARE(Get_Setting("UserDef", "swOrd", "x"), QString());
+}
+
+void StartupTest::restartedCopyMakesTheRowCurrentWithoutReadingIt()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    const QString folder = h.env.scratch() + "/Music";
+    MainWindowHarness::makeFiles(folder, {"a.mp3", "b b.mp3", "c.mp3"});
+    QVERIFY(h.start(folder + "/b b.mp3 *X##"));
+    QCOMPARE(programState().CurrentRow, 2);
+    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b b.mp3"));
+    QVERIFY(!programState().RestartMode);
+    // Nothing of that file was read or shown.
+    QVERIFY(h.window->txtFil->text().isEmpty());
+    // The first click on it does not read it either.
+    h.clickRow(1);
+    QVERIFY(h.window->txtFil->text().isEmpty());
+    QVERIFY(programState().RestartMode);
+    // Another row is read as usual.
+    h.clickRow(2);
+    h.clickRow(2);
+    QCOMPARE(h.window->txtFil->text(), QString("c.mp3"));
+}
+
+void StartupTest::smallWorkAreaPutsTheWindowInTheCorner()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    h.options.workArea = [] { return std::optional<QRect>(QRect(10, 20, 640, 480)); };
+    QVERIFY(h.start());
+    QCOMPARE(h.window->pos(), QPoint(10, 20));
+}
+
+void StartupTest::languageChangeRetranslatesTheWindow()
+{
+    MainWindowHarness h;
+    h.seedLanguage("EN");
+    QVERIFY(h.start());
+    const QString englishTip = h.window->cmdTag->toolTip();
+    QCOMPARE(englishTip, QString(" Tag & Rename "));
+    h.dialogAnswers.append(clickLanguage("cmdIT"));
+    QTest::keyClick(h.window->ListInput, Qt::Key_F12);
+    QCOMPARE(programState().LanguageCode, QString("IT"));
+    QVERIFY(h.window->cmdTag->toolTip() != englishTip);
+    QCOMPARE(h.window->cmdTagSmall->toolTip(), h.window->cmdTag->toolTip());
+    QVERIFY(programState().HelpFile.endsWith("Vardel_IT.html"));
+}
+
+void StartupTest::shutdownRemovesTemporaryFiles()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    QVERIFY(h.start());
+    for (const QString& f : {programState().PlayTempFile, programState().ReadTempFile}) {
+        QFile file(f);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    h.close();
+    QVERIFY(!QFile::exists(programState().PlayTempFile));
+    QVERIFY(!QFile::exists(programState().ReadTempFile));
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/ui/main_window.h"
+#include "app/ui/startup.h"
+#include "support/fake_platform.h"
+#include "support/test_environment.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+// Starts the main window the way the program does, on doubles: a scripted dialog
+// service, a recorded end of the process, answers for the program's own dialogs, and
+// the shipped message catalogue next to the built program.
+struct MainWindowHarness {
+    MainWindowHarness();
+    ~MainWindowHarness();
+
+    // Settings the next start reads (English unless a test says otherwise).
+    void seedLanguage(const QString& code = QStringLiteral("EN"));
+    std::unique_ptr<frmMain>& start(const QString& commandLine = {});
+    // Closes the window as the user would, running the shutdown.
+    void close();
+
+    // Row texts of the file list, top to bottom.
+    QStringList rows() const;
+    QStringList checkedRows() const;
+    void clickRow(int index);
+
+    // Writes `count` small files named as given into `folder` (created when missing).
+    static void makeFiles(const QString& folder, const QStringList& names, const QByteArray& content = "data");
+
+    TestEnvironment env;
+    FakePlatform fake;
+    StartOptions options;
+    std::unique_ptr<frmMain> window;
+    int processEnds = 0;
+    // Answers the program's own modal dialogs in turn; each gets the dialog and returns
+    // its result. An unexpected dialog fails the test.
+    QList<std::function<int(QDialog&)>> dialogAnswers;
+};
