@@ -1,0 +1,58 @@
+#include "browse/info_panel_texts.h"
+
+#include <cmath>
+
+namespace {
+QString padded(QString label, qsizetype minimum)
+{
+    if (label.size() < minimum)
+        label += u' ';
+    return label;
+}
+} // namespace
+
+InfoPanelTexts infoPanelTexts(const TagInfo& tag, const QString& sizeText, const QString& dateText,
+                              const MessageLookup& m)
+{
+    InfoPanelTexts t;
+    t.dim = m(50, QStringLiteral("Size")) + QStringLiteral(" : ") + sizeText;
+    t.date = m(51, QStringLiteral("Date")) + u' ' + dateText;
+    t.title = padded(m(551, QStringLiteral("Title")), 6) + QStringLiteral("  : ") + tag.title;
+    t.year = m(558, QStringLiteral("Year")) + QStringLiteral(" : ") + tag.year;
+    t.track = QStringLiteral("Track ") + tag.track;
+    t.artist = padded(padded(m(552, QStringLiteral("Artist")), 7), 8) + QStringLiteral(" : ") + tag.artist;
+    t.copyrightMark = tag.copyright;
+    if (!tag.copyright.isEmpty() && !tag.artist.isEmpty()) {
+        t.copyrightMark = tag.artist;
+        t.artist += QStringLiteral(" (c)");
+    }
+    t.album = m(555, QStringLiteral("Album")) + QStringLiteral("  : ") + tag.album;
+    t.genre = padded(m(557, QStringLiteral("Genre")), 6) + QStringLiteral(" : ") + tag.genre;
+    t.comment = QStringLiteral("Comm  : ") + tag.comment;
+    t.time = playingTimeText(tag.duration, m(559, QStringLiteral("Time")));
+    return t;
+}
+
+QString playingTimeText(double durationMs, const QString& timeLabel)
+{
+    if (durationMs == 0)
+        return {};
+    const qint64 minutes = qint64(std::floor(durationMs / 60000.0));
+    const qint64 seconds = qint64(std::floor((durationMs - double(minutes) * 60000.0) / 1000.0));
+    const QString s = seconds < 10 ? QStringLiteral("0") + QString::number(seconds) : QString::number(seconds);
+    return timeLabel + QStringLiteral(" : ") + QString::number(minutes) + QStringLiteral("' ") + s + u'"';
+}
+
+QString countText(int fileCount, int checkedCount, const QString& selectedWord)
+{
+    return QString::number(fileCount) + QStringLiteral(" Files - ") + QString::number(checkedCount) + u' ' + selectedWord;
+}
+
+QString fileExtensionField(const QString& fileName)
+{
+    QString last = fileName.right(4).toUpper();
+    const qsizetype dot = last.indexOf(u'.');
+    if (dot >= 0)
+        last = last.mid(dot + 1);
+    return last;
+}

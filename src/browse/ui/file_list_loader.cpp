@@ -1,0 +1,226 @@
+#include "browse/ui/file_list_loader.h"
+
+#include "app/message_catalogue.h"
+#include "app/program_state.h"
+#include "app/ui/main_window.h"
+#include "browse/date_text.h"
+#include "browse/drives.h"
+#include "browse/folder_scan.h"
+#include "browse/format_size.h"
+#include "browse/ui/drive_list_box.h"
+#include "browse/ui/folder_list_box.h"
+#include "browse/ui/navigation.h"
+#include "browse/ui/selection_panel.h"
+#include "order/sort_codes.h"
+#include "order/ui/list_ordering.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+// The preview player's own copy of a file is never listed.
+const QString PreviewCopyName = QStringLiteral("~Tmp_play.mp3");
+
+int largeStep(int maximum)
+{
+    if (maximum <= 10)
+        return 1;
+    // Halves go to the even neighbour.
+    return int(std::nearbyint(maximum / 10.0));
+}
+} // namespace
+
+FileListLoader::FileListLoader(frmMain& window) : w(window)
+{
+    QObject::connect(w.Dir1, &FolderListBox::pathChanged, &w, [this] { Dir1_Change(); });
+}
+
+bool FileListLoader::waitForReadyDrive()
+{
+    ProgramState& st = programState();
+    const QString d = w.Drive1->drive();
+    if (d.isEmpty())
+        return true;
+    while (!Testa_CDPronto(*w.platform.volumes, d)) {
+        QApplication::restoreOverrideCursor();
+        using Button = DialogService::Button;
+        const Button answer = w.platform.dialogs->ask(
+            {QStringLiteral("Vardel"), QStringLiteral("Drive ") + driveTextOf(w.platform.volumes->volumes(), d) + u' ' + Get_Message(1002, QStringLiteral("Not Ready ...")),
+             {Button::Retry, Button::Cancel}, Button::Cancel, DialogService::Icon::Question});
+        if (answer != Button::Retry) {
+            st.EventsEnabled = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void FileListLoader::Dir1_Change()
+{
+    ProgramState& st = programState();
+    if (!st.EventsEnabled)
+        return;
+    st.StopRequested = false;
+    QCoreApplication::processEvents();
+
+    w.cmdTag->setEnabled(false);
+    w.cmdSort->setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    w.LabStatus->clear();
+    w.LabCount->hide();
+    w.selection->Clear_Info();
+    QCoreApplication::processEvents();
+    w.navigation->AutoCompleting = true;
+    w.CboURL->setEditText(w.Dir1->path());
+
+    if (!waitForReadyDrive()) {
+        w.navigation->AutoCompleting = false;
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+
+    w.cmdTag->setEnabled(false);
+    w.mnuTag->setEnabled(false);
+    w.cmdTagSmall->setEnabled(false);
+    w.CmdPlay->setEnabled(false);
+    w.cmdSort->setEnabled(false);
+    const QString folder = w.Dir1->path();
+    QCoreApplication::processEvents();
+
+    // Leaving a folder (or reloading it) keeps the order on display.
+    if (isStoredOrderCode(st.SortCode) && folder != st.CurrentFolder)
+        w.ordering->saveOrderOf(st.CurrentFolder.isEmpty() ? folder : st.CurrentFolder);
+
+    st.CurrentFolder = folder;
+    QCoreApplication::processEvents();
+    if (st.PathBoxNavigation)
+        st.PathBoxNavigation = false;
+    else
+        w.navigation->Inserisci_URL(folder);
+
+    w.ListInput->clear();
+    w.chkAll->setChecked(false);
+    fillRows();
+    finish();
+}
+
+void FileListLoader::fillRows()
+{
+    ProgramState& st = programState();
+    colFiles scan;
+    const int n = scan.LoadFiles(st.CurrentFolder, QStringLiteral("*.MP3"), false);
+    QCoreApplication::processEvents();
+    if (n == 0) {
+        st.FileCount = 0;
+        st.EventsEnabled = true;
+        w.ListInput->show();
+        w.chkAll->setEnabled(false);
+        return;
+    }
+
+    w.LabWait->setText(Get_Message(999, QStringLiteral("Loading list ...")));
+    w.ListInput->hide();
+    const DateTimeTexts dates;
+    const QString bytes = bytesWord();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(n);
+    int skipped = 0;
+    bool stopped = false;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    for (int i = 1; i <= n; ++i) {
+        const clsFile& file = scan.Item(i);
+        if (file.sNameAndExtension == PreviewCopyName) {
+            ++skipped;
+            continue;
+        }
+        // Let the window breathe, and see a closing window, without paying for it on
+        // every row.
+        if (sinceEvents.elapsed() >= 50) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        if (st.StopRequested) {
+            stopped = true;
+            break;
+        }
+        auto* item = new QTreeWidgetItem;
+        item->setText(0, file.sNameAndExtension);
+        item->setText(1, sizeText(file.scannedSize, bytes));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setText(2, dates.text(file.scannedModified));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, Qt::Unchecked);
+        rows.append(item);
+    }
+    w.ListInput->addTopLevelItems(rows);
+    if (stopped) {
+        // The window is closing: what was listed stays as it is.
+        st.FileCount = int(rows.size());
+        w.ListInput->show();
+        return;
+    }
+    QCoreApplication::processEvents();
+    st.FileCount = n - skipped;
+    w.LabCount->setText(QString::number(st.FileCount) + QStringLiteral(" Files"));
+    w.LabCount->show();
+    w.ListInput->show();
+    st.EventsEnabled = false;
+
+    if (isStoredOrderCode(st.SortCode))
+        w.ordering->Carica_Ordine(QDir(st.CurrentFolder).filePath(QStringLiteral("vardel_x.txt")));
+    else
+        w.ordering->Ordina_Lista(st.SortCode, 0, 0, QString());
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    w.chkAll->setEnabled(true);
+    w.chkAll->setChecked(false);
+    w.selection->chkAll_Click();
+    st.EventsEnabled = false;
+    const int count = w.ListInput->topLevelItemCount();
+    w.ScrPos->setMinimum(1);
+    w.ScrPos->setMaximum(std::max(1, count));
+    w.ScrPos->setPageStep(largeStep(count));
+    w.ScrPos->setSingleStep(1);
+    st.CurrentRow = -1;
+    w.ListInput->clearSelection();
+    // The row to make current: the one a drop or a restart named, else the first.
+    QTreeWidgetItem* focus = w.ListInput->topLevelItem(0);
+    if (!st.FileToSelect.isEmpty()) {
+        for (int i = 0; i < count; ++i)
+            if (w.ListInput->topLevelItem(i)->text(0) == st.FileToSelect) {
+                focus = w.ListInput->topLevelItem(i);
+                break;
+            }
+    }
+    w.ListInput->setCurrentItem(focus, 0, QItemSelectionModel::NoUpdate);
+    st.EventsEnabled = true;
+    QApplication::restoreOverrideCursor();
+
+    w.selection->ListInput_Click();
+    w.ScrPos->setEnabled(true);
+    w.cmdTag->setEnabled(true);
+    w.cmdTagSmall->setEnabled(true);
+    w.CmdPlay->setEnabled(true);
+    w.cmdSort->setEnabled(true);
+}
+
+void FileListLoader::finish()
+{
+    ProgramState& st = programState();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    st.EventsEnabled = true;
+    w.navigation->AutoCompleting = false;
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,351 @@
+#include "browse/ui/navigation.h"
+
+#include "app/message_catalogue.h"
+#include "app/program_state.h"
+#include "app/settings_store.h"
+#include "app/ui/main_window.h"
+#include "browse/drives.h"
+#include "browse/path_history.h"
+#include "browse/path_split.h"
+#include "browse/ui/drive_list_box.h"
+#include "browse/ui/file_list_loader.h"
+#include "browse/ui/folder_list_box.h"
+#include "browse/ui/selection_panel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+using Button = DialogService::Button;
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString systemError(int code) { return QString::number(code) + u' ' + QString::fromLocal8Bit(std::strerror(code)); }
+} // namespace
+
+Navigation::Navigation(frmMain& window) : w(window)
+{
+    QObject::connect(w.Drive1, &DriveListBox::driveChanged, &w, [this] { Drive1_Change(); });
+    QObject::connect(w.CboURL, &QComboBox::editTextChanged, &w, [this] { CboURL_Change(); });
+    QObject::connect(w.CboURL, qOverload<int>(&QComboBox::activated), &w, [this] { CboURL_Click(); });
+    QObject::connect(w.cmdClear, &QPushButton::clicked, &w, [this] { cmdClear_Click(); });
+    QObject::connect(w.cmdUp, &QPushButton::clicked, &w, [this] { cmdUp_Click(); });
+    QObject::connect(w.cmdRefr, &QPushButton::clicked, &w, [this] { cmdRefr_Click(); });
+    QObject::connect(w.Dir1, &FolderListBox::dropped, &w, [this](const QMimeData* d) { Open_Dropped(d); });
+}
+
+void Navigation::Carica_URL()
+{
+    const bool wasCompleting = AutoCompleting;
+    AutoCompleting = true;
+    w.CboURL->clear();
+    const QStringList history = loadPathHistory();
+    w.CboURL->addItems(history);
+    w.CboURL->setEditText(programState().CurrentFolder);
+    w.CboURL->lineEdit()->selectAll();
+    TypedLength = int(w.CboURL->currentText().size());
+    if (!history.isEmpty())
+        w.cmdClear->setEnabled(true);
+    AutoCompleting = wasCompleting;
+}
+
+void Navigation::Inserisci_URL(const QString& path)
+{
+    QStringList entries;
+    for (int i = 0; i < w.CboURL->count(); ++i)
+        entries.append(w.CboURL->itemText(i));
+    insertIntoPathHistory(entries, path);
+    Carica_URL();
+    w.cmdClear->setEnabled(true);
+}
+
+void Navigation::showPathInBox(const QString& folder)
+{
+    const bool wasCompleting = AutoCompleting;
+    AutoCompleting = true;
+    w.CboURL->setEditText(folder);
+    TypedLength = int(folder.size());
+    AutoCompleting = wasCompleting;
+}
+
+bool Navigation::driveError(const QString& drive, bool notReady)
+{
+    ProgramState& st = programState();
+    QApplication::restoreOverrideCursor();
+    const QString shown = driveTextOf(w.platform.volumes->volumes(), drive);
+    const QString text = notReady ? QStringLiteral("Drive ") + shown + u' ' + Get_Message(1002, QStringLiteral("Not Ready ..."))
+                                  : Get_Message(1003, QStringLiteral("Error reading Drive")) + u' ' + shown;
+    const Button answer = w.platform.dialogs->ask({QStringLiteral("Vardel"), text, {Button::Retry, Button::Cancel},
+                                                   Button::Cancel, DialogService::Icon::Question});
+    if (answer == Button::Retry)
+        return true;
+    const std::optional<Volume> volume = volumeOf(w.platform.volumes->volumes(), drive);
+    if (volume && !volume->label.isEmpty()) {
+        w.Drive1->setDrive(drive);
+    } else {
+        st.EventsEnabled = false;
+        w.Drive1->setDrive(st.FallbackDrive);
+        st.EventsEnabled = true;
+    }
+    return false;
+}
+
+void Navigation::Drive1_Change()
+{
+    ProgramState& st = programState();
+    if (!st.EventsEnabled)
+        return;
+    WaitCursor busy;
+    const QString d = w.Drive1->drive();
+    while (!Testa_CDPronto(*w.platform.volumes, d)) {
+        if (!driveError(d, true)) {
+            st.EventsEnabled = true;
+            return;
+        }
+    }
+    while (!w.Dir1->setPath(d)) {
+        if (!driveError(d, false)) {
+            st.EventsEnabled = true;
+            return;
+        }
+    }
+}
+
+void Navigation::CboURL_Change()
+{
+    ProgramState& st = programState();
+    if (!st.EventsEnabled || AutoCompleting)
+        return;
+    QStringList entries;
+    for (int i = 0; i < w.CboURL->count(); ++i)
+        entries.append(w.CboURL->itemText(i));
+    const PathCompletion c = completePath(entries, w.CboURL->currentText(), TypedLength);
+    TypedLength = c.typedLength;
+    if (!c.text)
+        return;
+    AutoCompleting = true;
+    QCoreApplication::processEvents();
+    w.CboURL->setEditText(*c.text);
+    w.CboURL->lineEdit()->setSelection(c.selectionStart, int(c.text->size()) - c.selectionStart);
+    AutoCompleting = false;
+    QCoreApplication::processEvents();
+}
+
+QString Navigation::resolveTyped(const QString& typed) const
+{
+    QString p = typed.trimmed();
+    if (p == u'~' || p.startsWith(QLatin1String("~/")))
+        p = QDir::homePath() + p.mid(1);
+    if (p.isEmpty())
+        return p;
+    if (QDir::isRelativePath(p))
+        p = QDir(programState().CurrentFolder).absoluteFilePath(p);
+    return QDir::cleanPath(p);
+}
+
+void Navigation::dropBoxEntry(const QString& path)
+{
+    for (int i = 0; i < w.CboURL->count(); ++i) {
+        if (w.CboURL->itemText(i).compare(path, Qt::CaseInsensitive) == 0) {
+            const bool wasCompleting = AutoCompleting;
+            AutoCompleting = true;
+            const QString text = w.CboURL->currentText();
+            w.CboURL->removeItem(i);
+            w.CboURL->setEditText(text);
+            AutoCompleting = wasCompleting;
+            return;
+        }
+    }
+}
+
+void Navigation::CboURL_Click()
+{
+    ProgramState& st = programState();
+    if (!st.EventsEnabled)
+        return;
+    WaitCursor busy;
+    const QString typed = w.CboURL->currentText();
+    const QString p = resolveTyped(typed);
+    st.EventsEnabled = false;
+    AutoCompleting = true;
+    QCoreApplication::processEvents();
+
+    const auto giveUp = [&] {
+        dropBoxEntry(typed);
+        st.EventsEnabled = true;
+        AutoCompleting = false;
+        w.CboURL->setEditText(QString());
+    };
+
+    while (!Testa_CDPronto(*w.platform.volumes, p)) {
+        if (!driveError(w.Drive1->volumeAt(w.Drive1->indexOfPath(p)).rootPath, true)) {
+            giveUp();
+            return;
+        }
+    }
+    // A folder that is gone silently leaves the box.
+    if (!p.isEmpty() && !QFileInfo(p).isDir()) {
+        giveUp();
+        return;
+    }
+    st.PathBoxNavigation = true;
+    w.Drive1->setDrive(p);
+    st.EventsEnabled = true;
+    while (QDir::cleanPath(w.Dir1->path()) != p && !p.isEmpty()) {
+        if (w.Dir1->setPath(p))
+            break;
+        if (!driveError(w.Drive1->volumeAt(w.Drive1->indexOfPath(p)).rootPath, false)) {
+            st.PathBoxNavigation = false;
+            giveUp();
+            return;
+        }
+        st.EventsEnabled = true;
+    }
+    QCoreApplication::processEvents();
+    st.EventsEnabled = true;
+    AutoCompleting = false;
+}
+
+void Navigation::enterPressed()
+{
+    const ProgramState& st = programState();
+    const QString typed = resolveTyped(w.CboURL->currentText()).toUpper();
+    CboURL_Click();
+    QCoreApplication::processEvents();
+    if (!st.CurrentFileName.isEmpty() && st.CurrentFolder.toUpper().startsWith(typed))
+        Inserisci_URL(st.CurrentFolder);
+}
+
+void Navigation::cmdClear_Click()
+{
+    const Button answer = w.platform.dialogs->ask({QStringLiteral("Vardel"), Get_Message(10310, QStringLiteral("Clear Path box ?")),
+                                                   {Button::Yes, Button::No}, Button::No, DialogService::Icon::Question});
+    if (answer != Button::Yes)
+        return;
+    w.cmdClear->setEnabled(false);
+    const int count = w.CboURL->count();
+    clearPathHistory(count);
+    const bool wasCompleting = AutoCompleting;
+    AutoCompleting = true;
+    const QString text = w.CboURL->currentText();
+    while (w.CboURL->count() > 0)
+        w.CboURL->removeItem(0);
+    w.CboURL->setEditText(text);
+    AutoCompleting = wasCompleting;
+    w.parkFocus();
+}
+
+void Navigation::cmdUp_Click()
+{
+    const QString above = w.Dir1->entryAboveHighlighted();
+    if (!above.isEmpty())
+        w.Dir1->setPath(above);
+    w.Dir1->refresh();
+}
+
+void Navigation::cmdRefr_Click()
+{
+    ProgramState& st = programState();
+    const QString name = st.CurrentFileName;
+    const bool wasChecked = st.CurrentRowChecked;
+    const QString target = w.Dir1->path();
+
+    while (!Testa_CDPronto(*w.platform.volumes, w.Drive1->drive())) {
+        if (!driveError(w.Drive1->drive(), true)) {
+            w.parkFocus();
+            return;
+        }
+    }
+
+    // With no listed folder the load counts as entering a new folder: it keeps the
+    // order on display before reading it back.
+    st.CurrentFolder.clear();
+    w.Dir1->refresh();
+    if (QDir::cleanPath(w.Dir1->path()) != QDir::cleanPath(target) || target.isEmpty()) {
+        if (!w.Dir1->setPath(target))
+            w.platform.dialogs->inform(QStringLiteral("Vardel"), systemError(ENOENT) + QStringLiteral(": ") + target);
+    } else {
+        w.fileList->Dir1_Change();
+    }
+
+    QCoreApplication::processEvents();
+    for (int i = 0; i < w.ListInput->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
+        if (item->text(0) != name)
+            continue;
+        const bool events = st.EventsEnabled;
+        st.EventsEnabled = false;
+        w.ListInput->setCurrentItem(item);
+        item->setSelected(true);
+        if (wasChecked)
+            item->setCheckState(0, Qt::Checked);
+        st.EventsEnabled = events;
+        if (wasChecked)
+            w.selection->ListInput_Click();
+        break;
+    }
+    w.ListInput->viewport()->update();
+    w.parkFocus();
+}
+
+void Navigation::Open_Dropped(const QMimeData* data)
+{
+    ProgramState& st = programState();
+    if (!data)
+        return;
+    QString v;
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        if (urls.isEmpty())
+            return;
+        v = urls.first().isLocalFile() ? urls.first().toLocalFile() : urls.first().toString();
+    } else if (data->hasText()) {
+        v = data->text();
+        // Dragged text may end with a line break; only its first line counts.
+        v = v.section(u'\n', 0, 0).remove(u'\r');
+        if (v.startsWith(QLatin1String("FILE:"), Qt::CaseInsensitive))
+            v = v.mid(5);
+        else if (v.startsWith(QLatin1String("file://"), Qt::CaseInsensitive))
+            v = QUrl(v).toLocalFile();
+    } else {
+        return;
+    }
+    if (v.isEmpty())
+        return;
+
+    const QString folder = Split_Folder(v).value_or(QString());
+    st.CurrentFileName = Split_Name(v);
+    const QFileInfo info(v);
+    if (info.isFile()) {
+        if (QDir::cleanPath(folder) != st.CurrentFolder) {
+            st.FileToSelect = st.CurrentFileName;
+            w.Dir1->setPath(folder.isEmpty() ? QStringLiteral("/") : folder);
+            if (!st.RestartMode)
+                st.FileToSelect.clear();
+        }
+        return;
+    }
+    if (info.isDir() || (!folder.isEmpty() && QFileInfo(folder).isDir())) {
+        WaitCursor busy;
+        w.CboURL->setEditText(QString());
+        if (QDir::cleanPath(w.Dir1->path()) != QDir::cleanPath(v) && !w.Dir1->setPath(v)) {
+            QApplication::restoreOverrideCursor();
+            w.platform.dialogs->inform(QStringLiteral("Vardel"), QStringLiteral("Error : ") + systemError(info.exists() ? EACCES : ENOENT));
+            return;
+        }
+        cmdRefr_Click();
+    }
+}

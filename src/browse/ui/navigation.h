@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class frmMain;
+class QMimeData;
+
+// Reaching a folder: the drive list, the path box with its history, Up, Refresh and
+// drops. Whichever way is used, the folder list ends up on the folder and its change
+// loads the files.
+class Navigation {
+public:
+    explicit Navigation(frmMain& window);
+
+    void Carica_URL();
+    void Inserisci_URL(const QString& path);
+    // Shows `folder` in the path box without completing it.
+    void showPathInBox(const QString& folder);
+
+    void Drive1_Change();
+    void CboURL_Change();
+    void CboURL_Click();
+    // Enter anywhere in the main window.
+    void enterPressed();
+    void cmdClear_Click();
+    void cmdUp_Click();
+    void cmdRefr_Click();
+    void Open_Dropped(const QMimeData* data);
+
+    int TypedLength = 0;
+    bool AutoCompleting = false;
+
+    // Retry/Cancel box for a volume that is not ready (or another error when `notReady`
+    // is false). True when the user asked to retry; on Cancel the drive list is put back
+    // on a readable volume.
+    bool driveError(const QString& drive, bool notReady);
+
+private:
+    // The path box entry equal to `path` (letter case ignored) leaves the box.
+    void dropBoxEntry(const QString& path);
+    // A typed path made absolute: "~" is the home folder, a relative one lies in the
+    // listed folder.
+    QString resolveTyped(const QString& typed) const;
+
+    frmMain& w;
+};

@@ -1,0 +1,278 @@
+#include "browse/ui/selection_panel.h"
+
+#include "app/message_catalogue.h"
+#include "app/program_state.h"
+#include "app/ui/main_window.h"
+#include "app/ui/startup.h"
+#include "browse/date_text.h"
+#include "browse/format_size.h"
+#include "browse/info_panel_texts.h"
+#include "browse/path_split.h"
+#include "browse/ui/folder_list_box.h"
+#include "order/ui/list_ordering.h"
+#include "tags/read_tag.h"
+
+#include <QCoreApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+namespace {
+// Mouse presses on the list: right and middle open the menu, every press other than
+// the left one and every release remember the height for the rename box.
+class ListMouseWatcher : public QObject {
+public:
+    ListMouseWatcher(SelectionPanel& panel, QObject* parent) : QObject(parent), panel_(panel) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool press = event->type() == QEvent::MouseButtonPress;
+            if (!press || mouse->button() != Qt::LeftButton)
+                panel_.LastMouseY = int(mouse->position().y());
+            if (press && (mouse->button() == Qt::RightButton || mouse->button() == Qt::MiddleButton)) {
+                panel_.showListMenu(mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+        if (event->type() == QEvent::KeyRelease) {
+            // Moving through the rows with the keyboard makes the row current as a
+            // click does.
+            auto* list = qobject_cast<QTreeWidget*>(watched);
+            const ProgramState& st = programState();
+            if (list && list->currentItem() && st.EventsEnabled
+                && list->indexOfTopLevelItem(list->currentItem()) + 1 != st.CurrentRow)
+                panel_.ListInput_Click();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    SelectionPanel& panel_;
+};
+} // namespace
+
+SelectionPanel::SelectionPanel(frmMain& window) : w(window)
+{
+    QObject::connect(w.ListInput, &QTreeWidget::itemClicked, &w, [this] { ListInput_Click(); });
+    QObject::connect(w.ListInput, &QTreeWidget::itemChanged, &w, [this](QTreeWidgetItem*, int column) {
+        // A check mark set with the space bar updates the counts.
+        if (column == 0 && programState().EventsEnabled && !programState().BatchRunning)
+            updateCounts();
+    });
+    QObject::connect(w.chkAll, &QCheckBox::clicked, &w, [this] { chkAll_Click(); });
+    QObject::connect(w.cmdDir, &QPushButton::clicked, &w, [this] { cmdDir_Click(); });
+    QObject::connect(w.Dir1, &FolderListBox::contextMenuRequested, &w, [this](QPoint p) { showFolderMenu(p); });
+    auto* watcher = new ListMouseWatcher(*this, w.ListInput);
+    w.ListInput->viewport()->installEventFilter(watcher);
+    w.ListInput->installEventFilter(watcher);
+}
+
+void SelectionPanel::ListInput_Click()
+{
+    ProgramState& st = programState();
+    const int rowCount = w.ListInput->topLevelItemCount();
+    if (rowCount == 0 || !st.EventsEnabled)
+        return;
+    st.EventsEnabled = false;
+    w.ScrPos->setMaximum(rowCount);
+
+    QTreeWidgetItem* focused = w.ListInput->currentItem();
+    if (!st.RestartMode) {
+        if (!focused)
+            focused = w.ListInput->topLevelItem(0);
+        st.CurrentRow = w.ListInput->indexOfTopLevelItem(focused) + 1;
+        const QString r = focused->text(0);
+        st.CurrentRowChecked = focused->checkState(0) == Qt::Checked;
+        // In a restarted copy the first click on the file that failed does not read it.
+        if (r == st.FileToSelect && r == st.CurrentFilePath && !st.CurrentRowChecked) {
+            st.RestartMode = true;
+            st.EventsEnabled = true;
+            return;
+        }
+        st.CurrentFileName = r;
+        st.CurrentFilePath = QDir(st.CurrentFolder).filePath(r);
+        w.ScrPos->setValue(st.CurrentRow);
+    }
+    st.EventsEnabled = true;
+
+    if (!st.NumberingRunning && !MoveInProgress && !st.RestartMode) {
+        if (st.PlayRequest.isEmpty())
+            st.PlayRequest = st.CurrentFilePath;
+        Clear_Info();
+        st.CurrentFileExt = fileExtensionField(st.CurrentFileName);
+        const QFileInfo info(st.CurrentFilePath);
+        if (!info.exists() || info.size() == 0) {
+            QCoreApplication::processEvents();
+            st.EventsEnabled = true;
+            st.RestartMode = false;
+            return;
+        }
+        st.LastReadOK = true;
+        Fill_Info_Panel(st.CurrentFilePath);
+    }
+    if (st.BatchRunning)
+        return;
+    updateCounts();
+    QCoreApplication::processEvents();
+    st.EventsEnabled = true;
+    st.RestartMode = false;
+}
+
+void SelectionPanel::updateCounts()
+{
+    ProgramState& st = programState();
+    w.cmdTag->setEnabled(false);
+    w.cmdNumera->setEnabled(false);
+    w.cmdSort->setEnabled(false);
+    st.SelectedCount = 0;
+    st.RestartMode = false;
+    QCoreApplication::processEvents();
+    const int rowCount = w.ListInput->topLevelItemCount();
+    for (int i = 0; i < rowCount && st.SelectedCount < rowCount; ++i) {
+        const QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
+        if (item->checkState(0) == Qt::Checked && item->text(0).trimmed().toUpper().endsWith(QLatin1String(".MP3")))
+            ++st.SelectedCount;
+    }
+    const int displayed = st.SelectedCount;
+    const QTreeWidgetItem* focused = w.ListInput->currentItem();
+    if (st.SelectedCount == 0 && focused && !focused->text(0).isEmpty())
+        st.SelectedCount = 1;
+    if (st.SelectedCount > 0)
+        w.cmdTag->setEnabled(true);
+    if (st.SelectedCount > 1)
+        w.cmdNumera->setEnabled(true);
+    w.mnuTag->setEnabled(true);
+    w.cmdTagSmall->setEnabled(true);
+    w.CmdPlay->setEnabled(true);
+    w.cmdSort->setEnabled(true);
+    w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected"))));
+}
+
+void SelectionPanel::Fill_Info_Panel(const QString& path)
+{
+    ProgramState& st = programState();
+    if (InfoBusy)
+        return;
+    InfoBusy = true;
+    if (st.RestartMode) {
+        st.RestartMode = false;
+        InfoBusy = false;
+        return;
+    }
+    st.LastReadOK = Read_Tag(path, w.platform);
+    QCoreApplication::processEvents();
+    if (!st.LastReadOK) {
+        // The file's tag cannot be read: a fresh copy of the program takes over on it.
+        st.RestartMode = true;
+        st.StopRequested = true;
+        st.SelectedCount = 0;
+        InfoBusy = false;
+        applyRestartRule(w, st.CurrentFilePath);
+        return;
+    }
+    fillPanelTexts(path);
+    InfoBusy = false;
+    QCoreApplication::processEvents();
+}
+
+void SelectionPanel::fillPanelTexts(const QString& path)
+{
+    ProgramState& st = programState();
+    w.txtFil->setText(Split_Name(path));
+    w.txtFil->setVisible(true);
+    const QFileInfo info(path);
+    const InfoPanelTexts t = infoPanelTexts(st.Tag, Format_Size(path, 0),
+                                            dateTimeText(info.lastModified()),
+                                            [](int n, const QString& d) { return Get_Message(n, d); });
+    w.txtDim->setText(t.dim);
+    w.txtDat->setText(t.date);
+    w.txtTit->setText(t.title);
+    w.txtYea->setText(t.year);
+    w.txtTrk->setText(t.track);
+    w.txtArtist->setText(t.artist);
+    st.Tag.copyright = t.copyrightMark;
+    w.txtAlbum->setText(t.album);
+    w.txtGenre->setText(t.genre);
+    w.txtComment->setText(t.comment);
+    w.txtTime->setText(t.time);
+    for (QLineEdit* box : {w.txtFil, w.txtDim, w.txtDat, w.txtTit, w.txtYea, w.txtTrk, w.txtArtist, w.txtAlbum,
+                           w.txtGenre, w.txtComment, w.txtTime})
+        box->setCursorPosition(0);
+}
+
+void SelectionPanel::Clear_Info()
+{
+    ProgramState& st = programState();
+    st.Tag.title.clear();
+    st.Tag.artist.clear();
+    st.Tag.copyright.clear();
+    st.Tag.comment.clear();
+    for (QLineEdit* box : {w.txtFil, w.txtTrk, w.txtYea, w.txtTit, w.txtTime, w.txtArtist, w.txtAlbum, w.txtDim,
+                           w.txtDat, w.txtComment, w.txtGenre})
+        box->clear();
+    w.LabStatus->clear();
+    QCoreApplication::processEvents();
+}
+
+void SelectionPanel::chkAll_Click()
+{
+    ProgramState& st = programState();
+    st.EventsEnabled = false;
+    int displayed = 0;
+    w.ListInput->setEnabled(false);
+    const bool all = w.chkAll->isChecked();
+    const int rowCount = w.ListInput->topLevelItemCount();
+    for (int i = 0; i < rowCount; ++i) {
+        QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
+        if (all) {
+            ++displayed;
+            item->setCheckState(0, Qt::Checked);
+        } else {
+            item->setCheckState(0, Qt::Unchecked);
+        }
+    }
+    w.ListInput->setEnabled(true);
+    w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected"))));
+    QCoreApplication::processEvents();
+    if (displayed > 0)
+        w.cmdTag->setEnabled(true);
+    w.cmdNumera->setEnabled(displayed > 0);
+    st.EventsEnabled = true;
+    w.ShaPallino->hide();
+    w.LabStatus->clear();
+}
+
+void SelectionPanel::cmdDir_Click()
+{
+    w.platform.shell->open(programState().CurrentFolder);
+    w.parkFocus();
+}
+
+void SelectionPanel::showListMenu(const QPoint& globalPos)
+{
+    const bool rows = w.ListInput->topLevelItemCount() > 0;
+    for (QAction* a : w.SFPOPUP->actions())
+        a->setVisible(rows || a == w.mnuExpl);
+    // The extension order is never offered.
+    w.mnuOrdExt->setVisible(false);
+    w.mnuPlay->setEnabled(true);
+    w.SFPOPUP->setDefaultAction(rows ? w.mnuTag : nullptr);
+    w.SFPOPUP->popup(globalPos);
+}
+
+void SelectionPanel::showFolderMenu(const QPoint& globalPos)
+{
+    w.DIRPOPUP->setDefaultAction(w.mnuDirOpen);
+    w.DIRPOPUP->popup(globalPos);
+}

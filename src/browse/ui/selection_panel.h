@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+class frmMain;
+class QTreeWidgetItem;
+
+// The current row, the information panel, "All/None", the counts and the pop-up menus
+// of the file list and the folder list.
+class SelectionPanel {
+public:
+    explicit SelectionPanel(frmMain& window);
+
+    void ListInput_Click();
+    void Fill_Info_Panel(const QString& path);
+    void Clear_Info();
+    void chkAll_Click();
+    void cmdDir_Click();
+    void showListMenu(const QPoint& globalPos);
+    void showFolderMenu(const QPoint& globalPos);
+
+    bool InfoBusy = false;
+    bool MoveInProgress = false;
+    int LastMouseY = 0;
+
+private:
+    // Counts the checked MP3 rows, enables the buttons and shows the counts.
+    void updateCounts();
+    void fillPanelTexts(const QString& path);
+
+    frmMain& w;
+};
