@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class frmMain;
+
+// Puts the file list in order: sorts by a code, moves the current row by hand, and
+// keeps and restores a folder's order in its order file.
+class ListOrdering {
+public:
+    explicit ListOrdering(frmMain& window);
+
+    // Orders the rows by `code`; for a manual move (code F) `fromRow` moves to `toRow`.
+    void Ordina_Lista(const QString& code, int fromRow, int toRow, const QString& movedName);
+    // Puts the rows in the order stored in `file`.
+    void Carica_Ordine(const QString& file);
+    // Writes the rows on display as the order of `folder`.
+    void saveOrderOf(const QString& folder);
+    void saveOrderOfListedFolder();
+
+    void cmdSort_Click();
+    void sortMenuChosen(const QString& code);
+    void ScrPos_Change();
+
+    QStringList rowNames() const;
+
+private:
+    // Brings every row's size, date and check mark in line with the file it shows.
+    void finalPass(const QStringList& names, const QList<bool>& checked);
+    void moveButton(int target);
+
+    frmMain& w;
+};
