@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config     # build
   qt6-base-dev libgl-dev               # Qt Widgets (Qt Gui's CMake package needs the GL headers)
+  libqt6svg6                           # draws the bundled SVG icons
   qt6-multimedia-dev                   # preview player and sound-device check
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio  # Qt Multimedia's decoder and output
   libtag1-dev                          # ID3 tags
