@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Called between files of a long run: `done` of `total` files handled so far. The caller
+// lets pending events run and updates its progress display; false asks the run to stop.
+using OrderProgress = std::function<bool(int done, int total)>;
+
+// The sort values of tag code `code` (T H B Y G C K) of every file `folder`/`names[i]`,
+// read through the tag component. A file whose tag cannot be read gets "", so it sorts
+// first. Track numbers are zero-padded to the digit count of the number of names.
+// False when `progress` asked to stop; `values` is then incomplete.
+bool readTagSortValues(const QString& code, const QString& folder, const QStringList& names,
+                       const OrderProgress& progress, QStringList& values);
