@@ -224,17 +224,18 @@ void FolderListBoxTest::deeperEntriesAreDrawnFurtherRight()
 
 void FolderListBoxTest::longestNameGetsItsWidth()
 {
-    // Rows share one size; it must come from the widest row, not from the first ("/").
+    // Rows share one size; it must come from the widest row, wherever that stands.
     QTemporaryDir tmp;
     const QString longName(60, u'W');
-    makeFolders(tmp.path(), {QStringLiteral("short/x"), QStringLiteral("long/") + longName});
+    makeFolders(tmp.path(), {QStringLiteral("short/x"), QStringLiteral("long/") + longName,
+                             QStringLiteral("long/zz")});
     FolderListBox box;
     box.resize(200, 300);
     QVERIFY(box.setPath(tmp.path() + QStringLiteral("/short")));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QVERIFY(box.setPath(tmp.path() + QStringLiteral("/long")));
-    const int row = box.count() - 1;
+    const int row = box.count() - 2;
     QCOMPARE(box.item(row)->text(), longName);
     const int needed = box.fontMetrics().horizontalAdvance(longName) + box.iconSize().width();
     QVERIFY2(box.visualItemRect(box.item(row)).width() > needed,
