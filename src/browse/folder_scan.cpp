@@ -16,9 +16,11 @@
 #include <utility>
 
 namespace {
+// "/music" and "/music//" give "/music/"; the root stays "/".
 QString folderWithSlash(const QString& folder)
 {
-    return folder.endsWith(u'/') ? folder : folder + u'/';
+    const QString joined = joinPath(folder, QStringLiteral("x"));
+    return joined.left(joined.size() - 1);
 }
 
 QDateTime utcFromTimespec(const timespec& t)

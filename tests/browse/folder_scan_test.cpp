@@ -160,34 +160,36 @@ void FolderScanTest::recordParts_data()
 {
     QTest::addColumn<QString>("sub");      // folder under the scratch folder
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("trailingSlash"); // folder given with a trailing "/"
+    QTest::addColumn<QString>("given"); // what follows the folder in the scan's argument
 
-    QTest::newRow("plain") << "Music" << "a.mp3" << false;
-    QTest::newRow("folder given with a slash") << "Music" << "a.mp3" << true;
-    QTest::newRow("blanks and quotes") << "my \"best\" music" << " it's a.mp3" << false;
-    QTest::newRow("newline in the name") << "m" << "two\nlines.mp3" << false;
-    QTest::newRow("non-ASCII") << QStringLiteral("Música") << QStringLiteral("Jóga ß.mp3")
-                               << false;
+    QTest::newRow("plain") << "Music" << "a.mp3" << "";
+    QTest::newRow("folder given with a slash") << "Music" << "a.mp3" << "/";
+    QTest::newRow("folder given with two slashes") << "Music" << "a.mp3" << "//";
+    QTest::newRow("blanks and quotes") << "my \"best\" music" << " it's a.mp3" << "";
+    QTest::newRow("newline in the name") << "m" << "two\nlines.mp3" << "";
+    QTest::newRow("non-ASCII") << QStringLiteral("Música") << QStringLiteral("Jóga ß.mp3") << "";
 }
 
 void FolderScanTest::recordParts()
 {
     QFETCH(QString, sub);
     QFETCH(QString, name);
-    QFETCH(bool, trailingSlash);
+    QFETCH(QString, given);
     TestEnvironment env;
     const QString folder = env.scratch() + u'/' + sub;
     QVERIFY(makeFile(folder + u'/' + name));
 
     colFiles files;
-    QCOMPARE(files.LoadFiles(trailingSlash ? folder + u'/' : folder, QStringLiteral("*.mp3"),
-                             false),
-             1);
+    QCOMPARE(files.LoadFiles(folder + given, QStringLiteral("*.mp3"), false), 1);
     const clsFile& f = files.Item(1);
     QCOMPARE(f.sFilename, folder + u'/' + name);
     QCOMPARE(f.sNameAndExtension, name);
     QCOMPARE(f.sPath, folder + u'/');
     QVERIFY(QFileInfo::exists(f.sFilename));
+    const clsFile made(folder + given, name);
+    QCOMPARE(made.sFilename, f.sFilename);
+    QCOMPARE(made.sPath, f.sPath);
+    QCOMPARE(made.sNameAndExtension, name);
 }
 
 void FolderScanTest::fileWithoutExtensionKeepsItsName()
