@@ -5,7 +5,10 @@
 #include "order/sort_codes.h"
 #include "order/sort_keys.h"
 
-#include <QFileInfo>
+#include <QDateTime>
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -20,6 +23,24 @@ QStringList namesOf(const QList<ListRow>& rows)
     return names;
 }
 
+struct FileFacts {
+    qint64 size = 0;
+    qint64 modifiedSecs = 0; // since 1970-01-01 00:00 UTC
+};
+
+// One stat per file. QFileInfo would turn every time into local time first, which costs
+// more than the examination itself on a large folder.
+std::optional<FileFacts> examine(const QString& folder, const QString& name)
+{
+    const QString path = fileInFolder(folder, name);
+    if (path.isEmpty())
+        return std::nullopt;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileFacts{qint64(st.st_size), qint64(st.st_mtim.tv_sec)};
+}
+
 // A file that vanished or cannot be examined ends the whole sort: half the rows keyed by
 // size and half by nothing would be an order nobody asked for.
 std::optional<QStringList> sizeValues(const QString& folder, const QStringList& names)
@@ -27,10 +48,10 @@ std::optional<QStringList> sizeValues(const QString& folder, const QStringList& 
     QList<qint64> sizes;
     sizes.reserve(names.size());
     for (const QString& name : names) {
-        const QFileInfo info(fileInFolder(folder, name));
-        if (info.filePath().isEmpty() || !info.exists())
+        const auto facts = examine(folder, name);
+        if (!facts)
             return std::nullopt;
-        sizes.append(info.size());
+        sizes.append(facts->size);
     }
     const int width = sizeKeyWidth(sizes);
     QStringList values;
@@ -45,15 +66,12 @@ std::optional<QStringList> dateValues(const QString& folder, const QStringList& 
     QStringList values;
     values.reserve(names.size());
     for (const QString& name : names) {
-        const QFileInfo info(fileInFolder(folder, name));
-        if (info.filePath().isEmpty() || !info.exists())
-            return std::nullopt;
-        const QDateTime modified = info.lastModified();
-        if (!modified.isValid())
+        const auto facts = examine(folder, name);
+        if (!facts)
             return std::nullopt;
         // Universal time: in the hour that repeats when summer time ends, local clock
         // texts are not in time order.
-        values.append(dateKey(modified.toUTC()));
+        values.append(dateKey(QDateTime::fromSecsSinceEpoch(facts->modifiedSecs, Qt::UTC)));
     }
     return values;
 }

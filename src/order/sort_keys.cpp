@@ -1,6 +1,7 @@
 #include "order/sort_keys.h"
 
 #include <algorithm>
+#include <cstdio>
 
 QString extensionField(const QString& name)
 {
@@ -30,7 +31,14 @@ int sizeKeyWidth(const QList<qint64>& sizes)
 
 QString dateKey(const QDateTime& when)
 {
-    return when.toString(QStringLiteral("yyyy MM dd HH mm ss"));
+    // Formatted by hand: a date sort builds one key per file, and QDateTime::toString
+    // with a format text costs several times more.
+    const QDate date = when.date();
+    const QTime time = when.time();
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d %02d %02d %02d %02d %02d", date.year(), date.month(),
+                  date.day(), time.hour(), time.minute(), time.second());
+    return QString::fromLatin1(text);
 }
 
 QString trackKey(int track, int width)
