@@ -382,6 +382,8 @@ void FolderListBoxTest::userOpensEntries_data()
     QTest::newRow("Return") << "Return" << true;
     QTest::newRow("Enter") << "Enter" << true;
     QTest::newRow("single click only highlights") << "click" << false;
+    QTest::newRow("clicks below the entries keep the highlight")
+        << "click below the entries" << false;
 }
 
 void FolderListBoxTest::userOpensEntries()
@@ -407,6 +409,11 @@ void FolderListBoxTest::userOpensEntries()
         QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, at);
     } else if (action == QLatin1String("click")) {
         QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, at);
+    } else if (action == QLatin1String("click below the entries")) {
+        const QPoint below(at.x(), box.visualItemRect(box.item(box.count() - 1)).bottom() + 20);
+        QVERIFY(!box.indexAt(below).isValid());
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, below);
+        QTest::mouseDClick(box.viewport(), Qt::LeftButton, {}, below);
     } else {
         box.setCurrentRow(row);
         QTest::keyClick(&box, action == QLatin1String("Enter") ? Qt::Key_Enter : Qt::Key_Return);
@@ -419,7 +426,9 @@ void FolderListBoxTest::userOpensEntries()
     } else {
         QCOMPARE(box.path(), a);
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(box.highlightedIndex(), row);
+        const int expected = action == QLatin1String("click") ? row : rowOf(box, a);
+        QCOMPARE(box.highlightedIndex(), expected);
+        QVERIFY(box.item(expected)->isSelected());
     }
 }
 

@@ -257,7 +257,12 @@ void FolderListBox::keyPressEvent(QKeyEvent* event)
 
 void FolderListBox::mousePressEvent(QMouseEvent* event)
 {
-    QListWidget::mousePressEvent(event);
+    // A press below the last entry would clear the highlight, and an entry is always
+    // highlighted in this list.
+    if (indexAt(event->position().toPoint()).isValid())
+        QListWidget::mousePressEvent(event);
+    else
+        setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::RightButton)
         Q_EMIT contextMenuRequested(event->globalPosition().toPoint());
 }
