@@ -167,12 +167,12 @@ void StartupTest::restartedCopyMakesTheRowCurrentWithoutReadingIt()
     // Nothing of that file was read or shown.
     QVERIFY(h.window->txtFil->text().isEmpty());
     // The first click on it does not read it either.
-    h.clickRow(1);
+    h.clickRow(QString("b b.mp3"));
     QVERIFY(h.window->txtFil->text().isEmpty());
     QVERIFY(programState().RestartMode);
     // Another row is read as usual.
-    h.clickRow(2);
-    h.clickRow(2);
+    h.clickRow(QString("c.mp3"));
+    h.clickRow(QString("c.mp3"));
     QCOMPARE(h.window->txtFil->text(), QString("c.mp3"));
 }
 

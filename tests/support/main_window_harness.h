@@ -27,6 +27,7 @@ struct MainWindowHarness {
     QStringList rows() const;
     QStringList checkedRows() const;
     void clickRow(int index);
+    void clickRow(const QString& name) { clickRow(int(rows().indexOf(name))); }
 
     // Writes `count` small files named as given into `folder` (created when missing).
     static void makeFiles(const QString& folder, const QStringList& names, const QByteArray& content = "data");

@@ -421,7 +421,12 @@ bool frmMain::handleKey(QKeyEvent* event)
     case KeyAction::Undo: cmdUndo_Click(); break;
     case KeyAction::Close: close(); break;
     case KeyAction::StopPreview: stopPreview(); break;
-    case KeyAction::OpenPathBox: navigation->enterPressed(); break;
+    case KeyAction::OpenPathBox:
+        navigation->enterPressed();
+        // The path box would open its text a second time on the same key.
+        if (CboURL->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == CboURL)
+            return true;
+        break;
     case KeyAction::ChooseLanguage: chooseLanguageAgain(); break;
     case KeyAction::Rename: SFRename_Click(); break;
     case KeyAction::Tag: cmdTag_Click(); break;

@@ -179,6 +179,8 @@ void Navigation::CboURL_Click()
     WaitCursor busy;
     const QString typed = w.CboURL->currentText();
     const QString p = resolveTyped(typed);
+    if (p.isEmpty())
+        return;
     st.EventsEnabled = false;
     AutoCompleting = true;
     QCoreApplication::processEvents();

@@ -1,0 +1,324 @@
+#include "app/program_state.h"
+#include "app/settings_store.h"
+#include "browse/ui/folder_list_box.h"
+#include "browse/ui/navigation.h"
+#include "support/main_window_harness.h"
+#include "support/mp3_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+using Button = DialogService::Button;
+
+void startOn(MainWindowHarness& h, const QString& folder, const QString& sortCode = "A")
+{
+    h.seedLanguage();
+    Save_Setting("UserDef", "Path", folder);
+    Save_Setting("UserDef", "swOrd", sortCode);
+    QVERIFY(h.start());
+}
+} // namespace
+
+class FileListTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void loadListsTheMp3sWithSizesAndCounts();
+    void emptyFolderDisablesTheRowButtons();
+    void checkAllAndCounts();
+    void refreshKeepsACheckedCurrentRow();
+    void dropOfAFileOfAnotherFolderMakesItCurrent();
+    void panelShowsTimeAndCopyright();
+    void zeroByteFileLeavesThePanelEmpty();
+    void pathBoxOpensTypedFolderAndForgetsMissingOnes();
+    void clearHistoryAsksFirst();
+    void upOpensTheParent();
+    void oddFileNamesAreListedExactly();
+    void restartRuleStartsAFreshCopyAndSavesNothing();
+};
+
+void FileListTest::loadListsTheMp3sWithSizesAndCounts()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/album";
+    MainWindowHarness::makeFiles(folder, {"~Tmp_play.mp3", "b.mp3", "notes.txt"});
+    MainWindowHarness::makeFiles(folder, {"a.MP3"}, QByteArray(1023, 'x'));
+    MainWindowHarness::makeFiles(folder, {"c.Mp3"}, QByteArray(1025, 'x'));
+    MainWindowHarness::makeFiles(folder, {"empty.mp3"}, QByteArray());
+    startOn(h, folder);
+
+    QCOMPARE(h.rows(), QStringList({"a.MP3", "b.mp3", "c.Mp3", "empty.mp3"}));
+    QCOMPARE(programState().FileCount, 4);
+    QVERIFY(h.window->LabCount->isVisible());
+    QVERIFY(h.window->LabCount->text().startsWith("4 Files"));
+    const QTreeWidget* list = h.window->ListInput;
+    QCOMPARE(list->topLevelItem(0)->text(1), QString("1023 bytes"));
+    QCOMPARE(list->topLevelItem(2)->text(1), QString("1 K"));
+    QCOMPARE(list->topLevelItem(3)->text(1), QString()); // 0 bytes: no size
+    QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());
+    QVERIFY(list->topLevelItem(0)->text(3).isEmpty());
+    // The first row is current, and the buttons that act on rows are enabled.
+    QCOMPARE(programState().CurrentRow, 1);
+    QCOMPARE(programState().CurrentFilePath, folder + "/a.MP3");
+    QCOMPARE(h.window->txtFil->text(), QString("a.MP3"));
+    for (QPushButton* b : {h.window->cmdTag, h.window->cmdSort, h.window->CmdPlay, h.window->cmdTagSmall})
+        QVERIFY2(b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(!h.window->cmdNumera->isEnabled());
+    QVERIFY(h.window->chkAll->isEnabled());
+    QCOMPARE(h.window->ScrPos->maximum(), 4);
+    QVERIFY(h.window->ListInput->isVisible());
+}
+
+void FileListTest::emptyFolderDisablesTheRowButtons()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/nothing here";
+    MainWindowHarness::makeFiles(folder, {"cover.jpg"});
+    startOn(h, folder);
+    QCOMPARE(h.window->ListInput->topLevelItemCount(), 0);
+    QVERIFY(!h.window->chkAll->isEnabled());
+    for (QPushButton* b : {h.window->cmdTag, h.window->cmdSort, h.window->CmdPlay})
+        QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+    QVERIFY(h.window->txtFil->text().isEmpty());
+}
+
+void FileListTest::checkAllAndCounts()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/twelve";
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names.append(QString("%1.mp3").arg(i, 2, 10, QChar('0')));
+    MainWindowHarness::makeFiles(folder, names);
+    startOn(h, folder);
+
+    // Nothing checked: the current row counts as the one selected file.
+    QCOMPARE(programState().SelectedCount, 1);
+    QVERIFY(h.window->cmdTag->isEnabled());
+    QVERIFY(!h.window->cmdNumera->isEnabled());
+
+    h.window->chkAll->click();
+    QCOMPARE(h.checkedRows().size(), 12);
+    QCOMPARE(h.window->LabCount->text(), QString("12 Files - 12 Selected"));
+    QVERIFY(h.window->cmdTag->isEnabled());
+    QVERIFY(h.window->cmdNumera->isEnabled());
+
+    h.window->chkAll->click();
+    QVERIFY(h.checkedRows().isEmpty());
+    QCOMPARE(h.window->LabCount->text(), QString("12 Files - 0 Selected"));
+    QVERIFY(!h.window->cmdNumera->isEnabled());
+    QVERIFY(h.window->cmdTag->isEnabled());
+}
+
+void FileListTest::refreshKeepsACheckedCurrentRow()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/refresh";
+    MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
+    startOn(h, folder);
+    h.window->ListInput->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    h.clickRow(1);
+    QVERIFY(programState().CurrentRowChecked);
+    MainWindowHarness::makeFiles(folder, {"aa.mp3"});
+
+    QTest::keyClick(h.window->ListInput, Qt::Key_F5);
+    QCOMPARE(h.rows(), QStringList({"a.mp3", "aa.mp3", "b.mp3", "c.mp3"}));
+    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
+    QCOMPARE(h.checkedRows(), QStringList({"b.mp3"}));
+    QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
+    QCOMPARE(programState().CurrentRow, 3);
+    QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
+}
+
+void FileListTest::dropOfAFileOfAnotherFolderMakesItCurrent()
+{
+    MainWindowHarness h;
+    const QString first = h.env.scratch() + "/first";
+    const QString second = h.env.scratch() + "/second";
+    MainWindowHarness::makeFiles(first, {"x.mp3"});
+    MainWindowHarness::makeFiles(second, {"a.mp3", "b.mp3", "c.mp3"});
+    startOn(h, first);
+
+    // A file of the listed folder: nothing happens.
+    QMimeData same;
+    same.setUrls({QUrl::fromLocalFile(first + "/x.mp3")});
+    h.window->navigation->Open_Dropped(&same);
+    QCOMPARE(programState().CurrentFolder, first);
+
+    // Several files of another folder: that folder opens with the first file current.
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(second + "/b.mp3"), QUrl::fromLocalFile(second + "/c.mp3")});
+    h.window->navigation->Open_Dropped(&other);
+    QCOMPARE(programState().CurrentFolder, second);
+    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
+    QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
+
+    // "FILE:" text and file:// text count as well.
+    QMimeData text;
+    text.setText("FILE:" + first + "/x.mp3");
+    h.window->navigation->Open_Dropped(&text);
+    QCOMPARE(programState().CurrentFolder, first);
+    QMimeData uri;
+    uri.setText(QUrl::fromLocalFile(second + "/c.mp3").toString() + "\r\n");
+    h.window->navigation->Open_Dropped(&uri);
+    QCOMPARE(h.window->txtFil->text(), QString("c.mp3"));
+
+    // A folder opens that folder.
+    QMimeData folderDrop;
+    folderDrop.setUrls({QUrl::fromLocalFile(first)});
+    h.window->navigation->Open_Dropped(&folderDrop);
+    QCOMPARE(programState().CurrentFolder, first);
+}
+
+void FileListTest::panelShowsTimeAndCopyright()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/panel";
+    QDir().mkpath(folder);
+    mp3fixture::Audio longSong;
+    longSong.frames = 7193; // 3' 07.9"
+    mp3fixture::Tags tags;
+    tags.title = "Long Song";
+    tags.artist = "Nina";
+    tags.year = "1998";
+    tags.track = 4;
+    QVERIFY(mp3fixture::writeMp3(folder + "/a.mp3", tags, longSong));
+    mp3fixture::Audio flagged;
+    flagged.copyright = true;
+    tags.title = "Owned";
+    QVERIFY(mp3fixture::writeMp3(folder + "/b.mp3", tags, flagged));
+    startOn(h, folder);
+
+    QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));
+    QCOMPARE(h.window->txtTime->text(), QString("Time : 3' 07\""));
+    QCOMPARE(h.window->txtTit->text(), QString("Title   : Long Song"));
+    QCOMPARE(h.window->txtTrk->text(), QString("Track 4"));
+    QCOMPARE(h.window->txtYea->text(), QString("Year : 1998"));
+    QCOMPARE(h.window->txtArtist->text(), QString("Artist   : Nina"));
+    QVERIFY(h.window->txtDim->text().startsWith("Size : "));
+
+    h.clickRow(1);
+    QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
+    QCOMPARE(h.window->txtArtist->text(), QString("Artist   : Nina (c)"));
+    QCOMPARE(programState().Tag.copyright, QString("Nina"));
+}
+
+void FileListTest::zeroByteFileLeavesThePanelEmpty()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/zero";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray());
+    startOn(h, folder);
+    QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));
+    h.clickRow(1);
+    QVERIFY(h.window->txtFil->text().isEmpty());
+    QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
+}
+
+void FileListTest::pathBoxOpensTypedFolderAndForgetsMissingOnes()
+{
+    MainWindowHarness h;
+    const QString one = h.env.scratch() + "/one";
+    const QString two = h.env.scratch() + "/two words";
+    MainWindowHarness::makeFiles(one, {"a.mp3"});
+    MainWindowHarness::makeFiles(two, {"b.mp3"});
+    startOn(h, one);
+    QCOMPARE(Get_Setting("URL", "0"), one);
+
+    h.window->CboURL->setFocus();
+    h.window->CboURL->setEditText(two);
+    QTest::keyClick(h.window->CboURL->lineEdit(), Qt::Key_Return);
+    QCOMPARE(programState().CurrentFolder, two);
+    QCOMPARE(h.rows(), QStringList({"b.mp3"}));
+    QCOMPARE(Get_Setting("URL", "0"), two);
+    QCOMPARE(Get_Setting("URL", "1"), one);
+
+    // A folder that is gone: no message, the box is emptied and the entry leaves the box.
+    QVERIFY(QDir(one).removeRecursively());
+    h.window->CboURL->setEditText(one);
+    QTest::keyClick(h.window->CboURL->lineEdit(), Qt::Key_Return);
+    QVERIFY(h.fake.dialogs->asked.isEmpty());
+    QCOMPARE(h.window->CboURL->currentText(), QString());
+    QCOMPARE(h.window->CboURL->findText(one), -1);
+    QCOMPARE(programState().CurrentFolder, two); // the list stays as it was
+    QCOMPARE(Get_Setting("URL", "1"), one);     // the store keeps it until the next insert
+}
+
+void FileListTest::clearHistoryAsksFirst()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/hist";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    Save_Setting("URL", "0", "/elsewhere");
+    startOn(h, folder);
+    QVERIFY(h.window->cmdClear->isEnabled());
+    const int entries = h.window->CboURL->count();
+    QCOMPARE(entries, 2);
+
+    h.fake.dialogs->answer(Button::No, "Clear Path box ?");
+    h.window->cmdClear->click();
+    QCOMPARE(h.window->CboURL->count(), entries);
+    QCOMPARE(Get_Setting("URL", "1"), QString("/elsewhere"));
+
+    h.fake.dialogs->answer(Button::Yes, "Clear Path box ?");
+    h.window->cmdClear->click();
+    QCOMPARE(h.fake.dialogs->asked.last().message.defaultButton, Button::No);
+    QCOMPARE(h.window->CboURL->count(), 0);
+    QVERIFY(!h.window->cmdClear->isEnabled());
+    QCOMPARE(Get_Setting("URL", "0", "none"), QString("none"));
+    QCOMPARE(Get_Setting("URL", "1", "none"), QString("none"));
+}
+
+void FileListTest::upOpensTheParent()
+{
+    MainWindowHarness h;
+    const QString parent = h.env.scratch() + "/parent";
+    MainWindowHarness::makeFiles(parent, {"p.mp3"});
+    MainWindowHarness::makeFiles(parent + "/child", {"c.mp3"});
+    startOn(h, parent + "/child");
+    h.window->cmdUp->click();
+    QCOMPARE(programState().CurrentFolder, parent);
+    QCOMPARE(h.rows(), QStringList({"p.mp3"}));
+}
+
+void FileListTest::oddFileNamesAreListedExactly()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/odd names";
+    const QStringList names{"with blank.mp3", "quote's \"x\".mp3", QString::fromUtf8("Canción ñ.mp3"), "line\nbreak.mp3"};
+    MainWindowHarness::makeFiles(folder, names);
+    startOn(h, folder);
+    QStringList listed = h.rows();
+    QStringList expected = names;
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+}
+
+void FileListTest::restartRuleStartsAFreshCopyAndSavesNothing()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/restart";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    startOn(h, folder);
+    applyRestartRule(*h.window, folder + "/a.mp3");
+    QCOMPARE(h.fake.launcher->started.size(), 1);
+    QCOMPARE(h.fake.launcher->started[0].arguments, QStringList({folder + "/a.mp3", "*X##"}));
+    QCOMPARE(h.processEnds, 1);
+    h.window->close();
+    // The copy that hands over ends without the shutdown steps.
+    QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
+}
+
+QTEST_MAIN(FileListTest)
+#include "file_list_test.moc"
