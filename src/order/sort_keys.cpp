@@ -3,9 +3,25 @@
 #include <algorithm>
 #include <cstdio>
 
+namespace {
+
+// Blanks only: a tab or line break in a name is part of it.
+QString withoutOuterBlanks(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin) == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
 QString extensionField(const QString& name)
 {
-    QString field = name.trimmed().right(4);
+    QString field = withoutOuterBlanks(name).right(4);
     const qsizetype dot = field.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         field = field.mid(dot + 1);

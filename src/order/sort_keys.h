@@ -9,8 +9,8 @@
 // Key values of one row for each sort code. The engine compares (value, file name)
 // pairs, so a value never has to carry the name and never has to be split again.
 
-// Code E: the extension field of a file name. The name is trimmed and its last four
-// characters taken; when they hold a "." only what follows the first "." is kept. A
+// Code E: the extension field of a file name. Blanks at both ends are removed, the last four
+// characters taken, and when they hold a "." only what follows the first "." is kept. A
 // field shorter than three characters gets one space, and one more when it is then still
 // shorter than four ("mp3" -> "mp3 ", "b" -> "b  ", "" -> "  ").
 QString extensionField(const QString& name);

@@ -69,6 +69,7 @@ void SortKeysTest::extensionField_data()
     QTest::newRow("no extension: last four") << "noext" << "oext";
     QTest::newRow("short name without dot") << "ab" << "ab  ";
     QTest::newRow("blanks around are trimmed first") << " x.mp3 " << "mp3 ";
+    QTest::newRow("only blanks are trimmed") << "a.mp\t" << "mp\t ";
     QTest::newRow("only what follows the first dot") << "a.b.c" << "b.c ";
     QTest::newRow("trailing dot") << "song." << "  ";
     QTest::newRow("empty") << "" << "  ";
