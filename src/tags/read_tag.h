@@ -11,6 +11,13 @@ struct Platform;
 // not read the file; `info` then holds what was read before the failure.
 bool readTagInfo(const QString& path, TagInfo& info, QString* error = nullptr);
 
+// What the same read learns about the MPEG stream.
+struct AudioFacts {
+    int bitrateKbps = 0;   // the stream's (average) bit rate
+    int frequencyHz = 0;
+};
+bool readTagInfo(const QString& path, TagInfo& info, QString* error, AudioFacts* audio);
+
 // The program's read of the current file into the program state's TagInfo: returns
 // false at once while events are off or in a restarted copy, releases the preview
 // player's hold on the file, and shows the error box when the read fails.

@@ -42,6 +42,11 @@ public:
     void setGenre(const QString& v);
     void setTrack(qint16 v);
 
+    // With this set, ReadTag also measures the playing time (counting the frames of a
+    // stream without a Xing/VBRI header), so one open of the file serves both.
+    void setMeasureDuration(bool measure);
+    double DurationMs() const;  // after ReadTag with setMeasureDuration(true); 0 when unknown
+
     int TagVersion() const;   // 2 or 3 when ID3v2 frames are available
     bool CopyrightBit() const;
     int Bitrate() const;      // kbit/s

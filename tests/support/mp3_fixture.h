@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QPair>
 #include <QString>
 
@@ -30,7 +31,7 @@ struct Audio {
 };
 
 struct Tags {
-    QString title, artist, album, year, comment, genre;
+    QString title{}, artist{}, album{}, year{}, comment{}, genre{};
     int track = 0;
     bool id3v1 = false;       // also write an ID3v1.1 tag
     bool id3v2 = true;
@@ -72,3 +73,6 @@ QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
 
 } // namespace mp3fixture
+
+Q_DECLARE_METATYPE(mp3fixture::Audio)
+Q_DECLARE_METATYPE(mp3fixture::Tags)

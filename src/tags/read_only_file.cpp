@@ -1,0 +1,213 @@
+#include "tags/read_only_file.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The tag and the first frames of nearly every file fit here; larger tags (pictures)
+// grow the kept head on demand.
+constexpr qint64 kInitialHead = 16 * 1024;
+constexpr qint64 kTail = 4 * 1024;
+// Beyond this a tag is read in passing rather than kept.
+constexpr qint64 kHeadCap = 64 * 1024 * 1024;
+
+} // namespace
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    close();
+}
+
+bool ReadOnlyFile::open(const QString& path, QString* error)
+{
+    close();
+    encodedName_ = QFile::encodeName(path);
+    failed_ = false;
+    failure_.clear();
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No file given");
+        return false;
+    }
+    int fd;
+    do {
+        fd = ::open(encodedName_.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A folder, FIFO or device named like an MP3: reading it could block forever.
+        if (error)
+            *error = QStringLiteral("Not a regular file");
+        ::close(fd);
+        return false;
+    }
+    // O_NONBLOCK only kept a FIFO or device from blocking the open itself.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    fd_ = fd;
+    size_ = st.st_size;
+
+    const qint64 headSize = std::min(size_, kInitialHead);
+    head_.resize(size_t(headSize));
+    qint64 got = 0;
+    if (headSize > 0 && !readDirect(0, head_.data(), headSize, &got)) {
+        head_.clear();
+        if (error)
+            *error = failure_;
+        close();
+        return false;
+    }
+    head_.resize(size_t(got));
+    return true;
+}
+
+void ReadOnlyFile::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+    head_.clear();
+    head_.shrink_to_fit();
+    tail_.clear();
+    tailStart_ = -1;
+}
+
+void ReadOnlyFile::noteFailure(int errorNumber)
+{
+    failed_ = true;
+    failure_ = QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
+bool ReadOnlyFile::readDirect(qint64 position, char* out, qint64 length, qint64* got)
+{
+    *got = 0;
+    while (*got < length) {
+        const ssize_t n = ::pread(fd_, out + *got, size_t(length - *got), off_t(position + *got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            noteFailure(errno);
+            return false;
+        }
+        if (n == 0)
+            break; // the file shrank under us: report what is there
+        *got += n;
+    }
+    return true;
+}
+
+void ReadOnlyFile::keepHead(qint64 end)
+{
+    end = std::min({end, size_, kHeadCap});
+    const qint64 have = qint64(head_.size());
+    if (fd_ < 0 || end <= have)
+        return;
+    head_.resize(size_t(end));
+    qint64 got = 0;
+    if (!readDirect(have, head_.data() + have, end - have, &got)) {
+        head_.resize(size_t(have));
+        return;
+    }
+    head_.resize(size_t(have + got));
+}
+
+qint64 ReadOnlyFile::readAt(qint64 position, char* out, qint64 length)
+{
+    if (fd_ < 0 || position < 0 || length < 0)
+        return -1;
+    if (position >= size_ || length == 0)
+        return 0;
+    length = std::min(length, size_ - position);
+    const qint64 headEnd = qint64(head_.size());
+    if (position + length <= headEnd) {
+        std::memcpy(out, head_.data() + position, size_t(length));
+        return length;
+    }
+    if (position >= size_ - kTail && position >= headEnd) {
+        if (tailStart_ < 0) {
+            tailStart_ = std::max(headEnd, size_ - kTail);
+            tail_.resize(size_t(size_ - tailStart_));
+            qint64 got = 0;
+            if (!readDirect(tailStart_, tail_.data(), qint64(tail_.size()), &got)) {
+                tail_.clear();
+                tailStart_ = -1;
+                return -1;
+            }
+            tail_.resize(size_t(got));
+        }
+        if (position >= tailStart_ && position + length <= tailStart_ + qint64(tail_.size())) {
+            std::memcpy(out, tail_.data() + (position - tailStart_), size_t(length));
+            return length;
+        }
+    }
+    qint64 got = 0;
+    if (!readDirect(position, out, length, &got))
+        return -1;
+    return got;
+}
+
+QByteArray ReadOnlyFile::bytesAt(qint64 position, qint64 length)
+{
+    if (position < 0 || length <= 0 || position >= size_)
+        return {};
+    length = std::min(length, size_ - position);
+    QByteArray bytes(length, Qt::Uninitialized);
+    const qint64 got = readAt(position, bytes.data(), length);
+    bytes.truncate(std::max<qint64>(0, got));
+    return bytes;
+}
+
+TagLib::FileName ReadOnlyStream::name() const
+{
+    return file_.encodedName().constData();
+}
+
+TagLib::ByteVector ReadOnlyStream::readBlock(unsigned long length)
+{
+    const qint64 available = std::max<qint64>(0, file_.size() - position_);
+    const qint64 wanted = std::min<qint64>(qint64(length), available);
+    if (wanted <= 0)
+        return {};
+    // A block that continues the kept head is the ID3v2 tag (or the search for it):
+    // keep it, the raw frame scan and the audio probe read it again.
+    if (position_ <= file_.keptHead())
+        file_.keepHead(position_ + wanted);
+    TagLib::ByteVector block(static_cast<unsigned int>(wanted), '\0');
+    const qint64 got = file_.readAt(position_, block.data(), wanted);
+    if (got <= 0)
+        return {};
+    if (got < wanted)
+        block.resize(static_cast<unsigned int>(got));
+    position_ += got;
+    return block;
+}
+
+void ReadOnlyStream::seek(long offset, Position p)
+{
+    qint64 base = 0;
+    if (p == Current)
+        base = position_;
+    else if (p == End)
+        base = file_.size();
+    position_ = std::max<qint64>(0, base + offset);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <taglib/tiostream.h>
+
+#include <vector>
+
+// A regular file opened for reading only. The start of the file (where the ID3v2 tag
+// and the first MPEG frames live) and its last bytes (ID3v1, APE footer) are read once
+// and kept, so the tag parser and the audio probe do not go back to the disk for the
+// same blocks. Opening never writes: desktop indexers and players' folder watchers
+// treat a file closed after a read-write open as changed.
+class ReadOnlyFile {
+public:
+    ReadOnlyFile() = default;
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+    // False with a reason when the path cannot be opened or is not a regular file.
+    bool open(const QString& path, QString* error = nullptr);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    qint64 size() const { return size_; }
+    const QByteArray& encodedName() const { return encodedName_; }
+
+    // Copies up to `length` bytes at `position` into `out`; fewer at the end of the
+    // file. Returns the number copied, or -1 after a read error (failed() then holds).
+    qint64 readAt(qint64 position, char* out, qint64 length);
+    QByteArray bytesAt(qint64 position, qint64 length);
+    bool failed() const { return failed_; }
+    QString failure() const { return failure_; }
+
+    // Keeps [0, end) in memory from now on (bounded by the file size and a cap), so
+    // that later reads of a tag at the start cost no system call.
+    void keepHead(qint64 end);
+    qint64 keptHead() const { return qint64(head_.size()); }
+
+private:
+    bool readDirect(qint64 position, char* out, qint64 length, qint64* got);
+    void noteFailure(int errorNumber);
+
+    int fd_ = -1;
+    qint64 size_ = 0;
+    QByteArray encodedName_;
+    std::vector<char> head_;     // bytes [0, head_.size())
+    std::vector<char> tail_;     // bytes [tailStart_, size_)
+    qint64 tailStart_ = -1;
+    bool failed_ = false;
+    QString failure_;
+};
+
+// TagLib's view of a ReadOnlyFile. Every write operation is refused.
+class ReadOnlyStream : public TagLib::IOStream {
+public:
+    explicit ReadOnlyStream(ReadOnlyFile& file) : file_(file) {}
+
+    TagLib::FileName name() const override;
+    TagLib::ByteVector readBlock(unsigned long length) override;
+    void writeBlock(const TagLib::ByteVector&) override {}
+    void insert(const TagLib::ByteVector&, unsigned long = 0, unsigned long = 0) override {}
+    void removeBlock(unsigned long = 0, unsigned long = 0) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return file_.isOpen(); }
+    void seek(long offset, Position p = Beginning) override;
+    void clear() override {}
+    long tell() const override { return long(position_); }
+    long length() override { return long(file_.size()); }
+    void truncate(long) override {}
+
+private:
+    ReadOnlyFile& file_;
+    qint64 position_ = 0;
+};

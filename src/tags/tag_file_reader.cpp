@@ -1,0 +1,141 @@
+#include "tags/tag_file_reader.h"
+
+#include "tags/id3_text.h"
+#include "tags/read_only_file.h"
+
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2frame.h>
+#include <taglib/id3v2framefactory.h>
+#include <taglib/id3v2header.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
+namespace {
+
+QString fixedField(const QByteArray& block, int from, int size)
+{
+    QByteArray field = block.mid(from, size);
+    const qsizetype zero = field.indexOf('\0');
+    if (zero >= 0)
+        field.truncate(zero);
+    return QString::fromLatin1(field).trimmed();
+}
+
+QString frameText(const Id3v2RawFrame& frame, int major, const TagLib::ID3v2::Frame* parsed)
+{
+    const QByteArray& id = frame.id23.isEmpty() ? frame.id : frame.id23;
+    const QByteArray content = frame.content(major);
+    const bool readable = !frame.compressed(major) && !frame.encrypted(major);
+    if (readable && id.startsWith('T') && id != "TXXX")
+        return id3text::textFrameValues(content).join(u'/');
+    if (readable && (id == "COMM" || id == "USLT")) {
+        id3text::Comment comment;
+        return id3text::parseComment(content, comment) ? comment.text : QString();
+    }
+    if (readable && id.startsWith('W') && id != "WXXX")
+        return QString::fromLatin1(content).section(QChar(0), 0, 0);
+    if (parsed)
+        return QString::fromStdWString(parsed->toString().toWString());
+    if (readable && (id == "TXXX" || id == "WXXX") && !content.isEmpty()) {
+        const int encoding = uchar(content.at(0));
+        const QStringList parts = id3text::splitStrings(content.mid(1), encoding, 2);
+        return QStringLiteral("[%1] %2").arg(parts.value(0), parts.value(1));
+    }
+    return {};
+}
+
+void listFrames(const Id3v2Scan& scan, const TagLib::ID3v2::Tag* parsed, QList<ListedFrame>& out)
+{
+    // TagLib walks the same frames in the same order and stops at the first one it
+    // cannot take; when it took them all, its parsed frames stand for ours one to one.
+    const bool aligned = parsed && parsed->frameList().size() == unsigned(scan.frames.size());
+    auto it = aligned ? parsed->frameList().begin() : TagLib::ID3v2::FrameList::ConstIterator();
+    for (const Id3v2RawFrame& frame : scan.frames) {
+        const TagLib::ID3v2::Frame* match = aligned ? *it : nullptr;
+        out.append({frame.id23.isEmpty() ? frame.id : frame.id23, frameText(frame, scan.major, match)});
+        if (aligned)
+            ++it;
+    }
+}
+
+// TagLib also finds a tag that junk pushed away from the start of the file; ours is
+// the one with the same size.
+qint64 locateTag(ReadOnlyFile& file, const TagLib::ID3v2::Tag* parsed, qint64 searchEnd)
+{
+    if (!parsed)
+        return -1;
+    const qint64 wanted = parsed->header()->completeTagSize();
+    const QByteArray area = file.bytesAt(0, std::min<qint64>(searchEnd, 1024 * 1024));
+    for (qsizetype at = area.indexOf("ID3"); at >= 0; at = area.indexOf("ID3", at + 1)) {
+        const Id3v2Scan probe = scanId3v2(file, at);
+        if (probe.present && probe.totalSize == wanted)
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
+Id3v1Values parseId3v1(const QByteArray& block)
+{
+    Id3v1Values v;
+    if (block.size() != 128 || !block.startsWith("TAG"))
+        return v;
+    v.present = true;
+    v.title = fixedField(block, 3, 30);
+    v.artist = fixedField(block, 33, 30);
+    v.album = fixedField(block, 63, 30);
+    v.year = fixedField(block, 93, 4);
+    if (block.at(125) == 0 && block.at(126) != 0) {
+        v.comment = fixedField(block, 97, 28);
+        v.track = uchar(block.at(126));
+    } else {
+        v.comment = fixedField(block, 97, 30);
+    }
+    v.genreNumber = uchar(block.at(127));
+    return v;
+}
+
+bool readFileTags(const QString& path, bool measureLength, FileTags& out, QString* error)
+{
+    out = FileTags{};
+    ReadOnlyFile file;
+    if (!file.open(path, error))
+        return false;
+    out.fileSize = file.size();
+
+    ReadOnlyStream stream(file);
+    TagLib::MPEG::File parsedFile(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    const TagLib::ID3v2::Tag* parsed = parsedFile.hasID3v2Tag() ? parsedFile.ID3v2Tag() : nullptr;
+
+    out.tag = scanId3v2(file, 0);
+    if (!out.tag.present && parsed) {
+        const qint64 at = locateTag(file, parsed, file.size());
+        if (at > 0)
+            out.tag = scanId3v2(file, at);
+    }
+    qint64 position = out.tag.present ? out.tag.offset + out.tag.totalSize : 0;
+    if (out.tag.present) {
+        listFrames(out.tag, parsed, out.frames);
+        for (int guard = 0; guard < 64; ++guard) {
+            Id3v2Scan next = scanId3v2(file, position);
+            if (!next.present)
+                break;
+            position += next.totalSize;
+            listFrames(next, nullptr, out.frames);
+            out.followingTags.append(next);
+        }
+    }
+    out.tagsEnd = position;
+
+    if (file.size() >= 128)
+        out.v1 = parseId3v1(file.bytesAt(file.size() - 128, 128));
+    out.audio = probeMpegAudio(file, position, measureLength);
+
+    if (file.failed()) {
+        if (error)
+            *error = file.failure();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tags/tag_file_reader.h"
+
+#include <QString>
+
+// The seven values the program works with, as one read of a file gives them: the
+// first frame of each kind in the ID3v2 tag, ID3v1 where the ID3v2 tag leaves a
+// value empty.
+struct TagValues {
+    QString title, artist, album, year, comment, genre;
+    int track = 0;
+};
+
+TagValues tagValuesOf(const FileTags& tags);
+
+// The leading whole number of a track text ("3/12" → 3); 0 when there is none.
+int leadingTrackNumber(const QString& text);
+
+// The year part of a date frame's text ("2004-10-12T08:00" → "2004").
+QString yearPart(const QString& dateText);
