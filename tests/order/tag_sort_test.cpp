@@ -142,6 +142,9 @@ void TagSortTest::tagOrders_data()
     QTest::newRow("K: track") << "K" << QStringList{"1.mp3", "2.mp3", "3.mp3"}
                               << TagList{withTrack(3), withTrack(1), withTrack(2)}
                               << QStringList{"2.mp3", "3.mp3", "1.mp3"};
+    QTest::newRow("K: unreadable before track 0")
+        << "K" << QStringList{"a.mp3", "blank.mp3", "missing.mp3"} << TagList{withTrack(1), {}, {}}
+        << QStringList{"missing.mp3", "blank.mp3", "a.mp3"};
 }
 
 void TagSortTest::tagOrders()
