@@ -19,10 +19,13 @@ int main(int argc, char** argv)
     frmMain* running = nullptr;
     bool closeRequested = false;
     onTerminationSignal([&] {
-        if (running)
+        if (running) {
             running->close();
-        else
+        } else {
+            // A question still open during start-up is closed as with Esc.
             closeRequested = true;
+            QApplication::closeAllWindows();
+        }
     });
 
     Platform platform = makeQtPlatform();

@@ -7,7 +7,8 @@
 namespace {
 QSettings store()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Vardel"),
+    // On Linux the native format is an INI file: ~/.config/Vardel/Vardel.conf.
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Vardel"),
                      QStringLiteral("Vardel"));
 }
 

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include <csignal>
-#include <unistd.h>
+#include <sys/types.h>
 
 // Runs the real program headless on a folder, ends it with SIGTERM as a logout would,
 // and reads what it left in its own settings folder.
@@ -22,9 +22,8 @@ void EndToEndTest::sigtermClosesLikeTheWindow()
     QVERIFY(home.isValid());
     const QString config = home.path() + "/config";
     const QString cache = home.path() + "/cache";
-    const QString tmp = home.path() + "/tmp";
     const QString music = home.path() + "/My Music";
-    QVERIFY(QDir().mkpath(config + "/Vardel") && QDir().mkpath(tmp) && QDir().mkpath(music));
+    QVERIFY(QDir().mkpath(config + "/Vardel") && QDir().mkpath(music));
     for (const char* name : {"one.mp3", "two.mp3"}) {
         QFile f(music + "/" + name);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -46,17 +45,15 @@ void EndToEndTest::sigtermClosesLikeTheWindow()
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", config);
     env.insert("XDG_CACHE_HOME", cache);
-    env.insert("TMPDIR", tmp); // the single-copy guard's socket lives here
     vardel.setProcessEnvironment(env);
     vardel.setProgram(QStringLiteral(VARDEL_BIN_DIR) + "/vardel");
     vardel.setArguments({music});
     vardel.start();
     QVERIFY2(vardel.waitForStarted(10000), qPrintable(vardel.errorString()));
 
-    // Started when its single-copy guard is listening.
-    const QString guard = tmp + QStringLiteral("/vardel-%1").arg(::getuid());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(guard), 20000);
-    QTest::qWait(300);
+    // The folder it listed enters the path history once the list has loaded.
+    const QString settingsFile = config + "/Vardel/Vardel.conf";
+    QTRY_VERIFY_WITH_TIMEOUT(QSettings(settingsFile, QSettings::IniFormat).value("URL/0").toString() == music, 20000);
     QCOMPARE(vardel.state(), QProcess::Running);
 
     ::kill(pid_t(vardel.processId()), SIGTERM);

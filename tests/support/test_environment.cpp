@@ -6,7 +6,7 @@
 
 TestEnvironment::TestEnvironment()
 {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings_.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings_.path());
     resetProgramState();
 }
 

@@ -34,6 +34,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+// The icons are compiled into the UI library; a static library needs its resources
+// registered by hand.
+static void registerIcons() { Q_INIT_RESOURCE(icons); }
+
 namespace {
 QIcon themedIcon(const char* themeName, const QString& bundled)
 {
@@ -75,6 +79,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, const QRec
 
 frmMain::frmMain(Platform& p) : platform(p)
 {
+    registerIcons();
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" Vardel"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/vardel.svg")));
