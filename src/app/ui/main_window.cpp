@@ -208,10 +208,10 @@ void frmMain::buildList()
     ListInput->setSelectionMode(QAbstractItemView::SingleSelection);
     ListInput->setSortingEnabled(false);
     ListInput->setContextMenuPolicy(Qt::NoContextMenu);
-    // Column widths of the old design, in pixels.
-    ListInput->setColumnWidth(0, 317);
-    ListInput->setColumnWidth(1, 62);
-    ListInput->setColumnWidth(2, 120);
+    // The name column as wide as the old design's; the wider list shows the date too.
+    ListInput->setColumnWidth(0, 300);
+    ListInput->setColumnWidth(1, 66);
+    ListInput->setColumnWidth(2, 136);
     ListInput->setColumnWidth(3, 96);
 
     chkAll = new QCheckBox(QStringLiteral("All/None"), this);
