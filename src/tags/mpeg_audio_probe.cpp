@@ -131,8 +131,14 @@ bool startsStream(WindowReader& reader, qint64 position, qint64 audioEnd, MpegFr
     return headerAt(reader, next, following) && following.sameStream(header);
 }
 
+bool carriesLengthHeader(WindowReader& reader, qint64 position, qint64 audioEnd);
+
 qint64 findFirstFrame(WindowReader& reader, qint64 from, qint64 audioEnd, MpegFrameHeader& header)
 {
+    // A file cut short inside its first frame still tells its length when that frame,
+    // right behind the tag, is a Xing/Info/VBRI header.
+    if (headerAt(reader, from, header) && carriesLengthHeader(reader, from, audioEnd))
+        return from;
     const qint64 limit = std::min(audioEnd, from + kSyncSearchLimit);
     for (qint64 position = from; position + 4 <= limit; ++position) {
         const uchar* p = reader.at(position, 2);
@@ -199,11 +205,12 @@ struct LengthHeader {
     int padding = 0;
 };
 
-LengthHeader readLengthHeader(WindowReader& reader, qint64 frameOffset, const MpegFrameHeader& h)
+LengthHeader readLengthHeader(WindowReader& reader, qint64 frameOffset, const MpegFrameHeader& h,
+                              qint64 audioEnd)
 {
     LengthHeader result;
-    const int frameSize = h.frameSize;
-    const uchar* frame = reader.at(frameOffset, frameSize);
+    const int frameSize = int(std::min<qint64>(h.frameSize, audioEnd - frameOffset));
+    const uchar* frame = frameSize >= 4 ? reader.at(frameOffset, frameSize) : nullptr;
     if (!frame)
         return result;
     // Encoders put the header right after the side information, some of them leaving
@@ -248,6 +255,13 @@ LengthHeader readLengthHeader(WindowReader& reader, qint64 frameOffset, const Mp
         result.frames = bigEndian32(frame + 36 + 14);
     }
     return result;
+}
+
+bool carriesLengthHeader(WindowReader& reader, qint64 position, qint64 audioEnd)
+{
+    MpegFrameHeader header;
+    return headerAt(reader, position, header)
+        && readLengthHeader(reader, position, header, audioEnd).kind != LengthHeader::None;
 }
 
 } // namespace
@@ -317,7 +331,7 @@ MpegAudioInfo probeMpegAudio(ReadOnlyFile& file, qint64 searchFrom, bool measure
     info.copyright = first.copyright;
     info.bitrateKbps = first.bitrateKbps;
 
-    const LengthHeader lengthHeader = readLengthHeader(reader, firstOffset, first);
+    const LengthHeader lengthHeader = readLengthHeader(reader, firstOffset, first, info.audioEnd);
     const qint64 audioFrom = lengthHeader.kind == LengthHeader::None ? firstOffset
                                                                       : firstOffset + first.frameSize;
     const qint64 spf = first.samplesPerFrame;

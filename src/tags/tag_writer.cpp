@@ -289,6 +289,10 @@ bool Planner::convertV24(const Id3v2RawFrame& frame, QList<Frame23>& out)
         if (payload.isEmpty() || quint32(payload.size()) != length)
             return refuse(QStringLiteral("Frame %1 cannot be decompressed.").arg(name));
     }
+    if (!hasEncodingByte(id)) {
+        out.append({id, quint16(status | (grouped ? 0x0020 : 0)), grouped ? group + payload : payload});
+        return true;
+    }
     if (grouped) {
         QList<Frame23> one;
         if (!reencodeV24(id, status, payload, one))
@@ -344,8 +348,6 @@ TagRewrite Planner::run()
 {
     TagRewrite plan;
     const Id3v2Scan& tag = tags_.tag;
-    if (!tags_.audio.found)
-        refuse(QStringLiteral("The file holds no MPEG audio."));
     if (tag.present && tag.offset != 0)
         refuse(QStringLiteral("The ID3v2 tag does not begin the file."));
     if (tag.present && !tag.damage.isEmpty())
@@ -354,6 +356,9 @@ TagRewrite Planner::run()
         if (!next.frames.isEmpty() || !next.damage.isEmpty())
             refuse(QStringLiteral("The file holds a second ID3v2 tag right after the first."));
     }
+    // A tag written into a file without audio would make it look like an MP3.
+    if (!tags_.audio.found)
+        refuse(QStringLiteral("The file holds no MPEG audio."));
     if (!refusal_.isEmpty()) {
         plan.refusal = refusal_;
         return plan;

@@ -1,0 +1,513 @@
+#include "support/mp3_fixture.h"
+#include "support/test_environment.h"
+#include "tags/id3v2_scan.h"
+#include "tags/tag_component.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mp3fixture;
+using Frames = QList<QPair<QByteArray, QByteArray>>;
+
+namespace {
+
+// The frames of the tag at the start of `bytes`: id and data as stored.
+Frames framesOf(const QByteArray& bytes)
+{
+    Frames frames;
+    for (const Id3v2RawFrame& f : scanId3v2(bytes).frames)
+        frames.append({f.id, f.data});
+    return frames;
+}
+
+Frames without(const Frames& frames, const QList<QByteArray>& ids)
+{
+    Frames kept;
+    for (const auto& f : frames) {
+        if (!ids.contains(f.first))
+            kept.append(f);
+    }
+    return kept;
+}
+
+QByteArray picture()
+{
+    QByteArray png("\x89PNG\r\n\x1A\n", 8);
+    for (int i = 0; i < 3000; ++i)
+        png.append(char(i * 7));
+    return QByteArray("\0image/png\0\3Cover\0", 18) + png;
+}
+
+// Frames the program never touches, of kinds that must survive every write.
+Frames otherFrames()
+{
+    return {{"APIC", picture()},
+            {"TXXX", QByteArray("\0MOOD\0calm", 10)},
+            {"PRIV", QByteArray("WM/Provider\0\x01\x02\xFF\x00", 16)},
+            {"USLT", QByteArray("\0engVerse\0la la la", 18)},
+            {"COMM", commentFrameBody("", "Kommentar", "deu")},
+            {"COMM", commentFrameBody("iTunNORM", " 0000080E 00000AA9")}};
+}
+
+QString lastTag(const QByteArray& bytes)
+{
+    return bytes.size() >= 128 && bytes.right(128).startsWith("TAG") ? QString::fromLatin1(bytes.right(128).mid(3, 30)).section(QChar(0), 0, 0) : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class TagComponentWriteTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void removingFieldsRemovesThem();
+    void onlyFieldsPutChange();
+    void id3v24FramesBecomeId3v23();
+    void id3v22FramesBecomeId3v23();
+    void refusals_data();
+    void refusals();
+    void oddButUnderstoodTags_data();
+    void oddButUnderstoodTags();
+    void trailingTagsAndAudioStay();
+    void sizeKeptWhenTheTagFits();
+    void readOnlyFileIsLeftAlone();
+    void folderWithoutRightsIsLeftAlone();
+    void fullDiskLeavesNoHalfWrittenFile();
+    void linksAndPermissions();
+
+private:
+    void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart);
+    TestEnvironment env_;
+    QString path(const QString& name) const { return QDir(env_.scratch()).filePath(name); }
+};
+
+void TagComponentWriteTest::roundTrip_data()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QByteArray>("suffix");
+    QTest::addColumn<bool>("keepsOthers");
+    QTest::newRow("no tag") << QByteArray() << QByteArray() << false;
+    QTest::newRow("ID3v1 only") << QByteArray() << id3v1Tag(Tags{"Old", "Old", "Old", "1970"}) << false;
+    const Frames old{{"TIT2", textFrameBody("Old")}, {"COMM", commentFrameBody("", "Old main comment")}};
+    QTest::newRow("ID3v2.3") << id3v2Tag(old + otherFrames(), 3, 500)
+                             << id3v1Tag(Tags{"Old"}) << true;
+    QTest::newRow("ID3v2.4") << id3v2Tag(old + otherFrames(), 4, 100)
+                             << QByteArray() << true;
+}
+
+void TagComponentWriteTest::roundTrip()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(QByteArray, suffix);
+    QFETCH(bool, keepsOthers);
+    const QString file = path("round.mp3");
+    QVERIFY(writeRaw(file, prefix, Audio{}, suffix));
+    const QByteArray before = readFile(file);
+
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle(QStringLiteral("Tïtle ☃ with a name longer than thirty characters"));
+    c.setArtist("Artist");
+    c.setAlbum("Album");
+    c.setYear("2001");
+    c.setComment("Comment");
+    c.setGenre("Psychadelic");
+    c.setTrack(12);
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+
+    const QByteArray after = readFile(file);
+    QCOMPARE(audioRegion(after), audioRegion(before));
+    QCOMPARE(int(after.at(3)), 3); // ID3v2.3
+
+    TagComponent r;
+    r.SetFile(file);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Title(), QStringLiteral("Tïtle ☃ with a name longer than thirty characters"));
+    QCOMPARE(r.Artist(), QStringLiteral("Artist"));
+    QCOMPARE(r.Album(), QStringLiteral("Album"));
+    QCOMPARE(r.Year(), QStringLiteral("2001"));
+    QCOMPARE(r.Comment(), QStringLiteral("Comment"));
+    QCOMPARE(r.Genre(), QStringLiteral("Psychadelic"));
+    QCOMPARE(r.Track(), 12);
+    QCOMPARE(r.TagVersion(), 3);
+
+    // ID3v1.1 carries what fits: Latin-1, 30 characters, the genre's number.
+    const QByteArray v1 = after.right(128);
+    QVERIFY(v1.startsWith("TAG"));
+    QCOMPARE(lastTag(after), QStringLiteral("T\u00EFtle ? with a name longer tha"));
+    QCOMPARE(int(uchar(v1.at(126))), 12);
+    QCOMPARE(int(uchar(v1.at(127))), 67);
+
+    if (keepsOthers) {
+        const Frames others = otherFrames();
+        const Frames kept = framesOf(after);
+        for (const auto& frame : others)
+            QVERIFY2(kept.contains(frame), frame.first.constData());
+    }
+}
+
+void TagComponentWriteTest::removingFieldsRemovesThem()
+{
+    const QString file = path("remove.mp3");
+    QVERIFY(writeMp3(file, Tags{"Title", "Artist", "Album", "1999", "Comment", "Rock", 3, true}));
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle(QString(EmptyFieldMarker));
+    c.setArtist(QString());
+    c.setAlbum(QString(EmptyFieldMarker));
+    c.setYear(QString());
+    c.setComment(QString(EmptyFieldMarker));
+    c.setGenre("[none]");
+    c.setTrack(0);
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+
+    const QByteArray after = readFile(file);
+    const Frames frames = framesOf(after);
+    for (const auto& frame : frames)
+        QVERIFY2(!QList<QByteArray>({"TIT2", "TPE1", "TALB", "TYER", "TDRC", "TCON", "TRCK", "COMM"}).contains(frame.first),
+                 frame.first.constData());
+    const qsizetype tagEnd = after.size() - audioRegion(after).size() - 128;
+    QVERIFY(!after.left(tagEnd).contains('\x1A'));
+    QVERIFY(!after.right(128).contains('\x1A'));
+    QCOMPARE(int(uchar(after.at(after.size() - 1))), 255); // no genre in ID3v1 either
+
+    TagComponent r;
+    r.SetFile(file);
+    QVERIFY(r.ReadTag());
+    for (const QString& v : {r.Title(), r.Artist(), r.Album(), r.Year(), r.Comment(), r.Genre()})
+        QCOMPARE(v, QString());
+    QCOMPARE(r.Track(), 0);
+}
+
+void TagComponentWriteTest::onlyFieldsPutChange()
+{
+    const QString file = path("track.mp3");
+    const Frames original = Frames{{"TIT2", textFrameBody("Keep me")}, {"TRCK", textFrameBody("3/12")},
+                                   {"TCON", textFrameBody("(17)")}, {"TYER", textFrameBody("1984")}}
+        + otherFrames();
+    QVERIFY(writeRaw(file, id3v2Tag(original)));
+
+    // The track-only write of the batch: read, put the track, write.
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    c.setTrack(5);
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    Frames after = framesOf(readFile(file));
+    QCOMPARE(without(after, {"TRCK"}), without(original, {"TRCK"}));
+    QVERIFY(after.contains(qMakePair(QByteArray("TRCK"), textFrameBody("5/12"))));
+
+    // Puts without a read change only what was put.
+    TagComponent w;
+    w.SetFile(file);
+    w.setAlbum("New album");
+    QVERIFY2(w.WriteTag(), qPrintable(w.lastError()));
+    after = framesOf(readFile(file));
+    QVERIFY(after.contains(qMakePair(QByteArray("TCON"), textFrameBody("(17)"))));
+    QVERIFY(after.contains(qMakePair(QByteArray("TIT2"), textFrameBody("Keep me"))));
+    QVERIFY(after.contains(qMakePair(QByteArray("TALB"), textFrameBody("New album"))));
+    TagComponent r;
+    r.SetFile(file);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Track(), 5);
+    QCOMPARE(r.Year(), QStringLiteral("1984"));
+    QCOMPARE(r.Genre(), QStringLiteral("Rock"));
+}
+
+void TagComponentWriteTest::id3v24FramesBecomeId3v23()
+{
+    const QString file = path("v24.mp3");
+    const QByteArray utf8Sort = QByteArray("\3") + QStringLiteral("Beatles, The ☃").toUtf8();
+    const QByteArray rva2 = QByteArray("track\0\x01\xFF\x80\x10\x7F\xFF", 12);
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", QByteArray("\3") + QStringLiteral("Ünïcode").toUtf8()},
+                                     {"TDRC", textFrameBody("2004-10-12T08:30")},
+                                     {"TSOP", utf8Sort},
+                                     {"TXXX", QByteArray("\3MOOD\0ruhig", 11)},
+                                     {"COMM", QByteArray("\3eng\0", 5) + QStringLiteral("Grüße").toUtf8()},
+                                     {"RVA2", rva2},
+                                     {"APIC", picture()}},
+                                    4)));
+    TagComponent c;
+    c.SetFile(file);
+    c.setArtist("Someone");
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+
+    const QByteArray after = readFile(file);
+    const Id3v2Scan scan = scanId3v2(after);
+    QCOMPARE(scan.major, 3);
+    QVERIFY(scan.damage.isEmpty());
+    const Frames frames = framesOf(after);
+    QVERIFY(frames.contains(qMakePair(QByteArray("TYER"), textFrameBody("2004"))));
+    QVERIFY(frames.contains(qMakePair(QByteArray("TDAT"), textFrameBody("1210"))));
+    QVERIFY(frames.contains(qMakePair(QByteArray("TIME"), textFrameBody("0830"))));
+    QVERIFY(frames.contains(qMakePair(QByteArray("RVA2"), rva2)));
+    QVERIFY(frames.contains(qMakePair(QByteArray("APIC"), picture())));
+    for (const auto& f : frames) {
+        if (f.first.startsWith('T') || f.first == "COMM")
+            QVERIFY2(uchar(f.second.at(0)) < 2, f.first.constData()); // no UTF-8 or UTF-16BE in ID3v2.3
+    }
+
+    TagComponent r;
+    r.SetFile(file);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Title(), QStringLiteral("Ünïcode"));
+    QCOMPARE(r.Year(), QStringLiteral("2004"));
+    QCOMPARE(r.Artist(), QStringLiteral("Someone"));
+    QCOMPARE(r.Comment(), QStringLiteral("Grüße"));
+    QStringList texts;
+    for (int i = 1; i <= r.FrameCount(); ++i)
+        texts << r.FrameId(i) + "=" + r.FrameText(i);
+    QVERIFY2(texts.contains(QStringLiteral("TSOP=Beatles, The ☃")), qPrintable(texts.join(" | ")));
+    QVERIFY2(texts.join(" | ").contains("ruhig"), qPrintable(texts.join(" | ")));
+}
+
+void TagComponentWriteTest::id3v22FramesBecomeId3v23()
+{
+    const QString file = path("v22.mp3");
+    const QByteArray jpeg("\xFF\xD8\xFF\xE0JFIFDATA", 12);
+    QVERIFY(writeRaw(file, id3v2Tag({{"TT2", textFrameBody("Two two")},
+                                     {"TCO", textFrameBody("(17)")},
+                                     {"COM", commentFrameBody("", "Old comment")},
+                                     {"PIC", QByteArray("\0JPG\3Front\0", 11) + jpeg},
+                                     {"TCP", textFrameBody("1")}},
+                                    2)));
+    TagComponent c;
+    c.SetFile(file);
+    c.setYear("1995");
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    const Frames frames = framesOf(readFile(file));
+    QCOMPARE(frames.size(), 6);
+    QVERIFY(frames.contains(qMakePair(QByteArray("TIT2"), textFrameBody("Two two"))));
+    QVERIFY(frames.contains(qMakePair(QByteArray("TCON"), textFrameBody("(17)"))));
+    QVERIFY(frames.contains(qMakePair(QByteArray("TCMP"), textFrameBody("1"))));
+    QVERIFY(frames.contains(qMakePair(QByteArray("APIC"), QByteArray("\0image/jpeg\0\3Front\0", 19) + jpeg)));
+    QVERIFY(frames.contains(qMakePair(QByteArray("TYER"), textFrameBody("1995"))));
+    TagComponent r;
+    r.SetFile(file);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Comment(), QStringLiteral("Old comment"));
+    QCOMPARE(r.Genre(), QStringLiteral("Rock"));
+}
+
+void TagComponentWriteTest::refusals_data()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<Audio>("audio");
+    QTest::addColumn<QString>("reason");
+    const Audio audio;
+    Audio none;
+    none.frames = 0;
+    const QByteArray title = textFrameBody("t");
+    QTest::newRow("zero-size frame") << id3v2Tag({{"TIT2", title}, {"TCOP", {}}, {"TPE1", title}}) << audio << "empty";
+    QTest::newRow("invalid frame id") << id3v2Tag({{"Date", title}, {"TIT2", title}}) << audio << "invalid id";
+    QByteArray overrun = id3v2Tag({{"TIT2", title}});
+    overrun[17] = char(0x40);
+    QTest::newRow("frame runs past the tag") << overrun << audio << "runs past the end of the tag";
+    QByteArray cut = id3v2Tag({{"TIT2", title}}, 3, 10);
+    cut[7] = 0x7F; // declared far longer than the file
+    QTest::newRow("tag runs past the file") << cut << audio << "end of the file";
+    QTest::newRow("second tag with frames")
+        << id3v2Tag({{"TIT2", title}}) + id3v2Tag({{"TRCK", textFrameBody("7/11")}}, 4) << audio << "second ID3v2 tag";
+    QTest::newRow("no MPEG audio") << id3v2Tag({{"TIT2", title}}) << none << "no MPEG audio";
+    QTest::newRow("nothing at all") << QByteArray() << none << "no MPEG audio";
+    QTest::newRow("ID3v2.5") << QByteArray("ID3\5\0\0\0\0\0\x0A", 10) + QByteArray(10, 'z') << audio << "not supported";
+    QTest::newRow("ID3v2.2 frame without counterpart")
+        << id3v2Tag({{"TT2", title}, {"CRM", QByteArray("owner\0secret", 12)}}, 2) << audio << "counterpart";
+    QByteArray encrypted = id3v2Tag({{"TPE2", QByteArray("\x80\x03x", 3)}}, 4);
+    encrypted[19] = char(0x04);
+    QTest::newRow("encrypted ID3v2.4 text frame") << encrypted << audio << "encrypted";
+    QTest::newRow("ID3v2.4 frame of unknown layout in UTF-8")
+        << id3v2Tag({{"USER", QByteArray("\3engTerms", 9)}}, 4) << audio << "cannot be converted";
+}
+
+void TagComponentWriteTest::expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart)
+{
+    const QByteArray before = readFile(file);
+    const QFileInfo info(file);
+    const QDateTime modified = info.lastModified();
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle("Must not be written");
+    QVERIFY(!c.WriteTag());
+    QVERIFY2(c.lastError().contains(reasonPart, Qt::CaseInsensitive), qPrintable(c.lastError()));
+    QCOMPARE(readFile(file), before);
+    QCOMPARE(QFileInfo(file).lastModified(), modified);
+    const QStringList leftovers = QDir(info.absolutePath()).entryList({".vardel-write-*"}, QDir::Files | QDir::Hidden);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(", ")));
+}
+
+void TagComponentWriteTest::refusals()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(Audio, audio);
+    QFETCH(QString, reason);
+    const QString file = path("refused.mp3");
+    QVERIFY(writeRaw(file, prefix, audio));
+    expectUnchangedAfterFailedWrite(file, reason);
+}
+
+void TagComponentWriteTest::oddButUnderstoodTags_data()
+{
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<int>("framesAfter");
+    QByteArray crc = id3v2Tag({{"TIT2", textFrameBody("Old")}, {"TPE1", textFrameBody("Art")}});
+    crc[5] = 0x40;
+    crc.insert(10, QByteArray("\0\0\0\x0A\x80\0\0\0\0\0\x12\x34\x56\x78", 14));
+    crc[9] = char(crc.size() - 10);
+    QTest::newRow("v2.3 extended header with CRC") << crc << 2;
+    QTest::newRow("empty second tag") << id3v2Tag({{"TPE1", textFrameBody("Art")}}) + id3v2Tag({}, 3, 2038) << 2;
+    QByteArray unsync = id3v2Tag({{"TPE1", QByteArray("\1\xFF\xFE" "A\0", 5)}});
+    unsync[5] = char(0x80);
+    unsync.insert(22, QByteArray(1, '\0'));
+    unsync[9] = char(unsync[9] + 1);
+    QTest::newRow("unsynchronised v2.3 tag") << unsync << 2;
+    const QByteArray packed = qCompress(picture()); // the size in front, as ID3v2.3 has it
+    QByteArray compressed = id3v2Tag({{"APIC", packed}, {"TPE1", textFrameBody("Art")}});
+    compressed[19] = char(0x80);
+    QTest::newRow("compressed v2.3 frame") << compressed << 3;
+    QByteArray encrypted = id3v2Tag({{"TENC", QByteArray("\x22secret bytes", 13)}, {"TPE1", textFrameBody("Art")}});
+    encrypted[19] = char(0x40);
+    QTest::newRow("encrypted v2.3 frame") << encrypted << 3;
+    QByteArray itunes = id3v2Tag({{"APIC", picture()}, {"TPE1", textFrameBody("Art")}}, 4);
+    // iTunes wrote ID3v2.4 frame sizes as plain numbers.
+    const int size = int(picture().size());
+    itunes[14] = char(size >> 24);
+    itunes[15] = char(size >> 16);
+    itunes[16] = char(size >> 8);
+    itunes[17] = char(size);
+    QTest::newRow("v2.4 with plain frame sizes") << itunes << 3;
+}
+
+void TagComponentWriteTest::oddButUnderstoodTags()
+{
+    QFETCH(QByteArray, prefix);
+    QFETCH(int, framesAfter);
+    const QString file = path("odd.mp3");
+    QVERIFY(writeRaw(file, prefix));
+    const QByteArray before = readFile(file);
+    const Frames old = framesOf(before);
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle("New");
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    const QByteArray after = readFile(file);
+    const Frames frames = framesOf(after);
+    QCOMPARE(frames.size(), framesAfter);
+    if (before.at(3) == 3) {
+        for (const auto& frame : without(old, {"TIT2"}))
+            QVERIFY2(frames.contains(frame), frame.first.constData());
+    }
+    TagComponent r;
+    r.SetFile(file);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Title(), QStringLiteral("New"));
+    QVERIFY(r.Artist() == QStringLiteral("Art") || r.Artist() == QStringLiteral("A"));
+    QCOMPARE(audioRegion(after).right(5000), audioRegion(before).right(5000));
+}
+
+void TagComponentWriteTest::trailingTagsAndAudioStay()
+{
+    const QString file = path("trailing.mp3");
+    const QByteArray ape = QByteArray("APETAGEX\xD0\x07\0\0\x20\0\0\0\0\0\0\0\0\0\0\x80", 20) + QByteArray(12, '\0');
+    const QByteArray lyrics = QByteArray("LYRICSBEGININD00002110") + "000022" + "LYRICS200";
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("x")}}), Audio{}, ape + lyrics + id3v1Tag(Tags{"x"})));
+    const QByteArray before = readFile(file);
+    TagComponent c;
+    c.SetFile(file);
+    c.setGenre("Jazz");
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    const QByteArray after = readFile(file);
+    QVERIFY(after.left(after.size() - 128).endsWith(ape + lyrics));
+    QCOMPARE(audioRegion(after), audioRegion(before));
+    QCOMPARE(int(uchar(after.at(after.size() - 1))), 8);
+}
+
+void TagComponentWriteTest::sizeKeptWhenTheTagFits()
+{
+    const QString file = path("fits.mp3");
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("A long enough title")}}, 3, 1024), Audio{},
+                     id3v1Tag(Tags{"x"})));
+    const qint64 size = QFileInfo(file).size();
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle("Short");
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    QCOMPARE(QFileInfo(file).size(), size);
+}
+
+void TagComponentWriteTest::readOnlyFileIsLeftAlone()
+{
+    const QString file = path("readonly.mp3");
+    QVERIFY(writeMp3(file, Tags{"Old"}));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    expectUnchangedAfterFailedWrite(file, "read-only");
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void TagComponentWriteTest::folderWithoutRightsIsLeftAlone()
+{
+    if (::geteuid() == 0)
+        QSKIP("root may write into any folder");
+    const QString folder = path("locked");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/song.mp3";
+    QVERIFY(writeMp3(file, Tags{"Old"}));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    expectUnchangedAfterFailedWrite(file, "folder");
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
+{
+    // A file size limit makes writes fail part-way, as a full disk does.
+    const QString file = path("full.mp3");
+    Audio big;
+    big.frames = 400;
+    QVERIFY(writeMp3(file, Tags{"Old"}, big));
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+    rlimit limited = old;
+    limited.rlim_cur = rlim_t(QFileInfo(file).size() / 2);
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    expectUnchangedAfterFailedWrite(file, "large");
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &old) == 0);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+void TagComponentWriteTest::linksAndPermissions()
+{
+    const QString target = path("target.mp3");
+    const QString link = path("link.mp3");
+    QVERIFY(writeMp3(target, Tags{"Old"}));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(QFile::link(target, link));
+    TagComponent c;
+    c.SetFile(link);
+    c.setTitle("Through the link");
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFile::permissions(target) & 0x7777,
+             (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser) & 0x7777);
+    TagComponent r;
+    r.SetFile(target);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Title(), QStringLiteral("Through the link"));
+
+    // A rewrite would give a hard-linked file a new inode and leave the other name
+    // with the old tag.
+    const QString second = path("second-name.mp3");
+    QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()) == 0);
+    expectUnchangedAfterFailedWrite(target, "hard link");
+}
+
+QTEST_GUILESS_MAIN(TagComponentWriteTest)
+#include "tag_component_write_test.moc"
