@@ -4,6 +4,7 @@
 #include "app/ui/main_window.h"
 #include "browse/date_text.h"
 #include "browse/format_size.h"
+#include "browse/path_split.h"
 #include "browse/ui/selection_panel.h"
 #include "order/order_file.h"
 #include "order/order_rows.h"
@@ -13,13 +14,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTimeZone>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 namespace {
 const QString OrderFileName = QStringLiteral("vardel_x.txt");
@@ -129,19 +134,24 @@ void ListOrdering::finalPass(const QStringList& names, const QList<bool>& checke
 {
     const QString folder = programState().CurrentFolder;
     const DateTimeTexts dates;
-    const QDir dir(folder);
     const QString bytes = bytesWord();
     w.ListInput->setUpdatesEnabled(false);
+    w.ListInput->clearSelection();
     for (int i = 0; i < names.size(); ++i) {
         QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
         if (!item)
             break;
-        const QFileInfo info(dir.filePath(names[i]));
+        // One stat per row; QFileInfo would convert the time to local time twice over.
+        const QByteArray path = QFile::encodeName(joinPath(folder, names[i]));
+        struct stat st {};
+        const bool exists = ::stat(path.constData(), &st) == 0;
         item->setText(0, names[i]);
-        item->setText(1, info.exists() ? sizeText(info.size(), bytes) : QString());
-        item->setText(2, info.exists() ? dates.text(info.lastModified()) : QString());
+        item->setText(1, exists ? sizeText(qint64(st.st_size), bytes) : QString());
+        item->setText(2, exists ? dates.text(QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000
+                                                                                 + st.st_mtim.tv_nsec / 1000000,
+                                                                             Qt::UTC))
+                                : QString());
         item->setCheckState(0, checked.value(i) ? Qt::Checked : Qt::Unchecked);
-        item->setSelected(false);
         if (i % 256 == 255)
             QCoreApplication::processEvents();
     }
