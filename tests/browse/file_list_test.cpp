@@ -1,7 +1,9 @@
 #include "app/program_state.h"
 #include "app/settings_store.h"
 #include "browse/ui/folder_list_box.h"
+#include "browse/ui/drive_list_box.h"
 #include "browse/ui/navigation.h"
+#include "browse/ui/selection_panel.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
 
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void upOpensTheParent();
     void oddFileNamesAreListedExactly();
     void restartRuleStartsAFreshCopyAndSavesNothing();
+    void emptyOpticalDriveIsNotReady();
+    void menusAndExplore();
 };
 
 void FileListTest::loadListsTheMp3sWithSizesAndCounts()
@@ -318,6 +323,58 @@ void FileListTest::restartRuleStartsAFreshCopyAndSavesNothing()
     h.window->close();
     // The copy that hands over ends without the shutdown steps.
     QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
+}
+
+void FileListTest::emptyOpticalDriveIsNotReady()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/disk";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    h.fake.volumes->list.append(Volume{"/media/cdrom", "", false, true, false});
+    startOn(h, folder);
+    const int cd = h.window->Drive1->findText("/media/cdrom", Qt::MatchStartsWith);
+    QVERIFY(cd >= 0);
+
+    // Retry asks again; Cancel puts the drive list back on the program's volume.
+    h.fake.dialogs->answer(Button::Retry, "Drive /media/cdrom Not Ready ...");
+    h.fake.dialogs->answer(Button::Cancel, "Not Ready ...");
+    h.window->Drive1->setCurrentIndex(cd);
+    QCOMPARE(h.fake.dialogs->asked.size(), 2);
+    QCOMPARE(h.fake.dialogs->asked[0].message.defaultButton, Button::Cancel);
+    QCOMPARE(h.window->Drive1->drive(), QString("/"));
+    // Nothing was loaded: the list still shows the folder it showed.
+    QCOMPARE(programState().CurrentFolder, folder);
+    QCOMPARE(h.rows(), QStringList({"a.mp3"}));
+}
+
+void FileListTest::menusAndExplore()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/menus";
+    const QString empty = h.env.scratch() + "/no music";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    QDir().mkpath(empty);
+    startOn(h, folder);
+
+    h.window->selection->showListMenu(QPoint(10, 10));
+    QVERIFY(h.window->mnuTag->isVisible());
+    QCOMPARE(h.window->SFPOPUP->defaultAction(), h.window->mnuTag);
+    QVERIFY(!h.window->mnuOrdExt->isVisible());
+    h.window->SFPOPUP->hide();
+
+    QVERIFY(h.window->Dir1->setPath(empty));
+    h.window->selection->showListMenu(QPoint(10, 10));
+    for (QAction* a : h.window->SFPOPUP->actions())
+        QCOMPARE(a->isVisible(), a == h.window->mnuExpl);
+    QVERIFY(!h.window->SFPOPUP->defaultAction());
+    h.window->SFPOPUP->hide();
+
+    h.window->cmdDir->click();
+    QCOMPARE(h.fake.shell->opened, QStringList({empty}));
+    QVERIFY(h.window->cmdTrucco->hasFocus() || !h.window->isActiveWindow());
+
+    QTest::keyClick(h.window->ListInput, Qt::Key_F4);
+    QVERIFY(h.window->CboURL->hasFocus() || !h.window->isActiveWindow());
 }
 
 QTEST_MAIN(FileListTest)

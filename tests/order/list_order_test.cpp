@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void tagValueWithSeparatorTextKeepsNames();
     void sortDialogShowsAndAppliesTheOrder();
     void sortMenuSortsAndChecksItsEntry();
+    void closingWindowStopsATagSort();
 };
 
 void ListOrderTest::checkMarksFollowTheirFiles()
@@ -254,6 +256,23 @@ void ListOrderTest::sortMenuSortsAndChecksItsEntry()
         checked += action->isChecked() ? 1 : 0;
     QCOMPARE(checked, 1);
     QVERIFY(h.window->mnuOrdName->isChecked());
+}
+
+void ListOrderTest::closingWindowStopsATagSort()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/stop";
+    writeTitled(folder, {{"1.mp3", "Zulu"}, {"2.mp3", "Alpha"}, {"3.mp3", "Mike"}});
+    startOn(h, folder, "A");
+    h.window->ListInput->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    // The window closes as soon as the sort lets events run.
+    QTimer::singleShot(0, h.window.get(), [&h] { h.window->close(); });
+    h.window->mnuOrdTitle->trigger();
+    QCOMPARE(h.rows(), QStringList({"1.mp3", "2.mp3", "3.mp3"}));
+    QCOMPARE(h.checkedRows(), QStringList({"1.mp3"}));
+    QVERIFY(!h.window->mnuOrdTitle->isChecked());
+    QVERIFY(!h.window->ProgressBar1->isVisible());
+    QCOMPARE(h.processEnds, 1);
 }
 
 QTEST_MAIN(ListOrderTest)
