@@ -98,6 +98,7 @@ frmMain::frmMain(Platform& p) : platform(p)
     buildStatus();
     buildMenus();
 
+    EzyID3Pro1 = std::make_unique<TagComponent>();
     help_ = std::make_unique<HelpViewer>(this);
     navigation = std::make_unique<Navigation>(*this);
     fileList = std::make_unique<FileListLoader>(*this);

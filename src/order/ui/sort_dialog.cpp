@@ -54,9 +54,9 @@ frmSort::frmSort(const QString& currentCode, QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(Frame1);
     outer->addLayout(buttons);
-    setFixedSize(167, 341);
-
     applyTexts();
+    // The old dialog's size, or more where the texts of the language need it.
+    setFixedSize(sizeHint().expandedTo(QSize(167, 341)));
     for (const auto& [button, code] : options())
         if (code == currentCode)
             button->setChecked(true);
