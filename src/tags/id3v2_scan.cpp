@@ -226,6 +226,7 @@ Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset, qint64 bytesAfter
             frame.cutOff = true;
             size = end - pos - headerSize;
         }
+        frame.storedSize = size;
         frame.data = body.mid(pos + headerSize, size);
         if (scan.major == 4 && ((frame.flags & 0x0002) || tagUnsync))
             frame.data = removeUnsynchronisation(frame.data);

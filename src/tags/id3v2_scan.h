@@ -14,6 +14,7 @@ struct Id3v2RawFrame {
     // The frame data after the header, with unsynchronisation undone, still holding
     // the extra bytes that flags announce (group, encryption method, data length).
     QByteArray data;
+    qint64 storedSize = 0; // the size in the frame header
     bool cutOff = false;  // the tag ended inside this frame; `data` is what there was
 
     bool compressed(int major) const;

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -46,25 +46,29 @@ public:
     {
         if (position < 0 || position + count > file_.size())
             return nullptr;
-        if (position < base_ || position + count > base_ + qint64(filled_)) {
-            buffer_.resize(kWindow);
-            const qint64 got = file_.readAt(position, buffer_.data(), kWindow);
-            if (got < count) {
-                filled_ = 0;
-                return nullptr;
-            }
-            base_ = position;
-            filled_ = size_t(got);
+        if (position >= base_ && position + count <= base_ + filled_)
+            return reinterpret_cast<const uchar*>(buffer_.get()) + (position - base_);
+        // The start of the file is kept in memory already.
+        if (const char* kept = file_.keptBytes(position, count))
+            return reinterpret_cast<const uchar*>(kept);
+        if (!buffer_)
+            buffer_.reset(new char[kWindow]);
+        const qint64 got = file_.readAt(position, buffer_.get(), kWindow);
+        if (got < count) {
+            filled_ = 0;
+            return nullptr;
         }
-        return reinterpret_cast<const uchar*>(buffer_.data()) + (position - base_);
+        base_ = position;
+        filled_ = got;
+        return reinterpret_cast<const uchar*>(buffer_.get());
     }
 
 private:
     static constexpr qint64 kWindow = 64 * 1024;
     ReadOnlyFile& file_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
     qint64 base_ = 0;
-    size_t filled_ = 0;
+    qint64 filled_ = 0;
 };
 
 bool headerAt(WindowReader& reader, qint64 position, MpegFrameHeader& header)

@@ -66,17 +66,13 @@ bool ReadOnlyFile::open(const QString& path, QString* error)
     fd_ = fd;
     size_ = st.st_size;
 
-    const qint64 headSize = std::min(size_, kInitialHead);
-    head_.resize(size_t(headSize));
-    qint64 got = 0;
-    if (headSize > 0 && !readDirect(0, head_.data(), headSize, &got)) {
-        head_.clear();
+    keepHead(std::min(size_, kInitialHead));
+    if (failed_) {
         if (error)
             *error = failure_;
         close();
         return false;
     }
-    head_.resize(size_t(got));
     return true;
 }
 
@@ -86,9 +82,10 @@ void ReadOnlyFile::close()
         ::close(fd_);
     fd_ = -1;
     size_ = 0;
-    head_.clear();
-    head_.shrink_to_fit();
-    tail_.clear();
+    head_.reset();
+    headSize_ = 0;
+    headCapacity_ = 0;
+    tail_.reset();
     tailStart_ = -1;
 }
 
@@ -119,16 +116,45 @@ bool ReadOnlyFile::readDirect(qint64 position, char* out, qint64 length, qint64*
 void ReadOnlyFile::keepHead(qint64 end)
 {
     end = std::min({end, size_, kHeadCap});
-    const qint64 have = qint64(head_.size());
-    if (fd_ < 0 || end <= have)
+    if (fd_ < 0 || end <= headSize_)
         return;
-    head_.resize(size_t(end));
-    qint64 got = 0;
-    if (!readDirect(have, head_.data() + have, end - have, &got)) {
-        head_.resize(size_t(have));
-        return;
+    if (end > headCapacity_) {
+        const qint64 capacity = std::min(std::max(end, headCapacity_ * 2), std::min(size_, kHeadCap));
+        std::unique_ptr<char[]> grown(new char[size_t(capacity)]);
+        if (headSize_ > 0)
+            std::memcpy(grown.get(), head_.get(), size_t(headSize_));
+        head_ = std::move(grown);
+        headCapacity_ = capacity;
     }
-    head_.resize(size_t(have + got));
+    qint64 got = 0;
+    if (readDirect(headSize_, head_.get() + headSize_, end - headSize_, &got))
+        headSize_ += got;
+}
+
+const char* ReadOnlyFile::keptBytes(qint64 position, qint64 length)
+{
+    if (fd_ < 0 || position < 0 || length < 0)
+        return nullptr;
+    if (position + length <= headSize_)
+        return head_.get() + position;
+    if (tailStart_ < 0 && position >= size_ - kTail && position >= headSize_)
+        loadTail();
+    if (tailStart_ >= 0 && position >= tailStart_ && position + length <= size_)
+        return tail_.get() + (position - tailStart_);
+    return nullptr;
+}
+
+bool ReadOnlyFile::loadTail()
+{
+    tailStart_ = std::max(headSize_, size_ - kTail);
+    tail_.reset(new char[size_t(size_ - tailStart_)]);
+    qint64 got = 0;
+    if (!readDirect(tailStart_, tail_.get(), size_ - tailStart_, &got) || got != size_ - tailStart_) {
+        tail_.reset();
+        tailStart_ = -1;
+        return false;
+    }
+    return true;
 }
 
 qint64 ReadOnlyFile::readAt(qint64 position, char* out, qint64 length)
@@ -138,27 +164,9 @@ qint64 ReadOnlyFile::readAt(qint64 position, char* out, qint64 length)
     if (position >= size_ || length == 0)
         return 0;
     length = std::min(length, size_ - position);
-    const qint64 headEnd = qint64(head_.size());
-    if (position + length <= headEnd) {
-        std::memcpy(out, head_.data() + position, size_t(length));
+    if (const char* kept = keptBytes(position, length)) {
+        std::memcpy(out, kept, size_t(length));
         return length;
-    }
-    if (position >= size_ - kTail && position >= headEnd) {
-        if (tailStart_ < 0) {
-            tailStart_ = std::max(headEnd, size_ - kTail);
-            tail_.resize(size_t(size_ - tailStart_));
-            qint64 got = 0;
-            if (!readDirect(tailStart_, tail_.data(), qint64(tail_.size()), &got)) {
-                tail_.clear();
-                tailStart_ = -1;
-                return -1;
-            }
-            tail_.resize(size_t(got));
-        }
-        if (position >= tailStart_ && position + length <= tailStart_ + qint64(tail_.size())) {
-            std::memcpy(out, tail_.data() + (position - tailStart_), size_t(length));
-            return length;
-        }
     }
     qint64 got = 0;
     if (!readDirect(position, out, length, &got))
@@ -192,6 +200,10 @@ TagLib::ByteVector ReadOnlyStream::readBlock(unsigned long length)
     // keep it, the raw frame scan and the audio probe read it again.
     if (position_ <= file_.keptHead())
         file_.keepHead(position_ + wanted);
+    if (const char* kept = file_.keptBytes(position_, wanted)) {
+        position_ += wanted;
+        return TagLib::ByteVector(kept, static_cast<unsigned int>(wanted));
+    }
     TagLib::ByteVector block(static_cast<unsigned int>(wanted), '\0');
     const qint64 got = file_.readAt(position_, block.data(), wanted);
     if (got <= 0)

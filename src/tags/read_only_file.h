@@ -5,7 +5,7 @@
 
 #include <taglib/tiostream.h>
 
-#include <vector>
+#include <memory>
 
 // A regular file opened for reading only. The start of the file (where the ID3v2 tag
 // and the first MPEG frames live) and its last bytes (ID3v1, APE footer) are read once
@@ -36,7 +36,12 @@ public:
     // Keeps [0, end) in memory from now on (bounded by the file size and a cap), so
     // that later reads of a tag at the start cost no system call.
     void keepHead(qint64 end);
-    qint64 keptHead() const { return qint64(head_.size()); }
+    qint64 keptHead() const { return headSize_; }
+
+    // The bytes [position, position + length) without a copy when they are kept (the
+    // last few KiB are brought in on first use), else null. Valid until the next
+    // keepHead() or close().
+    const char* keptBytes(qint64 position, qint64 length);
 
 private:
     bool readDirect(qint64 position, char* out, qint64 length, qint64* got);
@@ -45,8 +50,13 @@ private:
     int fd_ = -1;
     qint64 size_ = 0;
     QByteArray encodedName_;
-    std::vector<char> head_;     // bytes [0, head_.size())
-    std::vector<char> tail_;     // bytes [tailStart_, size_)
+    bool loadTail();
+
+    // Plain buffers: a zero-filled vector would cost a memset per file for nothing.
+    std::unique_ptr<char[]> head_;  // bytes [0, headSize_)
+    qint64 headSize_ = 0;
+    qint64 headCapacity_ = 0;
+    std::unique_ptr<char[]> tail_;  // bytes [tailStart_, size_)
     qint64 tailStart_ = -1;
     bool failed_ = false;
     QString failure_;

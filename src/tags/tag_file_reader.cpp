@@ -1,5 +1,6 @@
 #include "tags/tag_file_reader.h"
 
+#include "tags/bounded_frame_factory.h"
 #include "tags/id3_text.h"
 #include "tags/read_only_file.h"
 
@@ -50,8 +51,12 @@ void listFrames(const Id3v2Scan& scan, const TagLib::ID3v2::Tag* parsed, QList<L
     // cannot take; when it took them all, its parsed frames stand for ours one to one.
     const bool aligned = parsed && parsed->frameList().size() == unsigned(scan.frames.size());
     auto it = aligned ? parsed->frameList().begin() : TagLib::ID3v2::FrameList::ConstIterator();
+    int compressed = 0;
     for (const Id3v2RawFrame& frame : scan.frames) {
         const TagLib::ID3v2::Frame* match = aligned ? *it : nullptr;
+        if (frame.compressed(scan.major)
+            && !BoundedFrameFactory::inflates(compressed++, unsigned(frame.storedSize)))
+            match = nullptr; // parsed without inflating: its content means nothing
         out.append({frame.id23.isEmpty() ? frame.id : frame.id23, frameText(frame, scan.major, match)});
         if (aligned)
             ++it;
@@ -105,7 +110,8 @@ bool readFileTags(const QString& path, bool measureLength, FileTags& out, QStrin
     out.fileSize = file.size();
 
     ReadOnlyStream stream(file);
-    TagLib::MPEG::File parsedFile(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    BoundedFrameFactory factory;
+    TagLib::MPEG::File parsedFile(&stream, &factory, false);
     const TagLib::ID3v2::Tag* parsed = parsedFile.hasID3v2Tag() ? parsedFile.ID3v2Tag() : nullptr;
 
     out.tag = scanId3v2(file, 0);

@@ -272,7 +272,7 @@ bool Planner::convertV24(const Id3v2RawFrame& frame, QList<Frame23>& out)
         return true;
     }
     if (compressed) {
-        if (!dataLength || length > 64u * 1024 * 1024)
+        if (!dataLength)
             return refuse(QStringLiteral("Frame %1 is compressed without a usable size.").arg(name));
         if (!hasEncodingByte(id)) {
             QByteArray data = bigEndian32(length);
@@ -284,10 +284,9 @@ bool Planner::convertV24(const Id3v2RawFrame& frame, QList<Frame23>& out)
             out.append({id, quint16(status | format), data + payload});
             return true;
         }
-        // The text encoding inside must be checked: inflate (the size is known and bounded).
-        payload = qUncompress(bigEndian32(length) + payload);
-        if (payload.isEmpty() || quint32(payload.size()) != length)
-            return refuse(QStringLiteral("Frame %1 cannot be decompressed.").arg(name));
+        // Its text encoding cannot be checked without inflating it, which is not done
+        // on data that could unpack to any size.
+        return refuse(QStringLiteral("Frame %1 is compressed and cannot be converted to ID3v2.3.").arg(name));
     }
     if (!hasEncodingByte(id)) {
         out.append({id, quint16(status | (grouped ? 0x0020 : 0)), grouped ? group + payload : payload});

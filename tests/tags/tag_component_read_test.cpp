@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void rawTags_data();
     void rawTags();
     void framesListedInFileOrder();
+    void compressedFrames();
     void audioFacts();
     void filesWithoutTagsOrAudio_data();
     void filesWithoutTagsOrAudio();
@@ -227,6 +229,47 @@ void TagComponentReadTest::framesListedInFileOrder()
     QVERIFY(c.ReadTag());
     QCOMPARE(c.FrameId(1), QStringLiteral("TIT2"));
     QCOMPARE(c.FrameId(2), QStringLiteral("TYER"));
+}
+
+void TagComponentReadTest::compressedFrames()
+{
+    // A small compressed text frame is read (TagLib inflates it); large compressed
+    // frames are not inflated at all: deflate packs a thousand bytes into one, and a
+    // few of these would otherwise cost gigabytes.
+    QByteArray titleFrame = id3v2Tag({{"TIT2", qCompress(textFrameBody("Packed title"))}});
+    titleFrame[19] = char(0x80);
+    QByteArray bomb;
+    {
+        const QByteArray packed = qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9);
+        QList<QPair<QByteArray, QByteArray>> frames;
+        for (int i = 0; i < 8; ++i)
+            frames.append({"APIC", packed});
+        bomb = id3v2Tag(frames);
+        for (int i = 0; i < 8; ++i)
+            bomb[10 + i * (10 + packed.size()) + 9] = char(0x80);
+    }
+    const QString file = path("compressed.mp3");
+    QVERIFY(writeRaw(file, bomb.left(10) + titleFrame.mid(10) + bomb.mid(10)));
+    // The sizes in the header must cover both parts.
+    QByteArray bytes = readFile(file);
+    const quint32 size = quint32(titleFrame.size() - 10 + bomb.size() - 10);
+    bytes[6] = char((size >> 21) & 0x7F);
+    bytes[7] = char((size >> 14) & 0x7F);
+    bytes[8] = char((size >> 7) & 0x7F);
+    bytes[9] = char(size & 0x7F);
+    QVERIFY(writeFile(file, bytes));
+
+    rusage before {};
+    ::getrusage(RUSAGE_SELF, &before);
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    rusage after {};
+    ::getrusage(RUSAGE_SELF, &after);
+    QCOMPARE(c.Title(), QStringLiteral("Packed title"));
+    QCOMPARE(c.FrameCount(), 9);
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 100 * 1024,
+             qPrintable(QStringLiteral("peak grew by %1 KiB").arg(after.ru_maxrss - before.ru_maxrss)));
 }
 
 void TagComponentReadTest::audioFacts()

@@ -1,0 +1,9 @@
+#include "cli/cli_command.h"
+
+#include "cli/tags_command.h"
+
+QList<CliCommand> cliCommands()
+{
+    // A new command is one more entry here.
+    return {tagsCommand()};
+}

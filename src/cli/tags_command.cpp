@@ -1,0 +1,132 @@
+#include "cli/tags_command.h"
+
+#include "cli/csv_line.h"
+#include "tags/read_tag.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const char* const kHelp =
+    "usage: vardel-cli tags [--header] PATH...\n"
+    "\n"
+    "Reads the ID3 tags and the playing time of MP3 files the way Vardel's information\n"
+    "panel does, and prints one CSV line per file. A PATH that is a folder is walked\n"
+    "recursively for files ending in .mp3 (any letter case); a PATH that is a file is\n"
+    "read whatever its name. Files are never opened for writing.\n"
+    "\n"
+    "Each line holds, in this order:\n"
+    "  path, title, artist, album, year, comment, track, genre, copyright mark,\n"
+    "  duration in milliseconds, bit rate in kbit/s, sample rate in Hz\n"
+    "Track is 0 when the file has none; the copyright mark is \"(c)\" when the MPEG\n"
+    "copyright bit is set; duration, bit rate and sample rate are 0 when the file holds\n"
+    "no MPEG audio.\n"
+    "\n"
+    "A file that cannot be read gives a line of two fields instead: its path and the\n"
+    "reason.\n"
+    "\n"
+    "CSV: fields are separated by commas and lines end with a line feed. A field that\n"
+    "holds a comma, a double quote, a line break, or blanks at either end is enclosed in\n"
+    "double quotes, and a double quote inside it is written twice. Text is UTF-8.\n"
+    "\n"
+    "Options:\n"
+    "  --header   print a first line with the column names\n"
+    "  --help     show this text\n"
+    "\n"
+    "Exit status: 0 when every file was read, 1 when any could not be read, 2 for a\n"
+    "usage error.\n";
+
+// The files behind one argument, in a stable order.
+QStringList filesFor(const QString& argument, QStringList& missing)
+{
+    const QFileInfo info(argument);
+    if (!info.exists() && !info.isSymLink()) {
+        missing.append(argument);
+        return {};
+    }
+    if (!info.isDir())
+        return {argument};
+    QStringList files;
+    QDirIterator it(argument, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
+            files.append(path);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    QStringList paths;
+    bool header = false;
+    bool optionsEnd = false;
+    for (const QString& a : arguments) {
+        if (!optionsEnd && a == QLatin1String("--")) {
+            optionsEnd = true;
+        } else if (!optionsEnd && a == QLatin1String("--help")) {
+            out << kHelp;
+            return CliOk;
+        } else if (!optionsEnd && a == QLatin1String("--header")) {
+            header = true;
+        } else if (!optionsEnd && a.startsWith(u'-') && a.size() > 1) {
+            err << "vardel-cli tags: unknown option " << a << "\n"
+                << "Try 'vardel-cli tags --help'.\n";
+            return CliUsageError;
+        } else {
+            paths.append(a);
+        }
+    }
+    if (paths.isEmpty()) {
+        err << "vardel-cli tags: no PATH given\nTry 'vardel-cli tags --help'.\n";
+        return CliUsageError;
+    }
+    if (header) {
+        out << csvLine({"path", "title", "artist", "album", "year", "comment", "track", "genre",
+                        "copyright", "duration_ms", "bitrate_kbps", "frequency_hz"})
+            << "\n";
+    }
+
+    int status = CliOk;
+    for (const QString& argument : paths) {
+        QStringList missing;
+        const QStringList files = filesFor(argument, missing);
+        for (const QString& m : missing) {
+            out << csvLine({m, QStringLiteral("No such file or folder")}) << "\n";
+            status = CliSomeFailed;
+        }
+        for (const QString& file : files) {
+            TagInfo info;
+            AudioFacts audio;
+            QString error;
+            if (!readTagInfo(file, info, &error, &audio)) {
+                out << csvLine({file, error.isEmpty() ? QStringLiteral("Cannot be read") : error}) << "\n";
+                status = CliSomeFailed;
+                continue;
+            }
+            out << csvLine({file, info.title, info.artist, info.album, info.year, info.comment,
+                            info.track, info.genre, info.copyright,
+                            QString::number(qint64(std::llround(info.duration))),
+                            QString::number(audio.bitrateKbps), QString::number(audio.frequencyHz)})
+                << "\n";
+        }
+    }
+    out.flush();
+    return status;
+}
+
+} // namespace
+
+CliCommand tagsCommand()
+{
+    return CliCommand{QStringLiteral("tags"),
+                      QStringLiteral("print the tag values of MP3 files as CSV"),
+                      QString::fromLatin1(kHelp), runTags};
+}
