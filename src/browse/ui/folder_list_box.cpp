@@ -1,4 +1,5 @@
 #include "browse/ui/folder_list_box.h"
+#include "browse/visible_text.h"
 
 #include <QCollator>
 #include <QContextMenuEvent>
@@ -21,25 +22,6 @@ namespace {
 
 constexpr int PathRole = Qt::UserRole;
 constexpr int DepthRole = Qt::UserRole + 1;
-
-// Folder names may hold any character but "/" and NUL; a line break or a control
-// character would otherwise break the row apart or vanish. The stored path stays exact.
-QString visibleText(const QString& name)
-{
-    QString text = name;
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20)
-            c = QChar(char16_t(0x2400 + u)); // the Control Pictures block: ␊, ␉, …
-        else if (u == 0x7f)
-            c = QChar(char16_t(0x2421));
-        else if (u == 0x2028 || u == 0x2029)
-            c = QChar(char16_t(0x2424));
-        else if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    }
-    return text;
-}
 
 QString normalised(const QString& folder)
 {
