@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void upOpensTheParent();
     void oddFileNamesAreListedExactly();
     void restartRuleStartsAFreshCopyAndSavesNothing();
+    void unreadableTagRestartsTheProgramOnThatFile();
     void emptyOpticalDriveIsNotReady();
     void menusAndExplore();
 };
@@ -323,6 +325,25 @@ void FileListTest::restartRuleStartsAFreshCopyAndSavesNothing()
     h.window->close();
     // The copy that hands over ends without the shutdown steps.
     QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
+}
+
+void FileListTest::unreadableTagRestartsTheProgramOnThatFile()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/unreadable";
+    MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3"});
+    startOn(h, folder);
+    // The file turns into something no tag can be read from after the list loaded.
+    QVERIFY(QFile::remove(folder + "/b.mp3"));
+    QVERIFY(QDir().mkpath(folder + "/b.mp3"));
+
+    h.fake.dialogs->answer(Button::Ok, "File : " + folder + "/b.mp3");
+    h.clickRow(QString("b.mp3"));
+    QCOMPARE(h.fake.launcher->started.size(), 1);
+    QCOMPARE(h.fake.launcher->started[0].arguments, QStringList({folder + "/b.mp3", "*X##"}));
+    QCOMPARE(h.processEnds, 1);
+    QVERIFY(programState().StopRequested);
+    QVERIFY(h.window->isHidden());
 }
 
 void FileListTest::emptyOpticalDriveIsNotReady()
