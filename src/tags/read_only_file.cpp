@@ -196,9 +196,10 @@ TagLib::ByteVector ReadOnlyStream::readBlock(unsigned long length)
     const qint64 wanted = std::min<qint64>(qint64(length), available);
     if (wanted <= 0)
         return {};
-    // A block that continues the kept head is the ID3v2 tag (or the search for it):
-    // keep it, the raw frame scan and the audio probe read it again.
-    if (position_ <= file_.keptHead())
+    // A block that starts inside the kept head and runs past it is the body of the
+    // ID3v2 tag: keep it, the raw frame scan reads it again. Blocks of a search that
+    // walks through the file are only passed on.
+    if (position_ < file_.keptHead())
         file_.keepHead(position_ + wanted);
     if (const char* kept = file_.keptBytes(position_, wanted)) {
         position_ += wanted;

@@ -332,6 +332,7 @@ void TagComponentReadTest::unreadableFilesFail_data()
     QTest::newRow("folder") << "folder";
     QTest::newRow("named pipe") << "fifo";
     QTest::newRow("no path") << "none";
+    QTest::newRow("no read permission") << "locked";
 }
 
 void TagComponentReadTest::unreadableFilesFail()
@@ -343,6 +344,12 @@ void TagComponentReadTest::unreadableFilesFail()
     } else if (what == u"folder") {
         file = path("folder.mp3");
         QVERIFY(QDir().mkpath(file));
+    } else if (what == u"locked") {
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        file = path("locked.mp3");
+        QVERIFY(writeMp3(file, Tags{"x"}));
+        QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
     } else if (what == u"fifo") {
         // Opening a FIFO for reading blocks until a writer comes: must not hang.
         file = path("pipe.mp3");
