@@ -456,7 +456,15 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != this)
             break;
-        return handleKey(static_cast<QKeyEvent*>(event));
+        // A key the focused control ignores travels on to its parents: act on it once.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key == lastRoutedKey_ && key->timestamp() == lastRoutedKeyTime_ && lastRoutedKeyTarget_
+            && w->isAncestorOf(lastRoutedKeyTarget_))
+            break;
+        lastRoutedKey_ = key;
+        lastRoutedKeyTime_ = key->timestamp();
+        lastRoutedKeyTarget_ = w;
+        return handleKey(key);
     }
     case QEvent::ToolTip: {
         // Tooltips follow the user's preference.

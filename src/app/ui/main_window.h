@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -202,6 +203,9 @@ private:
     bool handleKey(QKeyEvent* event);
 
     std::unique_ptr<HelpViewer> help_;
+    const QKeyEvent* lastRoutedKey_ = nullptr;
+    quint64 lastRoutedKeyTime_ = 0;
+    QPointer<QWidget> lastRoutedKeyTarget_;
     bool shutdownDone_ = false;
     bool skipShutdown_ = false;
 };
