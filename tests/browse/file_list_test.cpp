@@ -45,6 +45,7 @@ private Q_SLOTS:
     void zeroByteFileLeavesThePanelEmpty();
     void pathBoxOpensTypedFolderAndForgetsMissingOnes();
     void clearHistoryAsksFirst();
+    void enterOnTheListedFolderLeavesTheHistoryWorking();
     void upOpensTheParent();
     void oddFileNamesAreListedExactly();
     void restartRuleStartsAFreshCopyAndSavesNothing();
@@ -259,6 +260,23 @@ void FileListTest::pathBoxOpensTypedFolderAndForgetsMissingOnes()
     QCOMPARE(h.window->CboURL->findText(one), -1);
     QCOMPARE(programState().CurrentFolder, two); // the list stays as it was
     QCOMPARE(Get_Setting("URL", "1"), one);     // the store keeps it until the next insert
+}
+
+void FileListTest::enterOnTheListedFolderLeavesTheHistoryWorking()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/here";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    MainWindowHarness::makeFiles(folder + "/sub", {"b.mp3"});
+    startOn(h, folder);
+    h.window->CboURL->setFocus();
+    h.window->CboURL->setEditText(folder);
+    QTest::keyClick(h.window->CboURL->lineEdit(), Qt::Key_Return);
+    QCOMPARE(programState().CurrentFolder, folder);
+    // The next folder reached another way enters the history as usual.
+    QVERIFY(h.window->Dir1->setPath(folder + "/sub"));
+    QCOMPARE(Get_Setting("URL", "0"), folder + "/sub");
+    QCOMPARE(Get_Setting("URL", "1"), folder);
 }
 
 void FileListTest::clearHistoryAsksFirst()

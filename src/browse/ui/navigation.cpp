@@ -203,10 +203,12 @@ void Navigation::CboURL_Click()
         giveUp();
         return;
     }
-    st.PathBoxNavigation = true;
+    // Only a folder change consumes the mark; the folder on display changes nothing, and a
+    // mark left standing would keep the next folder out of the history.
+    st.PathBoxNavigation = QDir::cleanPath(w.Dir1->path()) != p;
     w.Drive1->setDrive(p);
     st.EventsEnabled = true;
-    while (QDir::cleanPath(w.Dir1->path()) != p && !p.isEmpty()) {
+    while (QDir::cleanPath(w.Dir1->path()) != p) {
         if (w.Dir1->setPath(p))
             break;
         if (!driveError(w.Drive1->volumeAt(w.Drive1->indexOfPath(p)).rootPath, false)) {
