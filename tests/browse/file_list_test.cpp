@@ -23,14 +23,6 @@
 
 namespace {
 using Button = DialogService::Button;
-
-void startOn(MainWindowHarness& h, const QString& folder, const QString& sortCode = "A")
-{
-    h.seedLanguage();
-    Save_Setting("UserDef", "Path", folder);
-    Save_Setting("UserDef", "swOrd", sortCode);
-    QVERIFY(h.start());
-}
 } // namespace
 
 class FileListTest : public QObject {
@@ -62,7 +54,7 @@ void FileListTest::loadListsTheMp3sWithSizesAndCounts()
     MainWindowHarness::makeFiles(folder, {"a.MP3"}, QByteArray(1023, 'x'));
     MainWindowHarness::makeFiles(folder, {"c.Mp3"}, QByteArray(1025, 'x'));
     MainWindowHarness::makeFiles(folder, {"empty.mp3"}, QByteArray());
-    startOn(h, folder);
+    h.startOn(folder);
 
     QCOMPARE(h.rows(), QStringList({"a.MP3", "b.mp3", "c.Mp3", "empty.mp3"}));
     QCOMPARE(programState().FileCount, 4);
@@ -91,7 +83,7 @@ void FileListTest::emptyFolderDisablesTheRowButtons()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/nothing here";
     MainWindowHarness::makeFiles(folder, {"cover.jpg"});
-    startOn(h, folder);
+    h.startOn(folder);
     QCOMPARE(h.window->ListInput->topLevelItemCount(), 0);
     QVERIFY(!h.window->chkAll->isEnabled());
     for (QPushButton* b : {h.window->cmdTag, h.window->cmdSort, h.window->CmdPlay})
@@ -107,7 +99,7 @@ void FileListTest::checkAllAndCounts()
     for (int i = 1; i <= 12; ++i)
         names.append(QString("%1.mp3").arg(i, 2, 10, QChar('0')));
     MainWindowHarness::makeFiles(folder, names);
-    startOn(h, folder);
+    h.startOn(folder);
 
     // Nothing checked: the current row counts as the one selected file.
     QCOMPARE(programState().SelectedCount, 1);
@@ -132,7 +124,7 @@ void FileListTest::refreshKeepsACheckedCurrentRow()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/refresh";
     MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
-    startOn(h, folder);
+    h.startOn(folder);
     h.window->ListInput->topLevelItem(1)->setCheckState(0, Qt::Checked);
     h.clickRow(1);
     QVERIFY(programState().CurrentRowChecked);
@@ -154,7 +146,7 @@ void FileListTest::dropOfAFileOfAnotherFolderMakesItCurrent()
     const QString second = h.env.scratch() + "/second";
     MainWindowHarness::makeFiles(first, {"x.mp3"});
     MainWindowHarness::makeFiles(second, {"a.mp3", "b.mp3", "c.mp3"});
-    startOn(h, first);
+    h.startOn(first);
 
     // A file of the listed folder: nothing happens.
     QMimeData same;
@@ -204,7 +196,7 @@ void FileListTest::panelShowsTimeAndCopyright()
     flagged.copyright = true;
     tags.title = "Owned";
     QVERIFY(mp3fixture::writeMp3(folder + "/b.mp3", tags, flagged));
-    startOn(h, folder);
+    h.startOn(folder);
 
     QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));
     QCOMPARE(h.window->txtTime->text(), QString("Time : 3' 07\""));
@@ -226,7 +218,7 @@ void FileListTest::zeroByteFileLeavesThePanelEmpty()
     const QString folder = h.env.scratch() + "/zero";
     MainWindowHarness::makeFiles(folder, {"a.mp3"});
     MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray());
-    startOn(h, folder);
+    h.startOn(folder);
     QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));
     h.clickRow(1);
     QVERIFY(h.window->txtFil->text().isEmpty());
@@ -240,7 +232,7 @@ void FileListTest::pathBoxOpensTypedFolderAndForgetsMissingOnes()
     const QString two = h.env.scratch() + "/two words";
     MainWindowHarness::makeFiles(one, {"a.mp3"});
     MainWindowHarness::makeFiles(two, {"b.mp3"});
-    startOn(h, one);
+    h.startOn(one);
     QCOMPARE(Get_Setting("URL", "0"), one);
 
     h.window->CboURL->setFocus();
@@ -268,7 +260,7 @@ void FileListTest::enterOnTheListedFolderLeavesTheHistoryWorking()
     const QString folder = h.env.scratch() + "/here";
     MainWindowHarness::makeFiles(folder, {"a.mp3"});
     MainWindowHarness::makeFiles(folder + "/sub", {"b.mp3"});
-    startOn(h, folder);
+    h.startOn(folder);
     h.window->CboURL->setFocus();
     h.window->CboURL->setEditText(folder);
     QTest::keyClick(h.window->CboURL->lineEdit(), Qt::Key_Return);
@@ -285,7 +277,7 @@ void FileListTest::clearHistoryAsksFirst()
     const QString folder = h.env.scratch() + "/hist";
     MainWindowHarness::makeFiles(folder, {"a.mp3"});
     Save_Setting("URL", "0", "/elsewhere");
-    startOn(h, folder);
+    h.startOn(folder);
     QVERIFY(h.window->cmdClear->isEnabled());
     const int entries = h.window->CboURL->count();
     QCOMPARE(entries, 2);
@@ -310,7 +302,7 @@ void FileListTest::upOpensTheParent()
     const QString parent = h.env.scratch() + "/parent";
     MainWindowHarness::makeFiles(parent, {"p.mp3"});
     MainWindowHarness::makeFiles(parent + "/child", {"c.mp3"});
-    startOn(h, parent + "/child");
+    h.startOn(parent + "/child");
     h.window->cmdUp->click();
     QCOMPARE(programState().CurrentFolder, parent);
     QCOMPARE(h.rows(), QStringList({"p.mp3"}));
@@ -322,7 +314,7 @@ void FileListTest::oddFileNamesAreListedExactly()
     const QString folder = h.env.scratch() + "/odd names";
     const QStringList names{"with blank.mp3", "quote's \"x\".mp3", QString::fromUtf8("Canción ñ.mp3"), "line\nbreak.mp3"};
     MainWindowHarness::makeFiles(folder, names);
-    startOn(h, folder);
+    h.startOn(folder);
     QStringList listed = h.rows();
     QStringList expected = names;
     listed.sort();
@@ -335,7 +327,7 @@ void FileListTest::restartRuleStartsAFreshCopyAndSavesNothing()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/restart";
     MainWindowHarness::makeFiles(folder, {"a.mp3"});
-    startOn(h, folder);
+    h.startOn(folder);
     applyRestartRule(*h.window, folder + "/a.mp3");
     QCOMPARE(h.fake.launcher->started.size(), 1);
     QCOMPARE(h.fake.launcher->started[0].arguments, QStringList({folder + "/a.mp3", "*X##"}));
@@ -350,7 +342,7 @@ void FileListTest::unreadableTagRestartsTheProgramOnThatFile()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/unreadable";
     MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3"});
-    startOn(h, folder);
+    h.startOn(folder);
     // The file turns into something no tag can be read from after the list loaded.
     QVERIFY(QFile::remove(folder + "/b.mp3"));
     QVERIFY(QDir().mkpath(folder + "/b.mp3"));
@@ -370,7 +362,7 @@ void FileListTest::emptyOpticalDriveIsNotReady()
     const QString folder = h.env.scratch() + "/disk";
     MainWindowHarness::makeFiles(folder, {"a.mp3"});
     h.fake.volumes->list.append(Volume{"/media/cdrom", "", false, true, false});
-    startOn(h, folder);
+    h.startOn(folder);
     const int cd = h.window->Drive1->findText("/media/cdrom", Qt::MatchStartsWith);
     QVERIFY(cd >= 0);
 
@@ -393,7 +385,7 @@ void FileListTest::menusAndExplore()
     const QString empty = h.env.scratch() + "/no music";
     MainWindowHarness::makeFiles(folder, {"a.mp3"});
     QDir().mkpath(empty);
-    startOn(h, folder);
+    h.startOn(folder);
 
     h.window->selection->showListMenu(QPoint(10, 10));
     QVERIFY(h.window->mnuTag->isVisible());

@@ -18,14 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-void startOn(MainWindowHarness& h, const QString& folder, const QString& sortCode)
-{
-    h.seedLanguage();
-    Save_Setting("UserDef", "Path", folder);
-    Save_Setting("UserDef", "swOrd", sortCode);
-    QVERIFY(h.start());
-}
-
 void writeTitled(const QString& folder, const QList<QPair<QString, QString>>& nameAndTitle)
 {
     QDir().mkpath(folder);
@@ -66,7 +58,7 @@ void ListOrderTest::checkMarksFollowTheirFiles()
     MainWindowHarness::makeFiles(folder, {"a.mp3"}, QByteArray(300, 'x'));
     MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(100, 'x'));
     MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(200, 'x'));
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
     h.window->ListInput->topLevelItem(0)->setCheckState(0, Qt::Checked); // a
     h.window->ListInput->topLevelItem(2)->setCheckState(0, Qt::Checked); // c
 
@@ -84,7 +76,7 @@ void ListOrderTest::manualMovesDownAndUp()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/moves";
     MainWindowHarness::makeFiles(folder, {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3", "6.mp3"});
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
     h.window->ListInput->topLevelItem(1)->setCheckState(0, Qt::Checked);
 
     moveCurrentRow(h, 2, 5);
@@ -108,7 +100,7 @@ void ListOrderTest::moveButtons()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/buttons";
     MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3", "d.mp3"});
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
 
     h.clickRow(0);
     h.window->cmdMoveUp->click(); // already first: nothing moves
@@ -136,7 +128,7 @@ void ListOrderTest::personalOrderSurvivesLeavingTheFolder()
     const QString other = h.env.scratch() + "/other";
     MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
     MainWindowHarness::makeFiles(other, {"z.mp3"});
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
     moveCurrentRow(h, 3, 1);
     const QStringList mine{"c.mp3", "a.mp3", "b.mp3"};
     QCOMPARE(h.rows(), mine);
@@ -166,7 +158,7 @@ void ListOrderTest::titleOrderComesBackWithoutReadingTags()
     const QString other = h.env.scratch() + "/elsewhere";
     writeTitled(folder, {{"1.mp3", "Charlie"}, {"2.mp3", "alpha"}, {"3.mp3", "Bravo"}});
     MainWindowHarness::makeFiles(other, {"z.mp3"});
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
 
     h.window->mnuOrdTitle->trigger();
     const QStringList byTitle{"2.mp3", "3.mp3", "1.mp3"};
@@ -188,7 +180,7 @@ void ListOrderTest::newFileFollowsTheStoredRows()
     const QString other = h.env.scratch() + "/away";
     MainWindowHarness::makeFiles(folder, {"b.mp3", "c.mp3", "d.mp3"});
     MainWindowHarness::makeFiles(other, {"z.mp3"});
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
     moveCurrentRow(h, 3, 1); // d, b, c
     QVERIFY(h.window->Dir1->setPath(other));
     MainWindowHarness::makeFiles(folder, {"a.mp3"});
@@ -204,7 +196,7 @@ void ListOrderTest::tagValueWithSeparatorTextKeepsNames()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/separator";
     writeTitled(folder, {{"x.mp3", "b-.vardel.-y.mp3"}, {"y.mp3", "a -\\- z.mp3"}, {"z.mp3", ""}});
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
     h.window->mnuOrdTitle->trigger();
     QCOMPARE(h.rows(), QStringList({"z.mp3", "y.mp3", "x.mp3"}));
     for (const QString& name : h.rows())
@@ -217,7 +209,7 @@ void ListOrderTest::sortDialogShowsAndAppliesTheOrder()
     const QString folder = h.env.scratch() + "/dialog";
     MainWindowHarness::makeFiles(folder, {"b.mp3"}, "1");
     MainWindowHarness::makeFiles(folder, {"a.mp3"}, "12345");
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
     h.window->mnuOrdAlbum->trigger();
 
     QString selected;
@@ -248,7 +240,7 @@ void ListOrderTest::sortMenuSortsAndChecksItsEntry()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/menu";
     MainWindowHarness::makeFiles(folder, {"B.mp3", "a.mp3", "c.flac.mp3"});
-    startOn(h, folder, "S");
+    h.startOn(folder, "S");
     h.window->mnuOrdName->trigger();
     QCOMPARE(h.rows(), QStringList({"a.mp3", "B.mp3", "c.flac.mp3"}));
     int checked = 0;
@@ -263,7 +255,7 @@ void ListOrderTest::closingWindowStopsATagSort()
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/stop";
     writeTitled(folder, {{"1.mp3", "Zulu"}, {"2.mp3", "Alpha"}, {"3.mp3", "Mike"}});
-    startOn(h, folder, "A");
+    h.startOn(folder, "A");
     h.window->ListInput->topLevelItem(0)->setCheckState(0, Qt::Checked);
     // The window closes as soon as the sort lets events run.
     QTimer::singleShot(0, h.window.get(), [&h] { h.window->close(); });

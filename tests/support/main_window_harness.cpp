@@ -37,6 +37,14 @@ std::unique_ptr<frmMain>& MainWindowHarness::start(const QString& commandLine)
     return window;
 }
 
+void MainWindowHarness::startOn(const QString& folder, const QString& sortCode)
+{
+    seedLanguage();
+    Save_Setting(QStringLiteral("UserDef"), QStringLiteral("Path"), folder);
+    Save_Setting(QStringLiteral("UserDef"), QStringLiteral("swOrd"), sortCode);
+    QVERIFY(start());
+}
+
 void MainWindowHarness::close()
 {
     if (window)

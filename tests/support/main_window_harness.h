@@ -20,6 +20,8 @@ struct MainWindowHarness {
     // Settings the next start reads (English unless a test says otherwise).
     void seedLanguage(const QString& code = QStringLiteral("EN"));
     std::unique_ptr<frmMain>& start(const QString& commandLine = {});
+    // A normal start (English, no command line) on `folder`, ordered by `sortCode`.
+    void startOn(const QString& folder, const QString& sortCode = QStringLiteral("A"));
     // Closes the window as the user would, running the shutdown.
     void close();
 
