@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 namespace {
@@ -41,6 +42,7 @@ private Q_SLOTS:
     void smallWorkAreaPutsTheWindowInTheCorner();
     void languageChangeRetranslatesTheWindow();
     void shutdownRemovesTemporaryFiles();
+    void helpOpensAtContentsAndF1AtTheWindowsTopic();
 };
 
 void StartupTest::firstRunAsksTheLanguage()
@@ -212,6 +214,23 @@ void StartupTest::shutdownRemovesTemporaryFiles()
     h.close();
     QVERIFY(!QFile::exists(programState().PlayTempFile));
     QVERIFY(!QFile::exists(programState().ReadTempFile));
+}
+
+void StartupTest::helpOpensAtContentsAndF1AtTheWindowsTopic()
+{
+    MainWindowHarness h;
+    h.seedLanguage("IT");
+    QVERIFY(h.start());
+    h.window->cmdHelp->click();
+    auto* browser = h.window->findChild<QTextBrowser*>("HelpBrowser");
+    QVERIFY(browser && browser->window()->isVisible());
+    QCOMPARE(browser->source().fileName(), QString("Vardel_IT.html"));
+    QCOMPARE(browser->source().fragment(), QString("contents"));
+    QTest::keyClick(h.window->ListInput, Qt::Key_F1);
+    QCOMPARE(browser->source().fragment(), QString("101"));
+    // Closing the program closes the help window too.
+    h.close();
+    QVERIFY(!browser->window()->isVisible());
 }
 
 QTEST_MAIN(StartupTest)

@@ -16,12 +16,6 @@ void HelpViewer::showContents() { open(QStringLiteral("contents")); }
 
 void HelpViewer::showTopic(int contextId) { open(QString::number(contextId)); }
 
-void HelpViewer::close()
-{
-    if (window_)
-        window_->close();
-}
-
 void HelpViewer::open(const QString& anchor)
 {
     if (!window_) {

@@ -15,8 +15,6 @@ public:
     ~HelpViewer();
     void showContents();
     void showTopic(int contextId);
-    void close();
-    QDialog* window() const { return window_; }
 
 private:
     void open(const QString& anchor);

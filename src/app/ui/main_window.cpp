@@ -513,7 +513,6 @@ void frmMain::closeEvent(QCloseEvent* event)
     if (!skipShutdown_ && !shutdownDone_)
         runShutdown();
     event->accept();
-    Q_EMIT closed();
 }
 
 void frmMain::runShutdown()

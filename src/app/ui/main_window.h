@@ -174,17 +174,12 @@ public:
     // Leaves the focus on the hidden button after a button was used.
     void parkFocus();
 
-    // Shutdown without the window being closed by the user (tests, signals).
-    bool shutdownDone() const { return shutdownDone_; }
     // Closes the window, then ends the process without the shutdown steps.
     void endWithoutShutdown();
 
     // The shutdown steps followed by Close_Program.
     void runShutdown();
     void Close_Program();
-
-Q_SIGNALS:
-    void closed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
