@@ -1,13 +1,13 @@
 #include "order/order_paths.h"
 
+#include "browse/path_split.h"
+
 QString fileInFolder(const QString& folder, const QString& name)
 {
     if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".")
         || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
         return {};
-    if (folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
+    return joinPath(folder, name);
 }
 
 QString orderFilePath(const QString& folder)

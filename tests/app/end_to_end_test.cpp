@@ -53,7 +53,9 @@ void EndToEndTest::sigtermClosesLikeTheWindow()
 
     // The folder it listed enters the path history once the list has loaded.
     const QString settingsFile = config + "/Vardel/Vardel.conf";
-    QTRY_VERIFY_WITH_TIMEOUT(QSettings(settingsFile, QSettings::IniFormat).value("URL/0").toString() == music, 20000);
+    // When it never gets there (a question left open, no sound output), what it printed says why.
+    QTRY_VERIFY2_WITH_TIMEOUT(QSettings(settingsFile, QSettings::IniFormat).value("URL/0").toString() == music,
+                              vardel.readAllStandardError().constData(), 20000);
     QCOMPARE(vardel.state(), QProcess::Running);
 
     ::kill(pid_t(vardel.processId()), SIGTERM);

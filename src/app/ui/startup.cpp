@@ -54,9 +54,8 @@ void setWebPages(ProgramState& st)
 }
 
 // A folder on a removable optical disc or a network share is not reopened at start-up.
-bool reopenable(Platform& platform, const QString& folder)
+bool reopenable(const QList<Volume>& volumes, const QString& folder)
 {
-    const QList<Volume> volumes = platform.volumes->volumes();
     const std::optional<Volume> v = volumeOf(volumes, folder);
     return !(v && (v->optical || v->network));
 }
@@ -147,7 +146,7 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
         st.SortCode = Get_Setting(UserDef, QStringLiteral("swOrd"), QStringLiteral("A"));
         w->checkSortMenu(st.SortCode == QLatin1String("F") ? QString() : st.SortCode);
         Delete_Setting(UserDef, QStringLiteral("Path"));
-        if (!reopenable(platform, st.CurrentFolder))
+        if (!reopenable(volumes, st.CurrentFolder))
             st.CurrentFolder = st.FallbackDrive;
         QCoreApplication::processEvents();
     } else {

@@ -11,13 +11,13 @@
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
+#include "order/order_paths.h"
 #include "order/sort_codes.h"
 #include "order/ui/list_ordering.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
@@ -52,12 +52,8 @@ bool FileListLoader::waitForReadyDrive()
     if (d.isEmpty())
         return true;
     while (!Testa_CDPronto(*w.platform.volumes, d)) {
-        QApplication::restoreOverrideCursor();
-        using Button = DialogService::Button;
-        const Button answer = w.platform.dialogs->ask(
-            {QStringLiteral("Vardel"), QStringLiteral("Drive ") + driveTextOf(w.platform.volumes->volumes(), d) + u' ' + Get_Message(1002, QStringLiteral("Not Ready ...")),
-             {Button::Retry, Button::Cancel}, Button::Cancel, DialogService::Icon::Question});
-        if (answer != Button::Retry) {
+        // Cancel here loads nothing and leaves the drive list as it is.
+        if (!w.navigation->askDriveRetry(d, true)) {
             st.EventsEnabled = true;
             return false;
         }
@@ -178,7 +174,7 @@ void FileListLoader::fillRows()
     st.EventsEnabled = false;
 
     if (isStoredOrderCode(st.SortCode))
-        w.ordering->Carica_Ordine(QDir(st.CurrentFolder).filePath(QStringLiteral("vardel_x.txt")));
+        w.ordering->Carica_Ordine(orderFilePath(st.CurrentFolder));
     else
         w.ordering->Ordina_Lista(st.SortCode, 0, 0, QString());
 

@@ -81,16 +81,21 @@ void Navigation::showPathInBox(const QString& folder)
     AutoCompleting = wasCompleting;
 }
 
-bool Navigation::driveError(const QString& drive, bool notReady)
+bool Navigation::askDriveRetry(const QString& drive, bool notReady)
 {
-    ProgramState& st = programState();
     QApplication::restoreOverrideCursor();
     const QString shown = driveTextOf(w.platform.volumes->volumes(), drive);
     const QString text = notReady ? QStringLiteral("Drive ") + shown + u' ' + Get_Message(1002, QStringLiteral("Not Ready ..."))
                                   : Get_Message(1003, QStringLiteral("Error reading Drive")) + u' ' + shown;
-    const Button answer = w.platform.dialogs->ask({QStringLiteral("Vardel"), text, {Button::Retry, Button::Cancel},
-                                                   Button::Cancel, DialogService::Icon::Question});
-    if (answer == Button::Retry)
+    return w.platform.dialogs->ask({QStringLiteral("Vardel"), text, {Button::Retry, Button::Cancel}, Button::Cancel,
+                                    DialogService::Icon::Question})
+           == Button::Retry;
+}
+
+bool Navigation::driveError(const QString& drive, bool notReady)
+{
+    ProgramState& st = programState();
+    if (askDriveRetry(drive, notReady))
         return true;
     const std::optional<Volume> volume = volumeOf(w.platform.volumes->volumes(), drive);
     if (volume && !volume->label.isEmpty()) {

@@ -35,6 +35,8 @@ public:
     // is false). True when the user asked to retry; on Cancel the drive list is put back
     // on a readable volume.
     bool driveError(const QString& drive, bool notReady);
+    // The Retry/Cancel box alone: true for Retry.
+    bool askDriveRetry(const QString& drive, bool notReady);
 
 private:
     // The path box entry equal to `path` (letter case ignored) leaves the box.

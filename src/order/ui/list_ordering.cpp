@@ -7,13 +7,13 @@
 #include "browse/path_split.h"
 #include "browse/ui/selection_panel.h"
 #include "order/order_file.h"
+#include "order/order_paths.h"
 #include "order/order_rows.h"
 #include "order/sort_codes.h"
 #include "order/ui/sort_dialog.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
@@ -26,9 +26,6 @@
 
 #include <sys/stat.h>
 
-namespace {
-const QString OrderFileName = QStringLiteral("vardel_x.txt");
-}
 
 ListOrdering::ListOrdering(frmMain& window) : w(window)
 {
@@ -116,8 +113,7 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
     finalPass(names, checked);
 
     if (toRow > 0) {
-        const int row = (result.completed ? toRow : fromRow) - 1;
-        if (QTreeWidgetItem* item = w.ListInput->topLevelItem(row)) {
+        if (QTreeWidgetItem* item = w.ListInput->topLevelItem(result.movedToRow - 1)) {
             w.ListInput->scrollToItem(item);
             w.ListInput->setCurrentItem(item);
             item->setSelected(true);
@@ -180,7 +176,7 @@ void ListOrdering::saveOrderOf(const QString& folder)
     // An empty list has no order worth leaving behind in the folder.
     if (folder.isEmpty() || names.isEmpty())
         return;
-    Salva_Ordine(QDir(folder).filePath(OrderFileName), names);
+    Salva_Ordine(orderFilePath(folder), names);
     QCoreApplication::processEvents();
 }
 
