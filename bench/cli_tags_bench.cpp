@@ -1,0 +1,305 @@
+// Times `vardel-cli tags` on trees of MP3s as collections hold them, against a plain TagLib
+// loop and an I/O floor measured in the same run, warm and cold cache:
+//   - a tree of FILE_COUNT files in 100 folders: pictures of 0–30 KiB, Latin-1 and UTF-16
+//     text, LAME CBR with an Info header, LAME VBR with a Xing header, old CBR without any
+//     header and VBR without any header;
+//   - LONG_COUNT four-minute CBR files without a header (old rips), where a reader that
+//     counts every frame reads the whole file.
+// "Cold" evicts every file from the page cache first (posix_fadvise), which needs no root.
+// Usage: cli_tags_bench [FILE_COUNT] [LONG_COUNT] [ROUNDS]   (defaults 10000 200 3)
+#include "support/mp3_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tag.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+using namespace mp3fixture;
+
+namespace {
+
+volatile qint64 sink = 0;
+
+bool addPicture(const QString& path, int bytes, quint32 seed)
+{
+    if (bytes == 0)
+        return true;
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    if (!file.isValid())
+        return false;
+    TagLib::ByteVector data(uint(bytes), '\0');
+    QRandomGenerator random(seed);
+    for (int i = 0; i < bytes; ++i)
+        data[i] = char(random.bounded(256));
+    data[0] = char(0xFF);
+    data[1] = char(0xD8);
+    auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+    frame->setMimeType("image/jpeg");
+    frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+    frame->setPicture(data);
+    file.ID3v2Tag(true)->addFrame(frame);
+    return file.save(TagLib::MPEG::File::ID3v2 | TagLib::MPEG::File::ID3v1,
+                     TagLib::File::StripNone, TagLib::ID3v2::v3);
+}
+
+// A few dozen distinct files; the tree holds copies of them under many names.
+QList<QByteArray> templates(const QString& folder)
+{
+    QList<QByteArray> result;
+    const QStringList latin = {QStringLiteral("Caf\u00e9 del Mar"), QStringLiteral("Blue in Green"),
+                               QStringLiteral("So What (live)")};
+    const QStringList wide = {QStringLiteral("\u00c6on \u2014 \u03a9mega"),
+                              QStringLiteral("\u6625\u306e\u6d77"),
+                              QStringLiteral("\u041f\u0435\u0441\u043d\u044f")};
+    const QList<Audio::Kind> kinds = {Audio::Kind::Cbr, Audio::Kind::VbrWithXing,
+                                      Audio::Kind::Cbr, Audio::Kind::VbrWithoutHeader};
+    QRandomGenerator random(7);
+    for (int i = 0; i < 48; ++i) {
+        Audio audio;
+        audio.kind = kinds.at(i % kinds.size());
+        audio.frames = 100 + random.bounded(200);
+        // The first CBR of every four has a LAME Info header; the second has none.
+        audio.lameHeader = (i % 4 == 0) || audio.kind == Audio::Kind::VbrWithXing;
+        if (audio.lameHeader) {
+            audio.encoderDelay = 576;
+            audio.encoderPadding = 1000;
+        }
+        const bool utf16 = i % 3 == 0;
+        const QStringList& texts = utf16 ? wide : latin;
+        Tags tags;
+        tags.title = texts.at(i % texts.size()) + QStringLiteral(" %1").arg(i);
+        tags.artist = texts.at((i + 1) % texts.size());
+        tags.album = texts.at((i + 2) % texts.size());
+        tags.year = QString::number(1960 + i);
+        tags.comment = QStringLiteral("ripped from vinyl");
+        tags.genre = QStringLiteral("Jazz");
+        tags.track = i % 20 + 1;
+        tags.id3v1 = i % 2 == 0;
+        const QString path = folder + QStringLiteral("/template.mp3");
+        if (!writeMp3(path, tags, audio) || !addPicture(path, random.bounded(31) * 1024, quint32(i)))
+            return {};
+        result << readFile(path);
+    }
+    return result;
+}
+
+std::vector<QString> makeTree(const QString& root, int count, const QList<QByteArray>& kinds, int folders)
+{
+    std::vector<QString> files;
+    for (int i = 0; i < count; ++i) {
+        const QString sub = QStringLiteral("%1/Artist %2/Album").arg(root).arg(i % folders, 3, 10, QChar(u'0'));
+        if (i < folders)
+            QDir().mkpath(sub);
+        const QString path = QStringLiteral("%1/%2 song.mp3").arg(sub).arg(i, 5, 10, QChar(u'0'));
+        if (!writeFile(path, kinds.at(i % kinds.size())))
+            return {};
+        files.push_back(path);
+    }
+    return files;
+}
+
+void evict(const std::vector<QString>& files)
+{
+    for (const QString& f : files) {
+        const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+void warm(const std::vector<QString>& files)
+{
+    std::vector<char> buffer(1 << 16);
+    for (const QString& f : files) {
+        const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        while (::read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        ::close(fd);
+    }
+}
+
+// The two references walk the tree themselves, as the command does.
+std::vector<QString> walk(const QString& root)
+{
+    std::vector<QString> files;
+    QDirIterator it(root, {QStringLiteral("*.mp3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.push_back(it.next());
+    return files;
+}
+
+void ioFloor(const QString& root)
+{
+    for (const QString& path : walk(root)) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char head[8192];
+        char tail[128];
+        const ssize_t n = ::read(fd, head, sizeof head);
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        const ssize_t m = size >= 128 ? ::pread(fd, tail, sizeof tail, size - 128) : 0;
+        ::close(fd);
+        sink = sink + n + m;
+    }
+}
+
+void plainTagLib(const QString& root)
+{
+    for (const QString& path : walk(root)) {
+        TagLib::MPEG::File file(QFile::encodeName(path).constData());
+        qint64 n = 0;
+        if (const TagLib::Tag* tag = file.tag()) {
+            n += tag->title().size() + tag->artist().size() + tag->album().size()
+                + tag->comment().size() + tag->genre().size() + tag->year() + tag->track();
+        }
+        if (const TagLib::AudioProperties* audio = file.audioProperties())
+            n += audio->lengthInMilliseconds() + audio->bitrate() + audio->sampleRate();
+        sink = sink + n;
+    }
+}
+
+QString cliPath;
+
+void vardelCli(const QString& root)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(cliPath, {QStringLiteral("tags"), root});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "vardel-cli tags failed on %s: %s\n", qPrintable(root),
+                     p.readAllStandardError().constData());
+        std::exit(1);
+    }
+}
+
+double seconds(const std::function<void()>& run)
+{
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Figures {
+    double floor, taglib, cli;
+};
+
+// Interleaved rounds so that none of the three profits from the order of runs.
+Figures measure(const QString& root, const std::vector<QString>& files, bool cold, int rounds)
+{
+    std::vector<double> f, t, c;
+    for (int r = 0; r < rounds; ++r) {
+        auto prepare = [&] {
+            if (cold)
+                evict(files);
+            else
+                warm(files);
+        };
+        prepare();
+        f.push_back(seconds([&] { ioFloor(root); }));
+        prepare();
+        t.push_back(seconds([&] { plainTagLib(root); }));
+        prepare();
+        c.push_back(seconds([&] { vardelCli(root); }));
+    }
+    return {median(f), median(t), median(c)};
+}
+
+void report(const char* what, const Figures& x, double target)
+{
+    std::printf("  %-6s I/O floor %7.3f s, plain TagLib %7.3f s, vardel-cli tags %7.3f s\n", what,
+                x.floor, x.taglib, x.cli);
+    std::printf("         vardel-cli / TagLib %5.2f (target <= %.2f), vardel-cli / I/O floor %5.2f\n",
+                x.cli / x.taglib, target, x.cli / x.floor);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int longCount = argc > 2 ? std::max(0, atoi(argv[2])) : 200;
+    const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
+    cliPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vardel-cli");
+    if (!QFile::exists(cliPath)) {
+        std::fprintf(stderr, "vardel-cli not found at %s\n", qPrintable(cliPath));
+        return 1;
+    }
+
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot create a temporary folder\n");
+        return 1;
+    }
+    const QList<QByteArray> kinds = templates(dir.path());
+    if (kinds.isEmpty()) {
+        std::fprintf(stderr, "cannot make the sample files\n");
+        return 1;
+    }
+    const QString tree = dir.path() + QStringLiteral("/tree");
+    const std::vector<QString> files = makeTree(tree, count, kinds, 100);
+    if (files.empty()) {
+        std::fprintf(stderr, "cannot write the tree\n");
+        return 1;
+    }
+    qint64 bytes = 0;
+    for (const QByteArray& k : kinds)
+        bytes += k.size();
+    std::printf("tree: %d files in 100 folders, %.0f KiB on average, pictures 0-30 KiB, a third "
+                "UTF-16 text; CBR with Info, VBR with Xing, CBR and VBR without header\n",
+                count, double(bytes) / kinds.size() / 1024);
+    std::printf("median of %d interleaved rounds:\n", rounds);
+    report("warm", measure(tree, files, false, rounds), 0.5);
+    report("cold", measure(tree, files, true, rounds), 0.8);
+
+    if (longCount > 0) {
+        Audio rip;
+        rip.frames = 4 * 60 * 44100 / 1152;
+        Tags tags{QStringLiteral("A long song"), QStringLiteral("Old Rip"), QStringLiteral("CD 1"),
+                  QStringLiteral("1994"), {}, QStringLiteral("Rock"), 3, true};
+        const QString path = dir.path() + QStringLiteral("/rip.mp3");
+        if (!writeMp3(path, tags, rip)) {
+            std::fprintf(stderr, "cannot make the long file\n");
+            return 1;
+        }
+        const QString ripTree = dir.path() + QStringLiteral("/rips");
+        const std::vector<QString> rips = makeTree(ripTree, longCount, {readFile(path)}, 10);
+        std::printf("rips: %d four-minute CBR files without a header, %.1f MiB each\n", longCount,
+                    double(QFileInfo(path).size()) / 1048576.0);
+        report("warm", measure(ripTree, rips, false, rounds), 1.2);
+        report("cold", measure(ripTree, rips, true, rounds), 1.2);
+    }
+    return 0;
+}
