@@ -78,11 +78,11 @@ void Navigation::followFolderVolume()
 {
     ProgramState& st = programState();
     const QString folder = w.Dir1->path();
+    const bool events = st.EventsEnabled;
+    st.EventsEnabled = false;
     // A volume mounted since the list was read is not in it yet.
     if (w.Drive1->indexOfPath(folder) < 0)
         w.Drive1->reload();
-    const bool events = st.EventsEnabled;
-    st.EventsEnabled = false;
     w.Drive1->setDrive(folder);
     st.EventsEnabled = events;
 }
