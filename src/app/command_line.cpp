@@ -1,12 +1,15 @@
 #include "app/command_line.h"
 
 #include "browse/path_split.h"
+#include "platform/native_path.h"
 
-#include <QFileInfo>
+#include <QDir>
+
+#include <sys/stat.h>
 
 QString joinCommandLine(const QStringList& arguments) { return arguments.join(u' '); }
 
-StartRequest parseCommandLine(const QString& commandLine, const QString& programFolder)
+StartRequest parseCommandLine(const QString& commandLine, const QString& workingFolder)
 {
     StartRequest request;
     QString c = commandLine;
@@ -20,12 +23,24 @@ StartRequest parseCommandLine(const QString& commandLine, const QString& program
     if (request.restartMode)
         request.fileToSelect = Split_Name(c);
 
-    const QFileInfo info(c);
-    if (!request.restartMode && info.isDir()) {
-        request.folder = info.absoluteFilePath();
+    // Resolved once, against the folder the program was started in, as every command-line
+    // program reads a relative path. (Only text: Qt's file classes would lose bytes of a
+    // name that are not UTF-8.)
+    request.path = QDir::cleanPath(QDir::isAbsolutePath(c) ? c : joinPath(workingFolder, c));
+
+    struct stat st {};
+    if (!request.restartMode && ::stat(nativePath(request.path).constData(), &st) == 0
+        && S_ISDIR(st.st_mode)) {
+        request.folder = request.path;
         return request;
     }
-    const std::optional<QString> folder = Split_Folder(c);
-    request.folder = folder && !folder->isEmpty() ? *folder : programFolder;
+    const QString folder = Split_Folder(request.path).value_or(QString());
+    request.folder = folder.isEmpty() ? QStringLiteral("/") : folder;
     return request;
+}
+
+bool pathExists(const QString& path)
+{
+    struct stat st {};
+    return !path.isEmpty() && ::lstat(nativePath(path).constData(), &st) == 0;
 }

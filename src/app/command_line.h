@@ -5,6 +5,7 @@
 
 // What the command line asks the program to open.
 struct StartRequest {
+    QString path;          // the path named, made absolute
     QString folder;        // folder to list; empty for a normal start
     QString fileToSelect;  // file name to make current (restarted copy)
     bool restartMode = false;
@@ -16,6 +17,9 @@ inline constexpr auto RestartMarker = " *X##";
 QString joinCommandLine(const QStringList& arguments);
 
 // Reads a non-empty command line. A file path opens its folder; a path ending in the
-// restart marker also names the file to make current; a folder path opens that folder;
-// a text without any "/" opens `programFolder`.
-StartRequest parseCommandLine(const QString& commandLine, const QString& programFolder);
+// restart marker also names the file to make current; a folder path opens that folder.
+// A relative path lies in `workingFolder`, the folder the program was started in.
+StartRequest parseCommandLine(const QString& commandLine, const QString& workingFolder);
+
+// Whether the file system holds `path` (a dangling link counts: it is there).
+bool pathExists(const QString& path);

@@ -2,6 +2,7 @@
 #include "app/termination_signals.h"
 #include "app/ui/main_window.h"
 #include "app/ui/startup.h"
+#include "platform/native_path.h"
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
@@ -29,7 +30,12 @@ int main(int argc, char** argv)
     });
 
     Platform platform = makeQtPlatform();
-    std::unique_ptr<frmMain> window = startVardel(joinCommandLine(app.arguments().mid(1)), platform);
+    // The arguments as bytes: QCoreApplication::arguments() would lose those of a file
+    // name that are not UTF-8.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(pathFromNative(QByteArray(argv[i])));
+    std::unique_ptr<frmMain> window = startVardel(joinCommandLine(arguments), platform);
     if (!window)
         return 0;
     running = window.get();

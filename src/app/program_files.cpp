@@ -31,9 +31,19 @@ void formHelpNames()
 
 QString temporaryFilesFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/vardel");
+    // The generic cache folder with one folder of the program's own: the application's
+    // CacheLocation would add the organisation and the application name (Vardel/Vardel).
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString folder = cache.isEmpty() ? QDir::tempPath() + QStringLiteral("/vardel")
+                                           : cache + QStringLiteral("/Vardel");
     QDir().mkpath(folder);
     return folder;
+}
+
+QString defaultStartFolder()
+{
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    if (!music.isEmpty() && QFileInfo(music).isDir())
+        return QDir::cleanPath(music);
+    return QDir::homePath();
 }

@@ -12,5 +12,9 @@ QString programFolderOf(const QString& executableFolder);
 // Sets HelpFile and HelpIndexFile of the program state for its LanguageCode.
 void formHelpNames();
 
-// The folder for the program's temporary files (created when missing).
+// The folder for the program's temporary files, ~/.cache/Vardel (created when missing).
 QString temporaryFilesFolder();
+
+// The folder a start opens when none is stored or the stored one is gone: the user's
+// music folder when it exists, else the home folder.
+QString defaultStartFolder();

@@ -1,12 +1,15 @@
 #include "browse/folder_scan.h"
 
 #include "browse/path_split.h"
+#include "platform/native_path.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
-#include <QTimeZone>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <optional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,6 +69,8 @@ struct FoundFile {
     timespec modified;
 };
 
+QString reasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 class TreeScanner {
 public:
     TreeScanner(const QString& pattern, const ScanHooks& hooks, QList<clsFile>& out)
@@ -74,12 +79,22 @@ public:
         sinceEvents_.start();
     }
 
-    void scan(const QString& folder, bool subfolders, bool topLevel)
+    void scanTop(const QString& folder, bool subfolders)
     {
-        const int dirFd = ::open(QFile::encodeName(folder).constData(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd < 0)
+        if (tooLong(folder))
             return;
+        const int dirFd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) {
+            report(folder, errno);
+            return;
+        }
+        scan(dirFd, folder, subfolders, true);
+    }
+
+private:
+    // Takes over `dirFd`.
+    void scan(int dirFd, const QString& folder, bool subfolders, bool topLevel)
+    {
         struct stat self {};
         if (::fstat(dirFd, &self) != 0 || !firstVisit(self)) {
             ::close(dirFd);
@@ -87,12 +102,14 @@ public:
         }
         DIR* dir = ::fdopendir(dirFd);
         if (!dir) {
+            report(folder, errno);
             ::close(dirFd);
             return;
         }
 
-        QList<QString> folders;
+        QList<QByteArray> folders;
         QList<FoundFile> files;
+        errno = 0;
         while (const dirent* entry = ::readdir(dir)) {
             // Hidden entries, "." and ".." alike.
             if (entry->d_name[0] == '.')
@@ -101,32 +118,51 @@ public:
             const bool knownFile = entry->d_type == DT_REG;
             if (knownFolder && !subfolders)
                 continue;
-            const QString name = QFile::decodeName(entry->d_name);
+            const QString name = pathFromNative(QByteArray(entry->d_name));
             const bool wanted = !knownFolder && matchesFilePattern(name, pattern_);
             if (!wanted && !(subfolders && !knownFile))
                 continue;
             struct stat st {};
-            if (!knownFolder && ::fstatat(dirFd, entry->d_name, &st, 0) != 0)
-                continue; // gone meanwhile, or a dangling link
+            if (!knownFolder && ::fstatat(dirFd, entry->d_name, &st, 0) != 0) {
+                // Gone meanwhile, or a dangling link, is no file; a link that loops or
+                // leads where the user may not look is one the user should hear of.
+                if (errno != ENOENT && errno != ENOTDIR)
+                    report(joinPath(folder, name), errno);
+                errno = 0;
+                continue;
+            }
             if (knownFolder || S_ISDIR(st.st_mode)) {
                 if (subfolders)
-                    folders.append(name);
+                    folders.append(QByteArray(entry->d_name));
             } else if (wanted && S_ISREG(st.st_mode)) {
                 files.append(FoundFile{name, rights_.mayRead(st) ? qint64(st.st_size) : 0,
                                        st.st_mtim});
+            } else if (wanted && hooks_.unreadable) {
+                // A pipe or device named like a match: never opened, but not hidden either.
+                hooks_.unreadable(joinPath(folder, name), QStringLiteral("Not a regular file"));
             }
+            errno = 0;
         }
-        ::closedir(dir);
+        if (errno != 0)
+            report(folder, errno);
 
-        for (const QString& name : std::as_const(folders)) {
+        for (const QByteArray& raw : std::as_const(folders)) {
             if (topLevel && hooks_.stopRequested && hooks_.stopRequested())
                 break;
             letEventsRun();
-            const QString path = joinPath(folder, name);
+            const QString path = joinPath(folder, pathFromNative(raw));
+            if (tooLong(path))
+                continue;
             if (hooks_.folderEntered)
                 hooks_.folderEntered(path);
-            scan(path, true, false);
+            const int childFd = ::openat(dirFd, raw.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (childFd < 0) {
+                report(path, errno);
+                continue;
+            }
+            scan(childFd, path, true, false);
         }
+        ::closedir(dir);
 
         const QString base = folderWithSlash(folder);
         out_.reserve(out_.size() + files.size());
@@ -135,13 +171,30 @@ public:
             record.sPath = base;
             record.sNameAndExtension = f.name;
             record.sFilename = base + f.name;
+            if (tooLong(record.sFilename))
+                continue;
             record.scannedSize = f.size;
             record.scannedModified = utcFromTimespec(f.modified);
             out_.append(std::move(record));
         }
     }
 
-private:
+    // A path the system would refuse in every later call (open, rename, the tag reader)
+    // is reported, not listed.
+    bool tooLong(const QString& path)
+    {
+        if (nativePath(path).size() < PATH_MAX)
+            return false;
+        report(path, ENAMETOOLONG);
+        return true;
+    }
+
+    void report(const QString& path, int error)
+    {
+        if (hooks_.unreadable)
+            hooks_.unreadable(path, reasonOf(error));
+    }
+
     bool firstVisit(const struct stat& st)
     {
         const auto key = std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
@@ -168,6 +221,15 @@ private:
     QElapsedTimer sinceEvents_;
 };
 
+// One stat of the record's file; nothing when it cannot be reached.
+std::optional<struct stat> statOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0)
+        return std::nullopt;
+    return st;
+}
+
 QChar folded(QChar c) { return c.toCaseFolded(); }
 } // namespace
 
@@ -182,27 +244,28 @@ clsFile::clsFile(const QString& folder, const QString& name, qint64 size, const 
 
 qint64 clsFile::lSize() const
 {
-    const QFileInfo info(sFilename);
-    if (!info.isFile() || !info.isReadable())
+    const std::optional<struct stat> st = statOf(sFilename);
+    if (!st || !S_ISREG(st->st_mode) || ::access(nativePath(sFilename).constData(), R_OK) != 0)
         return 0;
-    return info.size();
+    return qint64(st->st_size);
 }
 
 QDateTime clsFile::dLastModified() const
 {
-    const QFileInfo info(sFilename);
-    if (!info.exists())
-        return unreadableFileTime();
-    return info.lastModified().toUTC();
+    const std::optional<struct stat> st = statOf(sFilename);
+    return st ? utcFromTimespec(st->st_mtim) : unreadableFileTime();
 }
 
 QDateTime clsFile::dCreated() const
 {
-    const QFileInfo info(sFilename);
-    if (!info.exists())
+    const QByteArray path = nativePath(sFilename);
+    struct statx sx {};
+    if (sFilename.isEmpty()
+        || ::statx(AT_FDCWD, path.constData(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
         return unreadableFileTime();
-    const QDateTime born = info.birthTime();
-    return (born.isValid() ? born : info.lastModified()).toUTC();
+    // The last-write time where the file system keeps no creation time.
+    const statx_timestamp& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
 }
 
 QDateTime unreadableFileTime() { return QDateTime(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC); }
@@ -242,7 +305,9 @@ int colFiles::LoadFiles(const QString& folder, const QString& filePattern, bool 
     files_.clear();
     if (subfolders && hooks.stopRequested && hooks.stopRequested())
         return 0;
-    TreeScanner(filePattern, hooks, files_).scan(folder, subfolders, true);
+    if (folder.isEmpty())
+        return 0;
+    TreeScanner(filePattern, hooks, files_).scanTop(folder, subfolders);
     return Count();
 }
 

@@ -48,6 +48,11 @@ struct ScanHooks {
     std::function<void(const QString& folder)> folderEntered;
     // Lets pending events run during a tree scan (called at most every few milliseconds).
     std::function<void()> letEventsRun;
+    // Each folder or entry the scan cannot read, with the system's reason: the scanned
+    // folder itself, a subfolder without read rights, a link that cannot be followed, a
+    // path longer than the system accepts (PATH_MAX; nothing below it is scanned), a
+    // match that is not a regular file (a pipe named "x.mp3").
+    std::function<void(const QString& path, const QString& reason)> unreadable;
 };
 
 // The files of a folder, or of a folder tree, whose names match a pattern, numbered from 1.
@@ -57,8 +62,12 @@ struct ScanHooks {
 // Left out: hidden entries (names starting with "."), as a file manager hides them and
 // because "._name.mp3" files left by other systems are not music; anything that is not a
 // regular file (a pipe named "x.mp3" would block whoever opens it), including dangling
-// links; folders that cannot be read. Links to files and folders are followed, but no folder
-// is scanned twice, so a link back up the tree cannot loop.
+// links; folders that cannot be read (told to hooks.unreadable). Links to files and
+// folders are followed, but no folder is scanned twice, so a link back up the tree cannot
+// loop. Each folder is opened relative to its parent, so a deep tree is walked without
+// resolving its whole path again at every level.
+// Names are kept as the file system gave them (platform/native_path.h): a name that is not
+// valid UTF-8 is listed and reaches the same file again.
 class colFiles {
 public:
     void Clear();

@@ -1,9 +1,11 @@
 #include "browse/format_size.h"
 
 #include "app/message_catalogue.h"
+#include "platform/native_path.h"
 
-#include <QFileInfo>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace {
 // The kilobyte figure is cut to hundredths and then held in single precision, as the list
@@ -51,10 +53,10 @@ QString Format_Size(const QString& path, qint64 size)
 {
     if (path.isEmpty())
         return sizeText(size);
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return {};
     // An empty file shows "0 bytes" here; only the list, which passes the length without a
     // path, leaves 0 blank.
-    return formatLength(info.size(), bytesWord());
+    return formatLength(qint64(st.st_size), bytesWord());
 }

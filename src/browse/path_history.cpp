@@ -5,7 +5,8 @@
 namespace {
 QString keyOf(int i) { return QString::number(i); }
 
-bool sameFolder(const QString& a, const QString& b) { return a.toUpper() == b.toUpper(); }
+// Linux file systems tell "Music" from "music": two spellings are two folders.
+bool sameFolder(const QString& a, const QString& b) { return a == b; }
 
 // Removes keys from `first` on while they hold a value. The loader stops at the first
 // empty key, so a gap is enough to end the history.

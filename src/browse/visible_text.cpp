@@ -1,8 +1,11 @@
 #include "browse/visible_text.h"
 
+#include "platform/native_path.h"
+
 QString visibleText(const QString& text)
 {
-    QString shown = text;
+    // Bytes of a name that are not UTF-8 show as U+FFFD.
+    QString shown = shownPath(text);
     for (QChar& c : shown) {
         const char16_t u = c.unicode();
         if (u < 0x20)

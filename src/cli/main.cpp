@@ -1,4 +1,5 @@
 #include "cli/cli_command.h"
+#include "platform/native_path.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -24,7 +25,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments().mid(1);
+    // Taken as bytes: QCoreApplication::arguments() would lose those of a file name that
+    // are not UTF-8.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(pathFromNative(QByteArray(argv[i])));
     if (args.isEmpty()) {
         printUsage(err);
         return CliUsageError;

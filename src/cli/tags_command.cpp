@@ -1,11 +1,11 @@
 #include "cli/tags_command.h"
 
+#include "browse/folder_scan.h"
 #include "cli/csv_line.h"
+#include "platform/native_path.h"
 #include "tags/read_tag.h"
 
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -28,37 +28,45 @@ const char* const kHelp =
     "no MPEG audio.\n"
     "\n"
     "A file that cannot be read gives a line of two fields instead: its path and the\n"
-    "reason.\n"
+    "reason. A folder that cannot be read, a path longer than the system accepts, and\n"
+    "a match that is not a regular file are reported on standard error, one line each\n"
+    "with the system's reason.\n"
     "\n"
     "CSV: fields are separated by commas and lines end with a line feed. A field that\n"
     "holds a comma, a double quote, a line break, or blanks at either end is enclosed in\n"
-    "double quotes, and a double quote inside it is written twice. Text is UTF-8.\n"
+    "double quotes, and a double quote inside it is written twice. Text is UTF-8: a\n"
+    "byte of a file name that is not UTF-8 shows as U+FFFD.\n"
     "\n"
     "Options:\n"
     "  --header   print a first line with the column names\n"
     "  --help     show this text\n"
     "\n"
-    "Exit status: 0 when every file was read, 1 when any could not be read, 2 for a\n"
-    "usage error.\n";
+    "Exit status: 0 when every file and folder was read, 1 when any could not be read,\n"
+    "2 for a usage error.\n";
 
-// The files behind one argument, in a stable order.
-QStringList filesFor(const QString& argument, QStringList& missing)
+// The files behind one argument, in a stable order. What a walk cannot read goes to
+// `unreadable` as "path: reason".
+QStringList filesFor(const QString& argument, QStringList& missing, QStringList& unreadable)
 {
-    const QFileInfo info(argument);
-    if (!info.exists() && !info.isSymLink()) {
+    struct stat st {};
+    const QByteArray native = nativePath(argument);
+    if (::lstat(native.constData(), &st) != 0) {
         missing.append(argument);
         return {};
     }
-    if (!info.isDir())
+    // A link is read as what it leads to; a dangling one is a file that cannot be read.
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {argument};
+    ScanHooks hooks;
+    hooks.unreadable = [&unreadable](const QString& path, const QString& reason) {
+        unreadable.append(shownPath(path) + QStringLiteral(": ") + reason);
+    };
+    colFiles scan;
+    scan.LoadFiles(argument, QStringLiteral("*.mp3"), true, hooks);
     QStringList files;
-    QDirIterator it(argument, QDir::Files | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive))
-            files.append(path);
-    }
+    files.reserve(scan.Count());
+    for (const clsFile& f : scan.items())
+        files.append(f.sFilename);
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -97,9 +105,14 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
     int status = CliOk;
     for (const QString& argument : paths) {
         QStringList missing;
-        const QStringList files = filesFor(argument, missing);
+        QStringList unreadable;
+        const QStringList files = filesFor(argument, missing, unreadable);
         for (const QString& m : missing) {
-            out << csvLine({m, QStringLiteral("No such file or folder")}) << "\n";
+            out << csvLine({shownPath(m), QStringLiteral("No such file or folder")}) << "\n";
+            status = CliSomeFailed;
+        }
+        for (const QString& u : unreadable) {
+            err << "vardel-cli tags: " << u << "\n";
             status = CliSomeFailed;
         }
         for (const QString& file : files) {
@@ -107,11 +120,11 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
             AudioFacts audio;
             QString error;
             if (!readTagInfo(file, info, &error, &audio)) {
-                out << csvLine({file, error.isEmpty() ? QStringLiteral("Cannot be read") : error}) << "\n";
+                out << csvLine({shownPath(file), error.isEmpty() ? QStringLiteral("Cannot be read") : error}) << "\n";
                 status = CliSomeFailed;
                 continue;
             }
-            out << csvLine({file, info.title, info.artist, info.album, info.year, info.comment,
+            out << csvLine({shownPath(file), info.title, info.artist, info.album, info.year, info.comment,
                             info.track, info.genre, info.copyright,
                             QString::number(qint64(std::llround(info.duration))),
                             QString::number(audio.bitrateKbps), QString::number(audio.frequencyHz)})

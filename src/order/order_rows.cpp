@@ -4,9 +4,9 @@
 #include "order/order_paths.h"
 #include "order/sort_codes.h"
 #include "order/sort_keys.h"
+#include "platform/native_path.h"
 
 #include <QDateTime>
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -36,7 +36,7 @@ std::optional<FileFacts> examine(const QString& folder, const QString& name)
     if (path.isEmpty())
         return std::nullopt;
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(nativePath(path).constData(), &st) != 0)
         return std::nullopt;
     return FileFacts{qint64(st.st_size), qint64(st.st_mtim.tv_sec)};
 }

@@ -35,8 +35,8 @@ void EndToEndTest::sigtermClosesLikeTheWindow()
         seed.setValue("UserDef/swOrd", "S");
     }
     // A stale temporary file from an earlier run is removed at the end.
-    QVERIFY(QDir().mkpath(cache + "/Vardel/Vardel"));
-    QFile stale(cache + "/Vardel/Vardel/~Tmp_read1.mp3");
+    QVERIFY(QDir().mkpath(cache + "/Vardel"));
+    QFile stale(cache + "/Vardel/~Tmp_read1.mp3");
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.close();
 

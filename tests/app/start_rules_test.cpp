@@ -27,7 +27,10 @@ void StartRulesTest::commandLine_data()
     QTest::newRow("file path opens its folder") << "/music/rock/a.mp3" << "/music/rock" << "" << false;
     QTest::newRow("restart marker names the file") << "/music/rock/a.mp3 *X##" << "/music/rock" << "a.mp3" << true;
     QTest::newRow("blanks in the path") << "/music/my songs/b c.mp3 *X##" << "/music/my songs" << "b c.mp3" << true;
-    QTest::newRow("no separator opens the program folder") << "a.mp3" << "/opt/vardel" << "" << false;
+    // A relative path lies in the working folder (the second argument below).
+    QTest::newRow("no separator opens the working folder") << "a.mp3" << "/opt/vardel" << "" << false;
+    QTest::newRow("relative path in a subfolder") << "My Music/a.mp3" << "/opt/vardel/My Music" << "" << false;
+    QTest::newRow("relative path upwards") << "../x/a.mp3" << "/opt/x" << "" << false;
     QTest::newRow("file in the root") << "/a.mp3" << "/" << "" << false;
     QTest::newRow("quoted path") << "\"/music/x.mp3\"" << "/music" << "" << false;
     QTest::newRow("marker alone is no restart of a named file") << "x *X##" << "/opt/vardel" << "x" << true;

@@ -6,6 +6,12 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +68,8 @@ private Q_SLOTS:
     void onlyRegularFilesBecomeRecords();
     void linkBackUpTheTreeDoesNotLoop();
     void unreadableAndMissingFoldersAreSkipped();
+    void treeScanReportsWhatItCannotRead();
+    void deepTreeIsReachedAndTooLongPathsReported();
     void sizeAndTimesAreReadAgain();
     void scannedSizeAndTime();
     void stopIsSeenOnlyBetweenTopLevelSubfolders();
@@ -276,6 +284,120 @@ void FolderScanTest::unreadableAndMissingFoldersAreSkipped()
     QCOMPARE(files.LoadFiles(root, QStringLiteral("*.mp3"), true), 2);
     QFile::setPermissions(root + QStringLiteral("/closed"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+namespace {
+struct Problems {
+    QStringList paths;
+    QStringList reasons;
+};
+
+ScanHooks reportingTo(Problems& problems)
+{
+    ScanHooks hooks;
+    hooks.unreadable = [&problems](const QString& path, const QString& reason) {
+        problems.paths.append(path);
+        problems.reasons.append(reason);
+    };
+    return hooks;
+}
+
+// Removes a tree whose paths may be longer than the system accepts, level by level.
+void removeTree(int parentFd, const char* name)
+{
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        DIR* dir = ::fdopendir(fd);
+        while (const dirent* e = ::readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            if (e->d_type == DT_DIR)
+                removeTree(fd, e->d_name);
+            else
+                ::unlinkat(fd, e->d_name, 0);
+        }
+        ::closedir(dir);
+    }
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+} // namespace
+
+void FolderScanTest::treeScanReportsWhatItCannotRead()
+{
+    TestEnvironment env;
+    const QString root = env.scratch();
+    QVERIFY(makeFile(root + QStringLiteral("/own.mp3")));
+    QVERIFY(makeFile(root + QStringLiteral("/open/o.mp3")));
+    // A link that leads nowhere but to itself binds the superuser too.
+    QVERIFY(QFile::link(root + QStringLiteral("/loop"), root + QStringLiteral("/loop")));
+
+    Problems problems;
+    colFiles files;
+    QCOMPARE(files.LoadFiles(root, QStringLiteral("*.mp3"), true, reportingTo(problems)), 2);
+    QCOMPARE(problems.paths, QStringList{root + QStringLiteral("/loop")});
+    QCOMPARE(problems.reasons, QStringList{QString::fromLocal8Bit(std::strerror(ELOOP))});
+
+    // The scanned folder itself.
+    Problems missing;
+    QCOMPARE(files.LoadFiles(root + QStringLiteral("/gone"), QStringLiteral("*.mp3"), true,
+                             reportingTo(missing)),
+             0);
+    QCOMPARE(missing.paths, QStringList{root + QStringLiteral("/gone")});
+    QCOMPARE(missing.reasons, QStringList{QString::fromLocal8Bit(std::strerror(ENOENT))});
+
+    if (::geteuid() == 0)
+        QSKIP("read rights do not bind the superuser (the cases above do)");
+    QVERIFY(makeFile(root + QStringLiteral("/closed/c.mp3")));
+    QVERIFY(QFile::setPermissions(root + QStringLiteral("/closed"), QFileDevice::Permissions()));
+    Problems closed;
+    files.LoadFiles(root, QStringLiteral("*.mp3"), true, reportingTo(closed));
+    QFile::setPermissions(root + QStringLiteral("/closed"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(closed.paths.contains(root + QStringLiteral("/closed")));
+    QCOMPARE(closed.reasons.at(closed.paths.indexOf(root + QStringLiteral("/closed"))),
+             QString::fromLocal8Bit(std::strerror(EACCES)));
+}
+
+void FolderScanTest::deepTreeIsReachedAndTooLongPathsReported()
+{
+    TestEnvironment env;
+    const QString root = env.scratch() + QStringLiteral("/deep");
+    QVERIFY(QDir().mkpath(root));
+    // A chain of folders longer than PATH_MAX in all, made one level at a time.
+    const QByteArray part(200, 'd');
+    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    QString path = root;
+    QString reachable;   // a file deep down whose path is still short enough
+    QString tooLong;     // the first folder whose path is too long
+    while (tooLong.isEmpty()) {
+        QCOMPARE(::mkdirat(fd, part.constData(), 0755), 0);
+        const int child = ::openat(fd, part.constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(child >= 0);
+        ::close(fd);
+        fd = child;
+        path += u'/' + QString::fromLatin1(part);
+        if (QFile::encodeName(path).size() >= PATH_MAX) {
+            tooLong = path;
+        } else if (QFile::encodeName(path).size() + 7 < PATH_MAX) {
+            const int file = ::openat(fd, "x.mp3", O_WRONLY | O_CREAT, 0644);
+            QVERIFY(file >= 0);
+            ::close(file);
+            reachable = path + QStringLiteral("/x.mp3");
+        }
+    }
+    ::close(fd);
+
+    Problems problems;
+    colFiles files;
+    files.LoadFiles(root, QStringLiteral("*.mp3"), true, reportingTo(problems));
+    const int scratchFd = ::open(QFile::encodeName(env.scratch()).constData(), O_RDONLY | O_DIRECTORY);
+    removeTree(scratchFd, "deep");
+    ::close(scratchFd);
+
+    QVERIFY(pathsOf(files).contains(reachable));
+    QCOMPARE(problems.paths, QStringList{tooLong});
+    QCOMPARE(problems.reasons, QStringList{QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))});
 }
 
 void FolderScanTest::sizeAndTimesAreReadAgain()

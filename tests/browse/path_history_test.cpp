@@ -122,12 +122,13 @@ void PathHistoryTest::insert_data()
         << QStringList{"/a", "/b", "/c"} << "/b" << QStringList{"/b", "/a", "/c"};
     QTest::newRow("first stays first") << QStringList{"/a", "/b"} << "/a"
                                        << QStringList{"/a", "/b"};
-    QTest::newRow("other letter case: one entry, new spelling")
-        << QStringList{"/a", "/Music/Rock", "/b"} << "/music/ROCK"
-        << QStringList{"/music/ROCK", "/a", "/b"};
-    QTest::newRow("non-ASCII letter case")
+    // Linux file systems tell the spellings apart: they are two folders.
+    QTest::newRow("other letter case is another folder")
+        << QStringList{"/a", "/x/Music", "/b"} << "/x/music"
+        << QStringList{"/x/music", "/a", "/x/Music", "/b"};
+    QTest::newRow("non-ASCII letter case is another folder")
         << QStringList{QStringLiteral("/Música"), "/x"} << QStringLiteral("/MÚSICA")
-        << QStringList{QStringLiteral("/MÚSICA"), "/x"};
+        << QStringList{QStringLiteral("/MÚSICA"), QStringLiteral("/Música"), "/x"};
     QTest::newRow("root") << QStringList{"/a"} << "/" << QStringList{"/", "/a"};
     QTest::newRow("empty path changes nothing") << QStringList{"/a", "/b"} << ""
                                                 << QStringList{"/a", "/b"};

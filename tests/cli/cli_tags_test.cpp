@@ -159,7 +159,7 @@ void CliTagsTest::unreadableFilesGiveErrorLinesAndStatus1()
     QVERIFY(!lines.at(1).at(1).isEmpty());
 
     // Inside a walked tree, a folder whose name ends in .mp3 is not a file to read;
-    // a named pipe is, and it cannot be read (without hanging on it).
+    // a named pipe is not either, and is reported (without hanging on it).
     const QString tree = path("tree2");
     QVERIFY(QDir().mkpath(tree + "/inner.mp3"));
     QVERIFY(writeMp3(tree + "/x.mp3", Tags{"X"}));
@@ -167,9 +167,9 @@ void CliTagsTest::unreadableFilesGiveErrorLinesAndStatus1()
     const Run walked = runCli({"tags", tree});
     QCOMPARE(walked.status, 1);
     const QList<QStringList> walkedLines = parseCsv(walked.out);
-    QCOMPARE(walkedLines.size(), 2);
-    QCOMPARE(walkedLines.at(0), (QStringList{tree + "/pipe.mp3", "Not a regular file"}));
-    QCOMPARE(walkedLines.at(1).at(1), QStringLiteral("X"));
+    QCOMPARE(walkedLines.size(), 1);
+    QCOMPARE(walkedLines.at(0).at(1), QStringLiteral("X"));
+    QCOMPARE(walked.err, "vardel-cli tags: " + tree + "/pipe.mp3: Not a regular file\n");
 }
 
 void CliTagsTest::helpAndUsage_data()

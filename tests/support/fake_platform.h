@@ -42,7 +42,11 @@ public:
 class FakeInstanceGuard : public InstanceGuard {
 public:
     bool anotherCopyRunning() override { return running; }
+    void activateRunningCopy() override { ++activationsAsked; }
+    void onActivationRequest(std::function<void()> handler) override { activate = std::move(handler); }
     bool running = false;
+    int activationsAsked = 0;
+    std::function<void()> activate;
 };
 
 class FakeSoundDevice : public SoundDevice {

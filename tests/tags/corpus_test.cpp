@@ -59,8 +59,11 @@ QByteArray audioBytes(const QString& path)
 
 void CorpusTest::initTestCase()
 {
-    if (!corpus_.exists())
-        QSKIP("the corpus folder is not there");
+    // The corpus must be tested wherever the suite runs; only an explicit wish skips it.
+    if (qEnvironmentVariableIntValue("VARDEL_SKIP_CORPUS") == 1)
+        QSKIP("VARDEL_SKIP_CORPUS=1");
+    QVERIFY2(corpus_.exists(), qPrintable(QStringLiteral("the corpus folder is missing: ") + corpus_.path()
+                                          + QStringLiteral(" (set VARDEL_SKIP_CORPUS=1 to skip)")));
 }
 
 void CorpusTest::everyFile_data()

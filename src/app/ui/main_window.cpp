@@ -12,6 +12,7 @@
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
+#include "browse/ui/shown_name_delegate.h"
 #include "order/ui/list_ordering.h"
 #include "tags/tag_component.h"
 
@@ -209,6 +210,7 @@ void frmMain::buildList()
     ListInput->setSelectionMode(QAbstractItemView::SingleSelection);
     ListInput->setSortingEnabled(false);
     ListInput->setContextMenuPolicy(Qt::NoContextMenu);
+    ListInput->setItemDelegateForColumn(0, new ShownNameDelegate(ListInput));
     // The name column as wide as the old design's; the wider list shows the date too.
     ListInput->setColumnWidth(0, 300);
     ListInput->setColumnWidth(1, 66);

@@ -16,17 +16,22 @@
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
 #include "order/ui/list_ordering.h"
+#include "platform/native_path.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString UserDef = QStringLiteral("UserDef");
@@ -92,9 +97,12 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
 {
     ProgramState& st = programState();
 
-    // 1. One copy at a time, unless a file is handed over.
-    if (platform.instanceGuard->anotherCopyRunning() && commandLine.isEmpty())
+    // 1. One copy at a time, unless a file is handed over; the copy that runs comes to
+    // the front, as a desktop program does when it is started again.
+    if (platform.instanceGuard->anotherCopyRunning() && commandLine.isEmpty()) {
+        platform.instanceGuard->activateRunningCopy();
         return nullptr;
+    }
 
     auto w = std::make_unique<frmMain>(platform);
     if (options.runModal)
@@ -141,8 +149,21 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
 
     // 12. and 13.
     setWebPages(st);
-    if (commandLine.isEmpty()) {
-        st.CurrentFolder = Get_Setting(UserDef, QStringLiteral("Path"), st.FallbackDrive);
+    std::optional<StartRequest> request;
+    if (!commandLine.isEmpty()) {
+        request = parseCommandLine(commandLine, QDir::currentPath());
+        if (!pathExists(request->path)) {
+            // Nothing to open there: say so, then start as without a path.
+            QApplication::restoreOverrideCursor();
+            platform.dialogs->inform(QStringLiteral("Vardel"),
+                                     Get_Message(20101, QStringLiteral("This path does not exist:")) + u' '
+                                         + shownPath(request->path),
+                                     DialogService::Icon::Warning);
+            request.reset();
+        }
+    }
+    if (!request) {
+        st.CurrentFolder = Get_Setting(UserDef, QStringLiteral("Path"), defaultStartFolder());
         st.SortCode = Get_Setting(UserDef, QStringLiteral("swOrd"), QStringLiteral("A"));
         w->checkSortMenu(st.SortCode == QLatin1String("F") ? QString() : st.SortCode);
         Delete_Setting(UserDef, QStringLiteral("Path"));
@@ -150,10 +171,9 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
             st.CurrentFolder = st.FallbackDrive;
         QCoreApplication::processEvents();
     } else {
-        const StartRequest request = parseCommandLine(commandLine, exeFolder);
-        st.CurrentFolder = request.folder;
-        st.FileToSelect = request.fileToSelect;
-        st.RestartMode = request.restartMode;
+        st.CurrentFolder = request->folder;
+        st.FileToSelect = request->fileToSelect;
+        st.RestartMode = request->restartMode;
         st.SortCode.clear();
     }
 
@@ -165,8 +185,10 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     Apply_Tooltips(*w, st.SwTips);
 
     // 17. and 18.
-    if (QDir::cleanPath(st.CurrentFolder).toUpper() != QDir::cleanPath(exeFolder).toUpper())
-        QDir::setCurrent(st.CurrentFolder);
+    // A folder that cannot be entered is reported when the folder list tries it.
+    if (QDir::cleanPath(st.CurrentFolder) != QDir::cleanPath(exeFolder)) {
+        [[maybe_unused]] const int entered = ::chdir(nativePath(st.CurrentFolder).constData());
+    }
     w->navigation->Carica_URL();
 
     // 19. From here a failing step is skipped.
@@ -180,10 +202,11 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     st.UndoLast = -1;
     st.EventsEnabled = true;
 
-    // 26. The first folder: its change handling loads and orders the list. A folder
-    // that no longer exists gives way to the program's volume.
-    if (!QFileInfo(st.CurrentFolder).isDir())
-        st.CurrentFolder = st.FallbackDrive;
+    // 26. The first folder: its change handling loads and orders the list. A stored
+    // folder that no longer exists gives way to the usual start folder.
+    struct stat folder {};
+    if (::stat(nativePath(st.CurrentFolder).constData(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+        st.CurrentFolder = defaultStartFolder();
     if (QDir::cleanPath(w->Dir1->path()) == QDir::cleanPath(st.CurrentFolder))
         w->fileList->Dir1_Change();
     else if (!w->Dir1->setPath(st.CurrentFolder))
@@ -197,6 +220,16 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     } else {
         w->mnuOrdFree->setChecked(false);
     }
+
+    // A later start without a path brings this window to the front.
+    platform.instanceGuard->onActivationRequest([window = QPointer<frmMain>(w.get())] {
+        if (!window)
+            return;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
 
     // 28. and 29.
     w->show();

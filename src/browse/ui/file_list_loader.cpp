@@ -14,6 +14,7 @@
 #include "order/order_paths.h"
 #include "order/sort_codes.h"
 #include "order/ui/list_ordering.h"
+#include "platform/native_path.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,7 +78,7 @@ void FileListLoader::Dir1_Change()
     w.selection->Clear_Info();
     QCoreApplication::processEvents();
     w.navigation->AutoCompleting = true;
-    w.CboURL->setEditText(w.Dir1->path());
+    w.CboURL->setEditText(shownPath(w.Dir1->path()));
 
     if (!waitForReadyDrive()) {
         w.navigation->AutoCompleting = false;

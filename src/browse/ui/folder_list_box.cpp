@@ -1,14 +1,13 @@
 #include "browse/ui/folder_list_box.h"
 #include "browse/visible_text.h"
+#include "platform/native_path.h"
 
 #include <QCollator>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -17,6 +16,13 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,14 +33,28 @@ QString normalised(const QString& folder)
 {
     if (folder.isEmpty())
         return {};
-    return QDir::cleanPath(QDir(folder).absolutePath());
+    // Qt's file classes would lose bytes of a name that are not UTF-8: text only here.
+    return QDir::cleanPath(QDir::isAbsolutePath(folder) ? folder : QDir::currentPath() + u'/' + folder);
 }
 
 // Listing needs read rights, entering it (and reading its files' data) execute rights.
-bool canOpen(const QString& folder)
+// Empty when the folder can be opened, else the system's reason.
+QString whyNotOpen(const QString& folder)
 {
-    const QFileInfo info(folder);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    const QByteArray native = nativePath(folder);
+    struct stat st {};
+    int error = 0;
+    if (::stat(native.constData(), &st) != 0)
+        error = errno;
+    else if (!S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    else if (::access(native.constData(), R_OK | X_OK) != 0)
+        error = errno;
+    else if (DIR* dir = ::opendir(native.constData()))
+        ::closedir(dir);
+    else
+        error = errno;
+    return error == 0 ? QString() : QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString joined(const QString& folder, const QString& name)
@@ -45,15 +65,27 @@ QString joined(const QString& folder, const QString& name)
 QStringList sortedSubfolders(const QString& folder)
 {
     QStringList names;
-    // Without QDir::Hidden the iterator already skips dot-folders; the explicit test keeps
-    // that rule independent of how the file system reports hidden entries.
-    QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (!name.startsWith(u'.'))
-            names.append(name);
+    // Read as bytes: a name that is not UTF-8 still leads to its folder.
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return names;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return names;
     }
+    while (const dirent* entry = ::readdir(dir)) {
+        // Hidden folders, "." and ".." alike.
+        if (entry->d_name[0] == '.')
+            continue;
+        struct stat st {};
+        const bool folderEntry = entry->d_type == DT_DIR
+            || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+                && ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode));
+        if (folderEntry)
+            names.append(pathFromNative(QByteArray(entry->d_name)));
+    }
+    ::closedir(dir);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
@@ -132,7 +164,8 @@ QString FolderListBox::path() const
 bool FolderListBox::setPath(const QString& folder)
 {
     const QString target = normalised(folder);
-    if (target.isEmpty() || !canOpen(target))
+    m_lastError = target.isEmpty() ? QString::fromLocal8Bit(std::strerror(ENOENT)) : whyNotOpen(target);
+    if (!m_lastError.isEmpty())
         return false;
     const bool changed = target != m_path;
     m_path = target;
@@ -222,9 +255,13 @@ void FolderListBox::openRow(int row)
     if (target.isEmpty())
         return;
     // A folder that vanished or lost its rights since the list was read cannot be
-    // opened; reading the list again at least drops the entries that are gone.
-    if (!setPath(target))
-        refresh();
+    // opened: the owner says why, and the list shows the open folder again, highlighted,
+    // without the entries that are gone.
+    if (!setPath(target)) {
+        const QString reason = m_lastError;
+        rebuild(QString());
+        Q_EMIT openFailed(target, reason);
+    }
 }
 
 void FolderListBox::keyPressEvent(QKeyEvent* event)

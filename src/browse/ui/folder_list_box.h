@@ -23,6 +23,8 @@ public:
     // returns false and leaves everything as it was. The entries are read again on every
     // successful call; pathChanged() is emitted only when the open folder is a different one.
     bool setPath(const QString& folder);
+    // Why the last setPath() failed, in the system's words; empty after a success.
+    QString lastError() const { return m_lastError; }
 
     // Reads the open folder's subfolders again, keeping the highlighted entry where it
     // still exists. No signal.
@@ -41,6 +43,8 @@ public:
 
 Q_SIGNALS:
     void pathChanged();
+    // The user asked to open a folder that cannot be opened; `reason` is the system's.
+    void openFailed(const QString& folder, const QString& reason);
     void dropped(const QMimeData* data);
     void contextMenuRequested(QPoint globalPos);
 
@@ -58,5 +62,6 @@ private:
     void openRow(int row);
 
     QString m_path;
+    QString m_lastError;
     int m_openRow = -1;
 };

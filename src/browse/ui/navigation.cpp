@@ -11,6 +11,7 @@
 #include "browse/ui/file_list_loader.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/selection_panel.h"
+#include "platform/native_path.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +26,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace {
 using Button = DialogService::Button;
 
@@ -34,6 +38,16 @@ struct WaitCursor {
 };
 
 QString systemError(int code) { return QString::number(code) + u' ' + QString::fromLocal8Bit(std::strerror(code)); }
+
+// 0 when the folder can be listed, else the system's error number.
+int listingError(const QString& folder)
+{
+    DIR* dir = ::opendir(nativePath(folder).constData());
+    if (!dir)
+        return errno;
+    ::closedir(dir);
+    return 0;
+}
 } // namespace
 
 Navigation::Navigation(frmMain& window) : w(window)
@@ -45,6 +59,32 @@ Navigation::Navigation(frmMain& window) : w(window)
     QObject::connect(w.cmdUp, &QPushButton::clicked, &w, [this] { cmdUp_Click(); });
     QObject::connect(w.cmdRefr, &QPushButton::clicked, &w, [this] { cmdRefr_Click(); });
     QObject::connect(w.Dir1, &FolderListBox::dropped, &w, [this](const QMimeData* d) { Open_Dropped(d); });
+    QObject::connect(w.Dir1, &FolderListBox::openFailed, &w,
+                     [this](const QString& folder, const QString& reason) { folderNotOpened(folder, reason); });
+    // Connected before the file list's loader, so the load already sees the new volume.
+    QObject::connect(w.Dir1, &FolderListBox::pathChanged, &w, [this] { followFolderVolume(); });
+}
+
+void Navigation::folderNotOpened(const QString& folder, const QString& reason)
+{
+    QApplication::restoreOverrideCursor();
+    w.platform.dialogs->inform(QStringLiteral("Vardel"),
+                               Get_Message(20102, QStringLiteral("The folder cannot be opened:")) + u' '
+                                   + shownPath(folder) + QStringLiteral("\n") + reason,
+                               DialogService::Icon::Warning);
+}
+
+void Navigation::followFolderVolume()
+{
+    ProgramState& st = programState();
+    const QString folder = w.Dir1->path();
+    const bool events = st.EventsEnabled;
+    st.EventsEnabled = false;
+    // A volume mounted since the list was read is not in it yet.
+    if (w.Drive1->indexOfPath(folder) < 0)
+        w.Drive1->reload();
+    w.Drive1->setDrive(folder);
+    st.EventsEnabled = events;
 }
 
 void Navigation::Carica_URL()
@@ -54,7 +94,7 @@ void Navigation::Carica_URL()
     w.CboURL->clear();
     const QStringList history = loadPathHistory();
     w.CboURL->addItems(history);
-    w.CboURL->setEditText(programState().CurrentFolder);
+    w.CboURL->setEditText(shownPath(programState().CurrentFolder));
     w.CboURL->lineEdit()->selectAll();
     TypedLength = int(w.CboURL->currentText().size());
     if (!history.isEmpty())
@@ -76,7 +116,7 @@ void Navigation::showPathInBox(const QString& folder)
 {
     const bool wasCompleting = AutoCompleting;
     AutoCompleting = true;
-    w.CboURL->setEditText(folder);
+    w.CboURL->setEditText(shownPath(folder));
     TypedLength = int(folder.size());
     AutoCompleting = wasCompleting;
 }
@@ -151,6 +191,11 @@ void Navigation::CboURL_Change()
 
 QString Navigation::resolveTyped(const QString& typed) const
 {
+    // The box shows a name that is not UTF-8 with U+FFFD; the folder it stands for is the
+    // open one (or the history entry) that shows so.
+    const QString open = w.Dir1->path();
+    if (hasRawBytes(open) && typed == shownPath(open))
+        return open;
     QString p = typed.trimmed();
     if (p == u'~' || p.startsWith(QLatin1String("~/")))
         p = QDir::homePath() + p.mid(1);
@@ -164,7 +209,7 @@ QString Navigation::resolveTyped(const QString& typed) const
 void Navigation::dropBoxEntry(const QString& path)
 {
     for (int i = 0; i < w.CboURL->count(); ++i) {
-        if (w.CboURL->itemText(i).compare(path, Qt::CaseInsensitive) == 0) {
+        if (w.CboURL->itemText(i) == path) {
             const bool wasCompleting = AutoCompleting;
             AutoCompleting = true;
             const QString text = w.CboURL->currentText();
@@ -204,7 +249,8 @@ void Navigation::CboURL_Click()
         }
     }
     // A folder that is gone silently leaves the box.
-    if (!p.isEmpty() && !QFileInfo(p).isDir()) {
+    struct stat typedFolder {};
+    if (!p.isEmpty() && (::stat(nativePath(p).constData(), &typedFolder) != 0 || !S_ISDIR(typedFolder.st_mode))) {
         giveUp();
         return;
     }
@@ -279,13 +325,19 @@ void Navigation::cmdRefr_Click()
         }
     }
 
+    // A folder deleted or closed since it was listed is reloaded as what is left of it
+    // (nothing), but the user hears why.
+    if (const int error = target.isEmpty() ? 0 : listingError(target))
+        w.platform.dialogs->inform(QStringLiteral("Vardel"), systemError(error) + QStringLiteral(": ") + shownPath(target));
+
     // With no listed folder the load counts as entering a new folder: it keeps the
     // order on display before reading it back.
     st.CurrentFolder.clear();
     w.Dir1->refresh();
-    if (QDir::cleanPath(w.Dir1->path()) != QDir::cleanPath(target) || target.isEmpty()) {
+    if (w.Dir1->path() != QDir::cleanPath(target) || target.isEmpty()) {
         if (!w.Dir1->setPath(target))
-            w.platform.dialogs->inform(QStringLiteral("Vardel"), systemError(ENOENT) + QStringLiteral(": ") + target);
+            w.platform.dialogs->inform(QStringLiteral("Vardel"),
+                                       systemError(ENOENT) + QStringLiteral(": ") + shownPath(target));
     } else {
         w.fileList->Dir1_Change();
     }

@@ -39,7 +39,11 @@ public:
     bool askDriveRetry(const QString& drive, bool notReady);
 
 private:
-    // The path box entry equal to `path` (letter case ignored) leaves the box.
+    // The folder list could not open a folder the user picked: say why.
+    void folderNotOpened(const QString& folder, const QString& reason);
+    // The drive list shows the volume of the folder list's folder.
+    void followFolderVolume();
+    // The path box entry equal to `path` leaves the box.
     void dropBoxEntry(const QString& path);
     // A typed path made absolute: "~" is the home folder, a relative one lies in the
     // listed folder.

@@ -10,6 +10,7 @@
 #include "browse/path_split.h"
 #include "browse/ui/folder_list_box.h"
 #include "order/ui/list_ordering.h"
+#include "platform/native_path.h"
 #include "tags/read_tag.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
+
+#include <sys/stat.h>
 
 namespace {
 // Mouse presses on the list: right and middle open the menu, every press other than
@@ -111,8 +114,8 @@ void SelectionPanel::ListInput_Click()
             st.PlayRequest = st.CurrentFilePath;
         Clear_Info();
         st.CurrentFileExt = fileExtensionField(st.CurrentFileName);
-        const QFileInfo info(st.CurrentFilePath);
-        if (!info.exists() || info.size() == 0) {
+        struct stat info {};
+        if (::stat(nativePath(st.CurrentFilePath).constData(), &info) != 0 || info.st_size == 0) {
             QCoreApplication::processEvents();
             st.EventsEnabled = true;
             st.RestartMode = false;
@@ -189,11 +192,14 @@ void SelectionPanel::Fill_Info_Panel(const QString& path)
 void SelectionPanel::fillPanelTexts(const QString& path)
 {
     ProgramState& st = programState();
-    w.txtFil->setText(Split_Name(path));
+    w.txtFil->setText(shownPath(Split_Name(path)));
     w.txtFil->setVisible(true);
-    const QFileInfo info(path);
+    struct stat info {};
+    const QDateTime modified = ::stat(nativePath(path).constData(), &info) == 0
+        ? QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec, Qt::UTC)
+        : QDateTime();
     const InfoPanelTexts t = infoPanelTexts(st.Tag, Format_Size(path, 0),
-                                            dateTimeText(info.lastModified()),
+                                            dateTimeText(modified),
                                             [](int n, const QString& d) { return Get_Message(n, d); });
     w.txtDim->setText(t.dim);
     w.txtDat->setText(t.date);

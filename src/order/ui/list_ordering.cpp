@@ -11,6 +11,7 @@
 #include "order/order_rows.h"
 #include "order/sort_codes.h"
 #include "order/ui/sort_dialog.h"
+#include "platform/native_path.h"
 
 #include <QAction>
 #include <QApplication>
@@ -138,7 +139,7 @@ void ListOrdering::finalPass(const QStringList& names, const QList<bool>& checke
         if (!item)
             break;
         // One stat per row; QFileInfo would convert the time to local time twice over.
-        const QByteArray path = QFile::encodeName(joinPath(folder, names[i]));
+        const QByteArray path = nativePath(joinPath(folder, names[i]));
         struct stat st {};
         const bool exists = ::stat(path.constData(), &st) == 0;
         item->setText(0, names[i]);
@@ -156,7 +157,8 @@ void ListOrdering::finalPass(const QStringList& names, const QList<bool>& checke
 
 void ListOrdering::Carica_Ordine(const QString& file)
 {
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    struct stat orderFile {};
+    if (file.isEmpty() || ::stat(nativePath(file).constData(), &orderFile) != 0)
         return;
     const int rowCount = programState().FileCount;
     if (rowCount <= 0)

@@ -13,8 +13,11 @@ public:
     explicit QtInstanceGuard(QString name = {});
     ~QtInstanceGuard() override;
     bool anotherCopyRunning() override;
+    void activateRunningCopy() override;
+    void onActivationRequest(std::function<void()> handler) override;
 
 private:
     QString name_;
+    std::function<void()> activate_;
     std::unique_ptr<QLocalServer> server_;
 };

@@ -1,0 +1,167 @@
+// Which folder a start opens: a relative path on the command line, a path that is not
+// there, the first start, a stored folder that is gone; and a second start.
+#include "app/program_files.h"
+#include "app/program_state.h"
+#include "app/settings_store.h"
+#include "platform/qt/qt_instance_guard.h"
+#include "browse/ui/folder_list_box.h"
+#include "support/main_window_harness.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+// Runs a start from `folder` as the working folder, and goes back after.
+struct WorkingFolder {
+    explicit WorkingFolder(const QString& folder) : before(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(before); }
+    QString before;
+};
+
+struct HomeFolder {
+    explicit HomeFolder(const QString& folder) : before(qgetenv("HOME")), xdg(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", QFile::encodeName(folder));
+        // The music folder then comes from $HOME, not from a user-dirs file elsewhere.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + "/.config"));
+    }
+    ~HomeFolder()
+    {
+        qputenv("HOME", before);
+        qputenv("XDG_CONFIG_HOME", xdg);
+    }
+    QByteArray before;
+    QByteArray xdg;
+};
+} // namespace
+
+class StartPathsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void relativePathIsInTheWorkingFolder_data();
+    void relativePathIsInTheWorkingFolder();
+    void missingPathSaysSoAndOpensTheUsualFolder();
+    void firstStartOpensTheMusicOrHomeFolder();
+    void secondStartBringsTheRunningWindowForward();
+    void runningCopyHearsTheSecondStart();
+    void temporaryFilesLieOneLevelDown();
+};
+
+void StartPathsTest::relativePathIsInTheWorkingFolder_data()
+{
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QString>("listed"); // below the working folder
+    QTest::newRow("file in a subfolder") << "My Music/a.mp3" << "/My Music";
+    QTest::newRow("bare file name") << "song.mp3" << "";
+    QTest::newRow("subfolder") << "My Music" << "/My Music";
+    QTest::newRow("dot parts") << "./My Music/../song.mp3" << "";
+}
+
+void StartPathsTest::relativePathIsInTheWorkingFolder()
+{
+    QFETCH(QString, commandLine);
+    QFETCH(QString, listed);
+    MainWindowHarness h;
+    const QString work = h.env.scratch() + "/work";
+    MainWindowHarness::makeFiles(work, {"song.mp3"});
+    MainWindowHarness::makeFiles(work + "/My Music", {"a.mp3", "b.mp3"});
+    h.seedLanguage();
+    WorkingFolder in(work);
+    QVERIFY(h.start(commandLine));
+    QCOMPARE(programState().CurrentFolder, work + listed);
+    QCOMPARE(h.window->Dir1->path(), work + listed);
+    QCOMPARE(h.rows().size(), listed.isEmpty() ? 1 : 2);
+    h.close();
+    QCOMPARE(Get_Setting("UserDef", "Path"), work + listed);
+}
+
+void StartPathsTest::missingPathSaysSoAndOpensTheUsualFolder()
+{
+    MainWindowHarness h;
+    const QString stored = h.env.scratch() + "/stored";
+    MainWindowHarness::makeFiles(stored, {"x.mp3"});
+    h.seedLanguage();
+    Save_Setting("UserDef", "Path", stored);
+    Save_Setting("UserDef", "swOrd", "S");
+    const QString missing = h.env.scratch() + "/nowhere/a.mp3";
+    h.fake.dialogs->answer(DialogService::Button::Ok, missing);
+    QVERIFY(h.start(missing));
+    QVERIFY(h.fake.dialogs->allAnswered());
+    QCOMPARE(programState().CurrentFolder, stored);
+    QCOMPARE(programState().SortCode, QStringLiteral("S"));
+    QCOMPARE(h.rows(), QStringList{"x.mp3"});
+}
+
+void StartPathsTest::firstStartOpensTheMusicOrHomeFolder()
+{
+    for (const bool withMusic : {false, true}) {
+        MainWindowHarness h;
+        const QString home = h.env.scratch() + "/home";
+        MainWindowHarness::makeFiles(home, {"h.mp3"});
+        if (withMusic)
+            MainWindowHarness::makeFiles(home + "/Music", {"m.mp3"});
+        HomeFolder as(home);
+        h.seedLanguage();
+        QVERIFY(h.start());
+        QCOMPARE(programState().CurrentFolder, withMusic ? home + "/Music" : home);
+        h.close();
+
+        // A stored folder that is gone gives way to the same folder.
+        MainWindowHarness again;
+        again.seedLanguage();
+        Save_Setting("UserDef", "Path", again.env.scratch() + "/gone");
+        QVERIFY(again.start());
+        QCOMPARE(programState().CurrentFolder, withMusic ? home + "/Music" : home);
+    }
+}
+
+void StartPathsTest::secondStartBringsTheRunningWindowForward()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    h.fake.guard->running = true;
+    QVERIFY(!h.start());
+    QCOMPARE(h.fake.guard->activationsAsked, 1);
+
+    // With a path it runs beside the first and asks nothing of it.
+    MainWindowHarness beside;
+    beside.seedLanguage();
+    beside.fake.guard->running = true;
+    QVERIFY(beside.start(beside.env.scratch()));
+    QCOMPARE(beside.fake.guard->activationsAsked, 0);
+    // The running copy listens for later starts.
+    QVERIFY(bool(beside.fake.guard->activate));
+}
+
+void StartPathsTest::runningCopyHearsTheSecondStart()
+{
+    const QString name = QStringLiteral("vardel-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QtInstanceGuard first(name);
+    QVERIFY(!first.anotherCopyRunning());
+    int shown = 0;
+    first.onActivationRequest([&shown] { ++shown; });
+
+    QtInstanceGuard second(name);
+    QVERIFY(second.anotherCopyRunning());
+    // The mere test of the mark asks for nothing.
+    QTest::qWait(50);
+    QCOMPARE(shown, 0);
+    second.activateRunningCopy();
+    QTRY_COMPARE(shown, 1);
+}
+
+void StartPathsTest::temporaryFilesLieOneLevelDown()
+{
+    TestEnvironment env;
+    const QByteArray before = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(env.scratch()));
+    const QString folder = temporaryFilesFolder();
+    qputenv("XDG_CACHE_HOME", before);
+    QCOMPARE(folder, env.scratch() + "/Vardel");
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+QTEST_MAIN(StartPathsTest)
+#include "start_paths_test.moc"
