@@ -21,7 +21,7 @@ const QList<int>& knownMessageNumbers()
         10001, 10002, 10101, 10112, 10119, 10121, 10130, 10140, 10141, 10203, 10204, 10208,
         10210, 10211, 10212, 10213, 10214, 10215, 10216, 10310, 10401, 10402, 10403, 10404,
         10405, 10406, 10407, 10408, 10409, 10410, 10412, 10413, 10901,
-        20101, 20102,
+        20001, 20101, 20102,
     };
     return numbers;
 }
@@ -29,8 +29,7 @@ const QList<int>& knownMessageNumbers()
 const QList<int>& messageNumbersWithSeveralDefaults()
 {
     // 453: "Look In:" as a label, "Seek In:" as the folder picker's title.
-    // 1020: the move's replace question, and the export's text that follows a file name.
     // 1103: the batch's access failure on a disk, and the shell's "Access denied".
-    static const QList<int> numbers{453, 1020, 1103};
+    static const QList<int> numbers{453, 1103};
     return numbers;
 }

@@ -1,5 +1,6 @@
 #include "browse/folder_scan.h"
 
+#include "browse/listed_file_data.h"
 #include "browse/path_split.h"
 #include "platform/native_path.h"
 
@@ -30,38 +31,6 @@ QDateTime utcFromTimespec(const timespec& t)
 {
     return QDateTime::fromMSecsSinceEpoch(qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000, Qt::UTC);
 }
-
-// Whether the scanning user may read a file, from its mode bits: the list shows no size for
-// a file it cannot open, and asking the kernel once more per file would double the cost of a
-// scan. Access control lists are not looked at; clsFile::lSize asks the kernel itself.
-class ReadRights {
-public:
-    ReadRights() : uid_(::geteuid())
-    {
-        groups_.append(::getegid());
-        const int n = ::getgroups(0, nullptr);
-        if (n > 0) {
-            QList<gid_t> more(n);
-            if (::getgroups(n, more.data()) == n)
-                groups_ += more;
-        }
-    }
-
-    bool mayRead(const struct stat& st) const
-    {
-        if (uid_ == 0)
-            return true;
-        if (st.st_uid == uid_)
-            return st.st_mode & S_IRUSR;
-        if (groups_.contains(st.st_gid))
-            return st.st_mode & S_IRGRP;
-        return st.st_mode & S_IROTH;
-    }
-
-private:
-    uid_t uid_;
-    QList<gid_t> groups_;
-};
 
 struct FoundFile {
     QString name;
@@ -135,7 +104,7 @@ private:
                 if (subfolders)
                     folders.append(QByteArray(entry->d_name));
             } else if (wanted && S_ISREG(st.st_mode)) {
-                files.append(FoundFile{name, rights_.mayRead(st) ? qint64(st.st_size) : 0,
+                files.append(FoundFile{name, listedSize(st, rights_),
                                        st.st_mtim});
             } else if (wanted && hooks_.unreadable) {
                 // A pipe or device named like a match: never opened, but not hidden either.

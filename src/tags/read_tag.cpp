@@ -96,14 +96,18 @@ bool Read_Tag(const QString& path, Platform& platform)
         platform.previewPlayer->setFileName(QString());
     QCoreApplication::processEvents();
     const auto letEventsRun = [] { QCoreApplication::processEvents(); };
-    if (readWith(path, state.Tag, nullptr, nullptr, letEventsRun))
+    QString reason;
+    if (readWith(path, state.Tag, &reason, nullptr, letEventsRun))
         return true;
 
     if (platform.dialogs) {
+        // The system's reason, when it gave one, says more than the guess at a lock.
+        const QString cause = !reason.isEmpty()
+            ? reason
+            : Get_Message(10002, QStringLiteral("Unsupported tag structure or File locked by an other application"));
         const QString text = QStringLiteral("File : ") + path + QStringLiteral("\r\n\r\n")
             + Get_Message(10001, QStringLiteral("Error reading Tag of this file - Operation interrupted"))
-            + QStringLiteral("\r\n\r\n")
-            + Get_Message(10002, QStringLiteral("Unsupported tag structure or File locked by an other application"));
+            + QStringLiteral("\r\n\r\n") + cause;
         platform.dialogs->ask(DialogService::Message{QStringLiteral("Vardel"), text,
                                                      {DialogService::Button::Ok},
                                                      DialogService::Button::Ok,

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void italianTextKeepsItsRole();
     void titleRowShowsItsToken();
     void englishSectionLeavesCallSiteDefaultsAlone();
+    void moveQuestionHasItsOwnText();
 
 private:
     struct RawEntry {
@@ -210,6 +211,23 @@ void CatalogueContentsTest::italianTextKeepsItsRole()
     }
 
     QCOMPARE(text.startsWith(u' '), leadingBlank);
+}
+
+void CatalogueContentsTest::moveQuestionHasItsOwnText()
+{
+    // The move asks its own question: the export's text, with the export's choices, is
+    // never shown there.
+    QVERIFY(knownMessageNumbers().contains(MoveReplaceMessage));
+    QVERIFY(MoveReplaceMessage >= 20000);
+    const QString move = lookupMessage(catalogue_, kItalian, MoveReplaceMessage, QString());
+    const QString exportText = lookupMessage(catalogue_, kItalian, 1020, QString());
+    QVERIFY(!move.isEmpty());
+    QVERIFY(move != exportText);
+    for (const char* exportWord : {"CSV", "aggiungi", "Annulla"})
+        QVERIFY2(!move.contains(QLatin1String(exportWord)), qPrintable(move));
+    QVERIFY(!messageNumbersWithSeveralDefaults().contains(1020));
+    QCOMPARE(lookupMessage(catalogue_, kEnglish, MoveReplaceMessage, QString::fromLatin1(MoveReplaceDefault)),
+             QString("ALREADY EXISTING ... REPLACE ?"));
 }
 
 void CatalogueContentsTest::titleRowShowsItsToken()

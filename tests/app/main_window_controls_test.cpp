@@ -1,4 +1,5 @@
 #include "app/program_state.h"
+#include "app/ui/panel_box.h"
 #include "support/main_window_harness.h"
 
 #include <QAction>
@@ -17,7 +18,7 @@ private Q_SLOTS:
     void controls();
     void menus();
     void panelBoxesShowLongValuesWhole();
-    void windowIsFixedAndHidesTheHelpers();
+    void windowGrowsFromItsDesignSizeAndHidesTheHelpers();
 
 private:
     // Before start-up loads a folder: the state the window is created in.
@@ -136,16 +137,25 @@ void MainWindowControlsTest::panelBoxesShowLongValuesWhole()
     const QString longValue = "Title   : " + QString(300, u'x');
     title->setText(longValue);
     QCOMPARE(title->text(), longValue);
+    // Too long for the box: shown cut with an ellipsis, and whole in the tooltip.
+    const QString shown = static_cast<PanelBox*>(title)->shownText();
+    QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.size() < longValue.size(), qPrintable(shown));
+    QVERIFY(shown.startsWith("Title   : x"));
+    QCOMPARE(title->toolTip(), " " + longValue + " ");
+    title->setText("Title   : short");
+    QCOMPARE(static_cast<PanelBox*>(title)->shownText(), QString("Title   : short"));
+    QVERIFY(title->toolTip().isEmpty());
     title->clear();
 }
 
-void MainWindowControlsTest::windowIsFixedAndHidesTheHelpers()
+void MainWindowControlsTest::windowGrowsFromItsDesignSizeAndHidesTheHelpers()
 {
     QCOMPARE(window_->objectName(), QString("frmMain"));
     QCOMPARE(window_->windowTitle(), QString(" Vardel"));
+    QCOMPARE(window_->size(), QSize(780, 560));
     QCOMPARE(window_->minimumSize(), QSize(780, 560));
-    QCOMPARE(window_->maximumSize(), QSize(780, 560));
-    QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window_->maximumWidth() > 780 && window_->maximumHeight() > 560);
+    QVERIFY(window_->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(window_->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(window_->isHidden()); // shown only at the end of start-up
     auto* trucco = window_->findChild<QWidget*>("cmdTrucco");

@@ -1,4 +1,5 @@
 #include "app/program_state.h"
+#include "app/message_catalogue.h"
 #include "app/settings_store.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/drive_list_box.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -32,6 +35,10 @@ private Q_SLOTS:
     void emptyFolderDisablesTheRowButtons();
     void checkAllAndCounts();
     void refreshKeepsACheckedCurrentRow();
+    void refreshKeepsAnUncheckedCurrentRow();
+    void dropsOnlyOpenOnTheMainWindowsTargets();
+    void languageChangeRetranslatesCountsAndPanel();
+    void typedKeysEditThePathBoxAfterF4();
     void dropOfAFileOfAnotherFolderMakesItCurrent();
     void panelShowsTimeAndCopyright();
     void zeroByteFileLeavesThePanelEmpty();
@@ -40,7 +47,7 @@ private Q_SLOTS:
     void enterOnTheListedFolderLeavesTheHistoryWorking();
     void upOpensTheParent();
     void oddFileNamesAreListedExactly();
-    void restartRuleStartsAFreshCopyAndSavesNothing();
+    void restartRuleSavesOrderAndSettingsFirst();
     void unreadableTagRestartsTheProgramOnThatFile();
     void emptyOpticalDriveIsNotReady();
     void menusAndExplore();
@@ -322,30 +329,46 @@ void FileListTest::oddFileNamesAreListedExactly()
     QCOMPARE(listed, expected);
 }
 
-void FileListTest::restartRuleStartsAFreshCopyAndSavesNothing()
+void FileListTest::restartRuleSavesOrderAndSettingsFirst()
 {
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/restart";
-    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
     h.startOn(folder);
+    h.clickRow(2);
+    h.window->cmdMoveTop->click();
+    QCOMPARE(h.rows(), QStringList({"c.mp3", "a.mp3", "b.mp3"}));
+    QVERIFY(!QFile::exists(folder + "/vardel_x.txt"));
+
     applyRestartRule(*h.window, folder + "/a.mp3");
     QCOMPARE(h.fake.launcher->started.size(), 1);
     QCOMPARE(h.fake.launcher->started[0].arguments, QStringList({folder + "/a.mp3", "*X##"}));
     QCOMPARE(h.processEnds, 1);
+    // Saved as a normal close saves, before the fresh copy starts.
+    QCOMPARE(Get_Setting("UserDef", "Path", "none"), folder);
+    QCOMPARE(Get_Setting("UserDef", "swOrd", "none"), QString("F"));
+    QFile order(folder + "/vardel_x.txt");
+    QVERIFY(order.open(QIODevice::ReadOnly));
+    QCOMPARE(order.readAll(), QByteArray("c.mp3\r\na.mp3\r\nb.mp3\r\n"));
+    // Closing the window that handed over saves nothing more.
     h.window->close();
-    // The copy that hands over ends without the shutdown steps.
-    QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
+    QCOMPARE(h.processEnds, 1);
 }
 
 void FileListTest::unreadableTagRestartsTheProgramOnThatFile()
 {
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/unreadable";
-    MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3"});
+    MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
     h.startOn(folder);
     // The file turns into something no tag can be read from after the list loaded.
     QVERIFY(QFile::remove(folder + "/b.mp3"));
     QVERIFY(QDir().mkpath(folder + "/b.mp3"));
+
+    // The user's own order, which the fresh copy must find again.
+    h.clickRow(QString("c.mp3"));
+    h.window->cmdMoveTop->click();
+    QCOMPARE(h.rows(), QStringList({"c.mp3", "a.mp3", "b.mp3"}));
 
     h.fake.dialogs->answer(Button::Ok, "File : " + folder + "/b.mp3");
     h.clickRow(QString("b.mp3"));
@@ -354,6 +377,137 @@ void FileListTest::unreadableTagRestartsTheProgramOnThatFile()
     QCOMPARE(h.processEnds, 1);
     QVERIFY(programState().StopRequested);
     QVERIFY(h.window->isHidden());
+    // The box names what went wrong rather than guessing at a lock.
+    const QString shown = h.fake.dialogs->asked.last().message.text;
+    QVERIFY2(shown.contains("Not a regular file"), qPrintable(shown));
+    QVERIFY2(!shown.contains("locked"), qPrintable(shown));
+    QCOMPARE(Get_Setting("UserDef", "swOrd"), QString("F"));
+
+    // The fresh copy lists the folder in the stored order (not by name); the failed
+    // "file" is a folder now and is not listed.
+    const QString storedCode = Get_Setting("UserDef", "swOrd");
+    h.window->hide();
+    h.window.reset();
+    MainWindowHarness fresh;
+    fresh.seedLanguage();
+    Save_Setting("UserDef", "swOrd", storedCode);
+    QVERIFY(fresh.start(folder + "/b.mp3 *X##"));
+    QCOMPARE(fresh.rows(), QStringList({"c.mp3", "a.mp3"}));
+    QCOMPARE(programState().SortCode, QString("F"));
+}
+
+void FileListTest::refreshKeepsAnUncheckedCurrentRow()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/plain refresh";
+    MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
+    h.startOn(folder);
+    h.clickRow(1);
+    QVERIFY(!programState().CurrentRowChecked);
+
+    h.window->cmdRefr->click();
+    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
+    QVERIFY(h.window->ListInput->currentItem()->isSelected());
+    QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
+    QCOMPARE(programState().CurrentRow, 2);
+    QCOMPARE(h.window->ScrPos->value(), 2);
+    QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
+    QVERIFY(h.checkedRows().isEmpty());
+}
+
+void FileListTest::dropsOnlyOpenOnTheMainWindowsTargets()
+{
+    MainWindowHarness h;
+    const QString first = h.env.scratch() + "/listed";
+    const QString second = h.env.scratch() + "/dropped";
+    MainWindowHarness::makeFiles(first, {"x.mp3"});
+    MainWindowHarness::makeFiles(second, {"a.mp3", "b.mp3"});
+    h.startOn(first);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(second + "/b.mp3")});
+
+    // Delivers a drag and a drop at the middle of `target` as the window system does.
+    const auto dropOn = [&data](QWidget* target) {
+        const QPointF at = QPointF(target->rect().center());
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+    };
+
+    // Another window's text box, the panel's title box and the help window take nothing
+    // for the main window.
+    QWidget other;
+    auto* box = new QLineEdit(&other);
+    other.show();
+    dropOn(box);
+    QCOMPARE(programState().CurrentFolder, first);
+    dropOn(h.window->txtTit);
+    QCOMPARE(programState().CurrentFolder, first);
+    h.window->cmdHelp->click();
+    QWidget* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != h.window.get() && top->isVisible() && top != &other)
+            help = top;
+    QVERIFY(help);
+    for (QWidget* inside : help->findChildren<QWidget*>())
+        dropOn(inside);
+    QCOMPARE(programState().CurrentFolder, first);
+
+    // The main window's drop targets open the dropped file's folder.
+    dropOn(h.window->cmdRefr);
+    QCOMPARE(programState().CurrentFolder, second);
+    QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
+}
+
+void FileListTest::languageChangeRetranslatesCountsAndPanel()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/language";
+    QDir().mkpath(folder);
+    mp3fixture::Tags tags;
+    tags.title = "Song";
+    QVERIFY(mp3fixture::writeMp3(folder + "/a.mp3", tags, {}));
+    h.startOn(folder);
+    QCOMPARE(h.window->LabCount->text(), QString("1 Files - 0 Selected"));
+    QVERIFY(h.window->txtDim->text().startsWith("Size : "));
+
+    // F12 asks for the language; Italian is chosen.
+    h.dialogAnswers.append([](QDialog& d) {
+        d.findChild<QPushButton*>("cmdIT")->click();
+        return d.result();
+    });
+    QTest::keyClick(h.window->ListInput, Qt::Key_F12);
+    QCOMPARE(programState().LanguageCode, QString("IT"));
+    const QString selected = Get_Message(190, "Selected");
+    QVERIFY(selected != "Selected");
+    QCOMPARE(h.window->LabCount->text(), "1 Files - 0 " + selected);
+    QVERIFY2(h.window->txtDim->text().startsWith(Get_Message(50, "Size") + " : "), qPrintable(h.window->txtDim->text()));
+    QVERIFY(h.window->txtTit->text().endsWith(": Song"));
+    QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));
+}
+
+void FileListTest::typedKeysEditThePathBoxAfterF4()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/typing";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    Save_Setting("URL", "0", "/zzz history");
+    h.startOn(folder);
+    h.window->activateWindow();
+    QLineEdit* edit = h.window->CboURL->lineEdit();
+    h.window->CboURL->setFocus();
+    edit->clear();
+    QTest::keyClick(edit, Qt::Key_F4);
+    QVERIFY(!h.window->CboURL->view()->isVisible());
+    QTest::keyClicks(edit, "/t");
+    QVERIFY2(h.window->CboURL->currentText().startsWith("/t"), qPrintable(h.window->CboURL->currentText()));
+
+    // Typing while the history list is open edits the box too.
+    h.window->CboURL->showPopup();
+    QTest::keyClicks(h.window->CboURL->view(), "x");
+    QVERIFY(!h.window->CboURL->view()->isVisible());
+    QVERIFY2(h.window->CboURL->currentText().endsWith("x"), qPrintable(h.window->CboURL->currentText()));
 }
 
 void FileListTest::emptyOpticalDriveIsNotReady()

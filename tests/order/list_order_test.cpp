@@ -9,13 +9,17 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 void writeTitled(const QString& folder, const QList<QPair<QString, QString>>& nameAndTitle)
@@ -49,6 +53,11 @@ private Q_SLOTS:
     void sortDialogShowsAndAppliesTheOrder();
     void sortMenuSortsAndChecksItsEntry();
     void closingWindowStopsATagSort();
+    void closingDuringAReorderSavesAWholeOrder_data();
+    void closingDuringAReorderSavesAWholeOrder();
+    void currentRowFollowsItsFileThroughASort();
+    void moveButtonsInAnEmptyFolderMoveNothing();
+    void unknownStoredCodeReadsAsName();
 };
 
 void ListOrderTest::checkMarksFollowTheirFiles()
@@ -265,6 +274,147 @@ void ListOrderTest::closingWindowStopsATagSort()
     QVERIFY(!h.window->mnuOrdTitle->isChecked());
     QVERIFY(!h.window->ProgressBar1->isVisible());
     QCOMPARE(h.processEnds, 1);
+}
+
+namespace {
+QStringList orderFileLines(const QString& folder)
+{
+    QFile f(folder + "/vardel_x.txt");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(f.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+} // namespace
+
+void ListOrderTest::closingDuringAReorderSavesAWholeOrder_data()
+{
+    QTest::addColumn<bool>("moveFirstRowToBottom");
+    QTest::newRow("stored order applied on entering") << false;
+    QTest::newRow("first row moved to the bottom") << true;
+}
+
+void ListOrderTest::closingDuringAReorderSavesAWholeOrder()
+{
+    QFETCH(bool, moveFirstRowToBottom);
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/many";
+    const QString start = h.env.scratch() + "/start";
+    QStringList names;
+    for (int i = 1; i <= 600; ++i)
+        names.append(QString("%1.mp3").arg(i, 3, 10, QChar('0')));
+    MainWindowHarness::makeFiles(folder, names);
+    MainWindowHarness::makeFiles(start, {"s.mp3"});
+    QStringList reversed = names;
+    std::reverse(reversed.begin(), reversed.end());
+    {
+        QFile order(folder + "/vardel_x.txt");
+        QVERIFY(order.open(QIODevice::WriteOnly));
+        order.write((reversed.join("\r\n") + "\r\n").toUtf8());
+    }
+
+    h.startOn(moveFirstRowToBottom ? folder : start, "F");
+    QStringList expected = reversed;
+    if (moveFirstRowToBottom) {
+        QCOMPARE(h.rows(), reversed);
+        h.clickRow(0);
+        expected.append(expected.takeFirst());
+    }
+
+    // The window closes the first time the reorder lets events run while it rewrites
+    // the rows.
+    bool closedDuringPass = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!h.window->ListInput->updatesEnabled() && h.window->isVisible()) {
+            closedDuringPass = true;
+            h.window->close();
+        }
+    });
+    watch.start();
+    if (moveFirstRowToBottom)
+        h.window->cmdMoveBottom->click();
+    else
+        QVERIFY(h.window->Dir1->setPath(folder));
+    watch.stop();
+
+    QVERIFY(closedDuringPass);
+    QCOMPARE(h.processEnds, 1);
+    const QStringList saved = orderFileLines(folder);
+    QCOMPARE(QSet<QString>(saved.begin(), saved.end()).size(), 600);
+    QCOMPARE(saved, expected);
+}
+
+void ListOrderTest::currentRowFollowsItsFileThroughASort()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/follow";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"}, QByteArray(300, 'x'));
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(100, 'x'));
+    MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(200, 'x'));
+    MainWindowHarness::makeFiles(folder, {"d.mp3"}, QByteArray(400, 'x'));
+    h.startOn(folder, "A");
+    h.clickRow(0);
+    QCOMPARE(programState().CurrentFileName, QString("a.mp3"));
+
+    h.window->mnuOrdSize->trigger();
+    QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "a.mp3", "d.mp3"}));
+    QCOMPARE(programState().CurrentRow, 3);
+    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("a.mp3"));
+    QVERIFY(h.window->ListInput->currentItem()->isSelected());
+    QCOMPARE(h.window->ScrPos->value(), 3);
+
+    h.window->cmdMoveDown->click();
+    QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "d.mp3", "a.mp3"}));
+    QCOMPARE(programState().CurrentFileName, QString("a.mp3"));
+    QCOMPARE(programState().CurrentRow, 4);
+    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("a.mp3"));
+    QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));
+
+    // A stored order applied on return follows the file as well.
+    h.window->mnuOrdName->trigger();
+    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("a.mp3"));
+    QCOMPARE(programState().CurrentRow, 1);
+}
+
+void ListOrderTest::moveButtonsInAnEmptyFolderMoveNothing()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/full";
+    const QString empty = h.env.scratch() + "/empty";
+    const QString later = h.env.scratch() + "/later";
+    MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
+    MainWindowHarness::makeFiles(later, {"z.mp3", "y.mp3"});
+    QDir().mkpath(empty);
+    h.startOn(folder, "A");
+    h.clickRow(1);
+
+    QVERIFY(h.window->Dir1->setPath(empty));
+    QVERIFY(programState().CurrentRow <= 0);
+    for (QPushButton* b : {h.window->cmdMoveDown, h.window->cmdMoveTop, h.window->cmdMoveBottom, h.window->cmdMoveUp})
+        b->click();
+    QCOMPARE(programState().SortCode, QString("A"));
+    QVERIFY(!h.window->mnuOrdFree->isChecked());
+    QVERIFY(!QFile::exists(empty + "/vardel_x.txt"));
+
+    QVERIFY(h.window->Dir1->setPath(later));
+    QCOMPARE(h.rows(), QStringList({"y.mp3", "z.mp3"}));
+}
+
+void ListOrderTest::unknownStoredCodeReadsAsName()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/unknown";
+    MainWindowHarness::makeFiles(folder, {"b.mp3", "a.mp3", "c.mp3"});
+    h.startOn(folder, "Z");
+    QCOMPARE(programState().SortCode, QString("A"));
+    QCOMPARE(h.rows(), QStringList({"a.mp3", "b.mp3", "c.mp3"}));
+    QVERIFY(h.window->mnuOrdName->isChecked());
+    h.close();
+    QCOMPARE(Get_Setting("UserDef", "swOrd"), QString("A"));
 }
 
 QTEST_MAIN(ListOrderTest)

@@ -155,8 +155,9 @@ void ReadTagTest::failedReadShowsTheErrorBoxAndNextReadStartsAfresh()
     QCOMPARE(fake.dialogs->asked.size(), 1);
     const DialogService::Message& box = fake.dialogs->asked.first().message;
     QCOMPARE(box.title, QStringLiteral("Vardel"));
+    // The system's reason stands where a lock would otherwise be blamed.
     QCOMPARE(box.text, "File : " + bad + "\r\n\r\nError reading Tag of this file - Operation interrupted"
-                           "\r\n\r\nUnsupported tag structure or File locked by an other application");
+                           "\r\n\r\nNot a regular file");
     QCOMPARE(box.icon, DialogService::Icon::Critical);
     QCOMPARE(box.buttons, QList<DialogService::Button>{DialogService::Button::Ok});
     // The failed read emptied the values before it failed: nothing of "good" is left.

@@ -4,6 +4,7 @@
 #include "app/program_files.h"
 #include "app/program_state.h"
 #include "app/settings_store.h"
+#include "app/ui/dialog_title.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ TechLan::TechLan(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(frame);
     setFixedSize(sizeHint());
+    keepTitleWhole(*this);
 
     // English is the choice unless the user picks Italian.
     programState().LanguageCode = QStringLiteral("EN");

@@ -6,9 +6,12 @@
 #include "app/ui/help_viewer.h"
 #include "app/ui/language_choice.h"
 #include "app/ui/main_window_texts.h"
+#include "app/ui/panel_box.h"
+#include "app/ui/window_growth.h"
 #include "app/ui/shutdown.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/file_list_loader.h"
+#include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
@@ -18,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
@@ -57,7 +61,7 @@ QPushButton* pictureButton(QWidget* parent, const char* name, const QIcon& icon,
 
 QLineEdit* panelBox(QWidget* parent, const char* name, const QRect& geometry)
 {
-    auto* e = new QLineEdit(parent);
+    auto* e = new PanelBox(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setFrame(false);
@@ -84,9 +88,11 @@ frmMain::frmMain(Platform& p) : platform(p)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral(" Vardel"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/vardel.svg")));
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint
+    setWindowFlags(Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-    setFixedSize(780, 560);
+    // The design size is the smallest; a larger window gives the lists and the panel room.
+    setMinimumSize(DesignSize);
+    resize(DesignSize);
     setAcceptDrops(true);
 
     runModal = [](QDialog& d) { return d.exec(); };
@@ -98,9 +104,11 @@ frmMain::frmMain(Platform& p) : platform(p)
     buildPanel();
     buildStatus();
     buildMenus();
+    arrangeGrowth();
 
     EzyID3Pro1 = std::make_unique<TagComponent>();
     help_ = std::make_unique<HelpViewer>(this);
+    rows = std::make_unique<FileListRows>(*ListInput, *ScrPos);
     navigation = std::make_unique<Navigation>(*this);
     fileList = std::make_unique<FileListLoader>(*this);
     selection = std::make_unique<SelectionPanel>(*this);
@@ -287,6 +295,57 @@ void frmMain::buildStatus()
     LabStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 }
 
+void frmMain::arrangeGrowth()
+{
+    using Share = WindowGrowth::Share;
+    // The folder list takes a quarter of the extra width, the file list the rest; both
+    // take all of the extra height. The panel below them takes the extra width.
+    constexpr double folders = 0.25;
+    constexpr double files = 1.0 - folders;
+    growth_ = std::make_unique<WindowGrowth>(DesignSize);
+    for (QWidget* right : std::initializer_list<QWidget*>{cmdSearch, cmdExp, cmdHelp, cmdAbout, cmdUp, cmdRefr, cmdClear,
+                                                          cmdDir, cmdMoveTop, cmdMoveUp, cmdMoveDown, cmdMoveBottom})
+        growth_->add(right, Share{1, 0, 0, 0});
+    growth_->add(CboURL, Share{0, 1, 0, 0});
+    growth_->add(Drive1, Share{0, folders, 0, 0});
+    growth_->add(Dir1, Share{0, folders, 0, 1});
+    for (QWidget* list : std::initializer_list<QWidget*>{LabFondo, LabWait, ListInput})
+        growth_->add(list, Share{folders, files, 0, 1});
+    growth_->add(chkAll, Share{folders, 0, 1, 0});
+    growth_->add(LabCount, Share{folders, 0, 1, 0});
+    growth_->add(ProgressBar1, Share{1, 0, 1, 0});
+    growth_->add(ShaPallino, Share{1, 0, 1, 0});
+    growth_->add(FraPlayer, Share{0, 1, 1, 0});
+    growth_->add(LabStatus, Share{0, 1, 1, 0});
+    // Inside the panel: three columns of values share the extra width.
+    growth_->add(txtFil, Share{0, 0.7, 0, 0});
+    for (QWidget* left : std::initializer_list<QWidget*>{txtTit, txtArtist, txtAlbum, txtGenre})
+        growth_->add(left, Share{0, 0.4, 0, 0});
+    growth_->add(txtComment, Share{0.4, 0.3, 0, 0});
+    growth_->add(txtTime, Share{0.4, 0.3, 0, 0});
+    growth_->add(txtYea, Share{0.4, 0.15, 0, 0});
+    growth_->add(txtTrk, Share{0.55, 0.15, 0, 0});
+    for (QWidget* r : std::initializer_list<QWidget*>{txtDim, txtDat, LabPlay, LabMusic, txtPlay})
+        growth_->add(r, Share{0.7, 0.3, 0, 0});
+    growth_->add(CmdPlay, Share{0.7, 0, 0, 0});
+    growth_->add(cmdTagSmall, Share{0.7, 0, 0, 0});
+    for (int c = 0; c < ListInput->columnCount(); ++c)
+        designColumnWidths_.append(ListInput->columnWidth(c));
+}
+
+void frmMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!growth_)
+        return;
+    growth_->apply(size());
+    // The name column takes most of the list's extra width, the date enough to show whole.
+    const int more = int(growth_->extra(size()).width() * 0.75);
+    const double columnShare[] = {0.6, 0.1, 0.3, 0.0};
+    for (int c = 0; c < designColumnWidths_.size() && c < 4; ++c)
+        ListInput->setColumnWidth(c, designColumnWidths_[c] + int(more * columnShare[c]));
+}
+
 void frmMain::buildMenus()
 {
     auto action = [](QMenu* menu, const char* name, const QString& text) {
@@ -356,13 +415,13 @@ void frmMain::checkSortMenu(const QString& code)
 
 void frmMain::connectControls()
 {
-    // Widgets that hand drops to the window.
-    for (QWidget* w : std::initializer_list<QWidget*>{CboURL, Dir1, Drive1, cmdUp, cmdRefr, cmdHelp, cmdAbout}) {
-        w->setAcceptDrops(true);
-        w->installEventFilter(this);
-    }
-    CboURL->lineEdit()->setAcceptDrops(true);
-    CboURL->lineEdit()->installEventFilter(this);
+    // Controls that hand drops to the window (the folder list hands them over itself).
+    dropTargets_ = {CboURL, CboURL->lineEdit(), Drive1, cmdUp, cmdRefr, cmdHelp, cmdAbout};
+    for (QObject* o : std::as_const(dropTargets_))
+        static_cast<QWidget*>(o)->setAcceptDrops(true);
+    // The information panel shows text; a drop there is not a request to open a folder.
+    for (QLineEdit* box : FraPlayer->findChildren<QLineEdit*>())
+        box->setAcceptDrops(false);
 
     connect(cmdHelp, &QPushButton::clicked, this, &frmMain::cmdHelp_Click);
     connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
@@ -409,11 +468,12 @@ void frmMain::chooseLanguageAgain()
     Choose_Language(runModal);
     Apply_Texts(*this);
     Apply_Tooltips(*this, programState().SwTips);
+    selection->showTextsAgain();
 }
 
 void frmMain::focusPathBox() { CboURL->setFocus(); }
 
-bool frmMain::handleKey(QKeyEvent* event)
+bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
 {
     const ProgramState& st = programState();
     KeyContext context;
@@ -443,7 +503,15 @@ bool frmMain::handleKey(QKeyEvent* event)
     case KeyAction::MoveTo: moveTo(); break;
     case KeyAction::CopyTo: copyTo(); break;
     case KeyAction::Explore: explore(); break;
-    case KeyAction::FocusPathBox: focusPathBox(); break;
+    case KeyAction::FocusPathBox: {
+        // In the path box F4 would open the drop-down, whose type-ahead would then take
+        // the typed path.
+        const bool inPathBox = target == CboURL || CboURL->isAncestorOf(target);
+        focusPathBox();
+        if (inPathBox)
+            return true;
+        break;
+    }
     case KeyAction::About: cmdAbout_Click(); break;
     case KeyAction::ContextHelp: showContextHelp(); break;
     }
@@ -454,8 +522,11 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // Every key typed anywhere in this window passes the key table first.
         auto* w = qobject_cast<QWidget*>(watched);
+        if (w && CboURL->view() && (w == CboURL->view() || CboURL->view()->isAncestorOf(w))
+            && forwardTypingToPathBox(static_cast<QKeyEvent*>(event)))
+            return true;
+        // Every key typed anywhere in this window passes the key table first.
         if (!w || w->window() != this)
             break;
         // A key the focused control ignores travels on to its parents: act on it once.
@@ -466,7 +537,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         lastRoutedKey_ = key;
         lastRoutedKeyTime_ = key->timestamp();
         lastRoutedKeyTarget_ = w;
-        return handleKey(key);
+        return handleKey(key, w);
     }
     case QEvent::ToolTip: {
         // Tooltips follow the user's preference.
@@ -477,7 +548,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::DragEnter:
     case QEvent::DragMove:
-        if (watched != this && watched->isWidgetType()) {
+        if (dropTargets_.contains(watched)) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             if (drag->mimeData()->hasUrls() || drag->mimeData()->hasText()) {
                 drag->acceptProposedAction();
@@ -486,7 +557,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Drop:
-        if (watched != this && watched->isWidgetType()) {
+        if (dropTargets_.contains(watched)) {
             auto* drop = static_cast<QDropEvent*>(event);
             drop->acceptProposedAction();
             navigation->Open_Dropped(drop->mimeData());
@@ -498,14 +569,67 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+bool frmMain::forwardTypingToPathBox(QKeyEvent* key)
+{
+    // Text typed while the path history is open edits the box, as it does while the list
+    // is closed; the list's own type-ahead would pick an entry instead.
+    if (key->text().isEmpty() || !key->text().at(0).isPrint()
+        || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    // Closing the list would put its current entry into the box.
+    QLineEdit* box = CboURL->lineEdit();
+    const QString typed = box->text();
+    const int cursor = box->cursorPosition();
+    const int selectionStart = box->selectionStart();
+    const int selectionLength = box->selectionLength();
+    CboURL->hidePopup();
+    if (box->text() != typed) {
+        const bool wasCompleting = navigation->AutoCompleting;
+        navigation->AutoCompleting = true;
+        box->setText(typed);
+        navigation->AutoCompleting = wasCompleting;
+    }
+    if (selectionStart >= 0)
+        box->setSelection(selectionStart, selectionLength);
+    else
+        box->setCursorPosition(cursor);
+    box->setFocus();
+    QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), ushort(key->count()));
+    QCoreApplication::sendEvent(CboURL->lineEdit(), &copy);
+    return true;
+}
+
+bool frmMain::opensDropAt(const QPoint& position) const
+{
+    // The window's own surface and its captions take drops; a control that is no drop
+    // target (a panel box, the file list) passes them on to the window but must not open
+    // them.
+    const QWidget* under = childAt(position);
+    return !under || (qobject_cast<const QLabel*>(under) && under->parentWidget() == this);
+}
+
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() || event->mimeData()->hasText())
+    if ((event->mimeData()->hasUrls() || event->mimeData()->hasText()) && opensDropAt(event->position().toPoint()))
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (opensDropAt(event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void frmMain::dropEvent(QDropEvent* event)
 {
+    if (!opensDropAt(event->position().toPoint())) {
+        event->ignore();
+        return;
+    }
     event->acceptProposedAction();
     navigation->Open_Dropped(event->mimeData());
 }

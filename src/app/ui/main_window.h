@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -26,9 +27,11 @@ class FolderListBox;
 class TagComponent;
 class Navigation;
 class FileListLoader;
+class FileListRows;
 class SelectionPanel;
 class ListOrdering;
 class HelpViewer;
+class WindowGrowth;
 
 // The main window: every control by its object name, the key table, drops and the
 // shutdown. What the controls do lives in the controllers of each subsystem.
@@ -37,6 +40,9 @@ class frmMain : public QWidget {
 public:
     explicit frmMain(Platform& platform);
     ~frmMain() override;
+
+    // The window's design size, which is also its smallest.
+    static constexpr QSize DesignSize{780, 560};
 
     Platform& platform;
 
@@ -142,6 +148,9 @@ public:
     // The main window's tag component instance (sorting, releasing files).
     std::unique_ptr<TagComponent> EzyID3Pro1;
 
+    // The file list's rows, check marks and current row, asked by every controller.
+    std::unique_ptr<FileListRows> rows;
+
     // Controllers of the subsystems.
     std::unique_ptr<Navigation> navigation;
     std::unique_ptr<FileListLoader> fileList;
@@ -184,7 +193,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -194,13 +205,22 @@ private:
     void buildPanel();
     void buildStatus();
     void buildMenus();
+    void arrangeGrowth();
     void connectControls();
-    bool handleKey(QKeyEvent* event);
+    // `target` is the control the key was typed into.
+    bool handleKey(QKeyEvent* event, QWidget* target);
+    // A printable key that reached the open path history goes to the box's text instead.
+    bool forwardTypingToPathBox(QKeyEvent* key);
+    // Whether a drop at `position` (window coordinates) lands on the window itself.
+    bool opensDropAt(const QPoint& position) const;
 
     std::unique_ptr<HelpViewer> help_;
     const QKeyEvent* lastRoutedKey_ = nullptr;
     quint64 lastRoutedKeyTime_ = 0;
     QPointer<QWidget> lastRoutedKeyTarget_;
+    QSet<QObject*> dropTargets_;
+    std::unique_ptr<WindowGrowth> growth_;
+    QList<int> designColumnWidths_;
     bool shutdownDone_ = false;
     bool skipShutdown_ = false;
 };

@@ -3,11 +3,13 @@
 #include "app/program_state.h"
 #include "app/settings_store.h"
 #include "app/ui/main_window.h"
+#include "app/window_placement.h"
 #include "order/sort_codes.h"
 #include "order/ui/list_ordering.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QWidget>
 
 void runShutdown(frmMain& w)
@@ -28,6 +30,14 @@ void runShutdown(frmMain& w)
     Save_Setting(UserDef, QStringLiteral("iTyp"), QStringLiteral("0"));
     Save_Setting(UserDef, QStringLiteral("swOrd"), st.SortCode);
     Save_Setting(UserDef, QStringLiteral("savDir"), st.SaveFolder);
+    StoredWindow shape;
+    shape.maximized = w.isMaximized();
+    const QRect normal = w.normalGeometry();
+    shape.size = shape.maximized && normal.isValid() ? normal.size() : w.size();
+    if (shape.maximized && !normal.isValid())
+        shape.size.reset();
+    shape.screen = w.screen() ? w.screen()->name() : QString();
+    saveStoredWindow(shape);
     for (const char* key : {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"})
         Save_Setting(UserDef, QString::fromLatin1(key), QStringLiteral("0"));
 }

@@ -12,9 +12,12 @@
 #include "browse/drives.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/file_list_loader.h"
+#include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
+#include "app/ui/shutdown.h"
+#include "order/sort_codes.h"
 #include "order/ui/list_ordering.h"
 #include "platform/native_path.h"
 
@@ -44,6 +47,14 @@ std::optional<QRect> primaryWorkArea()
     return screen->availableGeometry();
 }
 
+std::optional<QRect> screenWorkArea(const QString& name)
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen->availableGeometry();
+    return std::nullopt;
+}
+
 void setWebPages(ProgramState& st)
 {
     const QString s = QString::fromLatin1(MakerSite);
@@ -65,6 +76,14 @@ bool reopenable(const QList<Volume>& volumes, const QString& folder)
     return !(v && (v->optical || v->network));
 }
 
+// The stored sort code; a text that is none of the twelve codes reads as the name order.
+// An empty code (stored after a start with a command line) stays empty.
+QString storedSortCode()
+{
+    const QString code = Get_Setting(UserDef, QStringLiteral("swOrd"), QStringLiteral("A"));
+    return code.isEmpty() || isSortCode(code) ? code : QStringLiteral("A");
+}
+
 // Makes the row of the file that failed in the copy that started this one current,
 // without reading its tag.
 void selectRestartedFile(frmMain& w)
@@ -73,19 +92,9 @@ void selectRestartedFile(frmMain& w)
     st.CurrentFilePath = st.FileToSelect;
     st.EventsEnabled = false;
     w.ScrPos->setMaximum(std::max(1, w.ListInput->topLevelItemCount()));
-    QTreeWidgetItem* match = nullptr;
-    for (int i = 0; i < w.ListInput->topLevelItemCount(); ++i) {
-        if (w.ListInput->topLevelItem(i)->text(0) == st.FileToSelect) {
-            match = w.ListInput->topLevelItem(i);
-            break;
-        }
-    }
-    if (match) {
-        w.ListInput->setCurrentItem(match);
-        match->setSelected(true);
+    if (const int row = w.rows->rowOf(st.FileToSelect); row > 0) {
+        w.rows->setCurrentRow(row);
         st.CurrentRowChecked = true;
-        st.CurrentRow = w.ListInput->indexOfTopLevelItem(match) + 1;
-        w.ScrPos->setValue(st.CurrentRow);
     }
     st.EventsEnabled = true;
     st.RestartMode = false;
@@ -112,9 +121,16 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
 
     // 2. to 4. Logo and placement.
     w->ImgLogo->setPixmap(w->windowIcon().pixmap(48, 48));
-    const std::optional<QRect> area = options.workArea ? options.workArea() : primaryWorkArea();
+    // The window opens on the screen it was closed on, at the size it had there.
+    const StoredWindow stored = loadStoredWindow();
+    std::optional<QRect> area;
+    if (!stored.screen.isEmpty())
+        area = options.screenWorkArea ? options.screenWorkArea(stored.screen) : screenWorkArea(stored.screen);
+    if (!area)
+        area = options.workArea ? options.workArea() : primaryWorkArea();
     if (!area)
         platform.dialogs->inform(QStringLiteral("Vardel"), QStringLiteral("Call to SystemParametersInfo failed."));
+    w->resize(openingSize(stored.size, frmMain::DesignSize, area.value_or(QRect()).size()));
     const QPoint position = placeWindow(area.value_or(QRect(0, 0, 0, 0)), w->size());
 
     // 5. to 8. Program folder, language, catalogue, help.
@@ -164,7 +180,7 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     }
     if (!request) {
         st.CurrentFolder = Get_Setting(UserDef, QStringLiteral("Path"), defaultStartFolder());
-        st.SortCode = Get_Setting(UserDef, QStringLiteral("swOrd"), QStringLiteral("A"));
+        st.SortCode = storedSortCode();
         w->checkSortMenu(st.SortCode == QLatin1String("F") ? QString() : st.SortCode);
         Delete_Setting(UserDef, QStringLiteral("Path"));
         if (!reopenable(volumes, st.CurrentFolder))
@@ -174,7 +190,11 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
         st.CurrentFolder = request->folder;
         st.FileToSelect = request->fileToSelect;
         st.RestartMode = request->restartMode;
-        st.SortCode.clear();
+        // A copy that takes over after a failed read keeps the order of the copy it
+        // replaces; any other command line starts without one.
+        st.SortCode = request->restartMode ? storedSortCode() : QString();
+        if (request->restartMode)
+            w->checkSortMenu(st.SortCode == QLatin1String("F") ? QString() : st.SortCode);
     }
 
     // 14. to 16.
@@ -232,7 +252,10 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     });
 
     // 28. and 29.
-    w->show();
+    if (stored.maximized)
+        w->showMaximized();
+    else
+        w->show();
     st.EventsEnabled = true;
     QApplication::restoreOverrideCursor();
 
@@ -244,6 +267,9 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
 
 void applyRestartRule(frmMain& window, const QString& filePath)
 {
+    // The fresh copy continues this session: it finds the order and the settings a normal
+    // close would have left.
+    runShutdown(window);
     // The path is its own argument; joined with the marker it is the new command line.
     window.platform.processes->startDetached(QCoreApplication::applicationFilePath(),
                                              {filePath, QString::fromLatin1(RestartMarker).trimmed()});

@@ -15,6 +15,9 @@ struct StartOptions {
     // The screen's work area; the primary screen's when not set. Nothing means the
     // platform could not tell.
     std::function<std::optional<QRect>()> workArea;
+    // The work area of the screen named as given, nothing when no such screen is
+    // connected; the connected screens are asked when not set.
+    std::function<std::optional<QRect>(const QString& screenName)> screenWorkArea;
     // Replaces how the program's own modal dialogs run (tests answer them).
     std::function<int(class QDialog&)> runModal;
     // Replaces how the process ends (tests record it).
@@ -30,5 +33,6 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
                                      const StartOptions& options = {});
 
 // Starts a fresh copy of the program on `filePath` marked as a restart, and ends this
-// copy at once without the shutdown steps.
+// copy at once. The folder's order and the settings are saved first, as a normal close
+// saves them, so that the fresh copy goes on where this one stopped.
 void applyRestartRule(frmMain& window, const QString& filePath);

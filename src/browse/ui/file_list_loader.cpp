@@ -8,6 +8,7 @@
 #include "browse/folder_scan.h"
 #include "browse/format_size.h"
 #include "browse/ui/drive_list_box.h"
+#include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
@@ -105,7 +106,8 @@ void FileListLoader::Dir1_Change()
     else
         w.navigation->Inserisci_URL(folder);
 
-    w.ListInput->clear();
+    // No row of the folder left behind stays current, also when the new one is empty.
+    w.rows->clear();
     w.chkAll->setChecked(false);
     fillRows();
     finish();
@@ -189,18 +191,11 @@ void FileListLoader::fillRows()
     w.ScrPos->setMaximum(std::max(1, count));
     w.ScrPos->setPageStep(largeStep(count));
     w.ScrPos->setSingleStep(1);
-    st.CurrentRow = -1;
-    w.ListInput->clearSelection();
+    w.rows->forgetCurrentRow();
     // The row to make current: the one a drop or a restart named, else the first.
-    QTreeWidgetItem* focus = w.ListInput->topLevelItem(0);
-    if (!st.FileToSelect.isEmpty()) {
-        for (int i = 0; i < count; ++i)
-            if (w.ListInput->topLevelItem(i)->text(0) == st.FileToSelect) {
-                focus = w.ListInput->topLevelItem(i);
-                break;
-            }
-    }
-    w.ListInput->setCurrentItem(focus, 0, QItemSelectionModel::NoUpdate);
+    const int named = st.FileToSelect.isEmpty() ? 0 : w.rows->rowOf(st.FileToSelect);
+    w.ListInput->setCurrentItem(w.ListInput->topLevelItem(named > 0 ? named - 1 : 0), 0,
+                                QItemSelectionModel::NoUpdate);
     st.EventsEnabled = true;
     QApplication::restoreOverrideCursor();
 

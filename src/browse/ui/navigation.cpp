@@ -9,6 +9,7 @@
 #include "browse/path_split.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/file_list_loader.h"
+#include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/selection_panel.h"
 #include "platform/native_path.h"
@@ -343,20 +344,17 @@ void Navigation::cmdRefr_Click()
     }
 
     QCoreApplication::processEvents();
-    for (int i = 0; i < w.ListInput->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
-        if (item->text(0) != name)
-            continue;
-        const bool events = st.EventsEnabled;
-        st.EventsEnabled = false;
-        w.ListInput->setCurrentItem(item);
-        item->setSelected(true);
-        if (wasChecked)
-            item->setCheckState(0, Qt::Checked);
-        st.EventsEnabled = events;
-        if (wasChecked)
-            w.selection->ListInput_Click();
-        break;
+    // The row that was current becomes current again, checked or not, and the panel and
+    // the program's current file follow it.
+    if (const int row = name.isEmpty() ? 0 : w.rows->rowOf(name); row > 0) {
+        w.rows->setCurrentRow(row);
+        if (wasChecked) {
+            const bool events = st.EventsEnabled;
+            st.EventsEnabled = false;
+            w.ListInput->topLevelItem(row - 1)->setCheckState(0, Qt::Checked);
+            st.EventsEnabled = events;
+        }
+        w.selection->ListInput_Click();
     }
     w.ListInput->viewport()->update();
     w.parkFocus();

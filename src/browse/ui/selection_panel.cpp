@@ -8,6 +8,7 @@
 #include "browse/format_size.h"
 #include "browse/info_panel_texts.h"
 #include "browse/path_split.h"
+#include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "order/ui/list_ordering.h"
 #include "platform/native_path.h"
@@ -105,7 +106,7 @@ void SelectionPanel::ListInput_Click()
         }
         st.CurrentFileName = r;
         st.CurrentFilePath = QDir(st.CurrentFolder).filePath(r);
-        w.ScrPos->setValue(st.CurrentRow);
+        w.rows->setCurrentRow(st.CurrentRow);
     }
     st.EventsEnabled = true;
 
@@ -257,6 +258,20 @@ void SelectionPanel::chkAll_Click()
     st.EventsEnabled = true;
     w.ShaPallino->hide();
     w.LabStatus->clear();
+}
+
+void SelectionPanel::showTextsAgain()
+{
+    const ProgramState& st = programState();
+    if (!w.LabCount->text().isEmpty()) {
+        int displayed = 0;
+        for (bool checked : w.rows->checkMarks())
+            displayed += checked ? 1 : 0;
+        w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected"))));
+    }
+    // The tag values are those already read; only the captions change.
+    if (!w.txtFil->text().isEmpty() && !st.CurrentFilePath.isEmpty())
+        fillPanelTexts(st.CurrentFilePath);
 }
 
 void SelectionPanel::cmdDir_Click()

@@ -19,6 +19,8 @@ public:
     void cmdDir_Click();
     void showListMenu(const QPoint& globalPos);
     void showFolderMenu(const QPoint& globalPos);
+    // After a change of language: the counts and the panel's captions in the new one.
+    void showTextsAgain();
 
     bool InfoBusy = false;
     bool MoveInProgress = false;

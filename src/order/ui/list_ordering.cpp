@@ -5,6 +5,7 @@
 #include "browse/date_text.h"
 #include "browse/format_size.h"
 #include "browse/path_split.h"
+#include "browse/ui/file_list_rows.h"
 #include "browse/ui/selection_panel.h"
 #include "order/order_file.h"
 #include "order/order_paths.h"
@@ -16,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QTimeZone>
 #include <QLabel>
 #include <QLocale>
@@ -49,16 +49,6 @@ ListOrdering::ListOrdering(frmMain& window) : w(window)
     });
 }
 
-QStringList ListOrdering::rowNames() const
-{
-    QStringList names;
-    const int n = w.ListInput->topLevelItemCount();
-    names.reserve(n);
-    for (int i = 0; i < n; ++i)
-        names.append(w.ListInput->topLevelItem(i)->text(0));
-    return names;
-}
-
 void ListOrdering::moveButton(int target)
 {
     // Setting the value it already has moves nothing.
@@ -74,12 +64,12 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
     w.checkSortMenu(QString());
 
     QList<ListRow> rows;
-    const int n = w.ListInput->topLevelItemCount();
+    const QStringList shown = w.rows->names();
+    const QList<bool> marks = w.rows->checkMarks();
+    const int n = int(shown.size());
     rows.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
-        rows.append({item->text(0), item->checkState(0) == Qt::Checked});
-    }
+    for (int i = 0; i < n; ++i)
+        rows.append({shown[i], marks[i]});
     QCoreApplication::processEvents();
 
     const bool tagSort = isTagCode(code);
@@ -111,48 +101,15 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
     }
     if (result.completed)
         w.checkSortMenu(code);
-    finalPass(names, checked);
-
-    if (toRow > 0) {
-        if (QTreeWidgetItem* item = w.ListInput->topLevelItem(result.movedToRow - 1)) {
-            w.ListInput->scrollToItem(item);
-            w.ListInput->setCurrentItem(item);
-            item->setSelected(true);
-        }
-    }
+    // The current row follows its file to wherever the order put it.
+    w.rows->rewrite(names, checked);
+    if (toRow > 0)
+        w.rows->setCurrentRow(result.movedToRow);
     w.ListInput->viewport()->update();
     if (!st.NumberingRunning)
         w.ListInput->show();
     st.EventsEnabled = true;
     QApplication::restoreOverrideCursor();
-}
-
-void ListOrdering::finalPass(const QStringList& names, const QList<bool>& checked)
-{
-    const QString folder = programState().CurrentFolder;
-    const DateTimeTexts dates;
-    const QString bytes = bytesWord();
-    w.ListInput->setUpdatesEnabled(false);
-    w.ListInput->clearSelection();
-    for (int i = 0; i < names.size(); ++i) {
-        QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
-        if (!item)
-            break;
-        // One stat per row; QFileInfo would convert the time to local time twice over.
-        const QByteArray path = nativePath(joinPath(folder, names[i]));
-        struct stat st {};
-        const bool exists = ::stat(path.constData(), &st) == 0;
-        item->setText(0, names[i]);
-        item->setText(1, exists ? sizeText(qint64(st.st_size), bytes) : QString());
-        item->setText(2, exists ? dates.text(QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000
-                                                                                 + st.st_mtim.tv_nsec / 1000000,
-                                                                             Qt::UTC))
-                                : QString());
-        item->setCheckState(0, checked.value(i) ? Qt::Checked : Qt::Unchecked);
-        if (i % 256 == 255)
-            QCoreApplication::processEvents();
-    }
-    w.ListInput->setUpdatesEnabled(true);
 }
 
 void ListOrdering::Carica_Ordine(const QString& file)
@@ -163,18 +120,15 @@ void ListOrdering::Carica_Ordine(const QString& file)
     const int rowCount = programState().FileCount;
     if (rowCount <= 0)
         return;
-    const QStringList stored = applyOrderFile(file, rowNames(), rowCount);
-    QList<bool> checked;
-    for (int i = 0; i < stored.size(); ++i)
-        checked.append(false);
+    const QStringList stored = applyOrderFile(file, w.rows->names(), rowCount);
     // The rows were just loaded: no check marks to keep.
-    finalPass(stored, checked);
+    w.rows->rewrite(stored, QList<bool>(stored.size(), false));
     QCoreApplication::processEvents();
 }
 
 void ListOrdering::saveOrderOf(const QString& folder)
 {
-    const QStringList names = rowNames();
+    const QStringList names = w.rows->names();
     // An empty list has no order worth leaving behind in the folder.
     if (folder.isEmpty() || names.isEmpty())
         return;
@@ -205,7 +159,8 @@ void ListOrdering::sortMenuChosen(const QString& code)
 void ListOrdering::ScrPos_Change()
 {
     ProgramState& st = programState();
-    if (!st.EventsEnabled || st.CurrentRow <= 0)
+    // No current row (an empty folder, or none chosen yet): nothing to move.
+    if (!st.EventsEnabled || st.CurrentRow <= 0 || st.CurrentRow > w.rows->count())
         return;
     st.SortCode = QStringLiteral("F");
     const int t = w.ScrPos->value();
@@ -216,8 +171,6 @@ void ListOrdering::ScrPos_Change()
     Ordina_Lista(QStringLiteral("F"), f, t, name);
     st.EventsEnabled = true;
     w.selection->MoveInProgress = true;
-    QTreeWidgetItem* current = w.ListInput->currentItem();
-    st.CurrentRow = current ? w.ListInput->indexOfTopLevelItem(current) + 1 : t;
     w.selection->ListInput_Click();
     QCoreApplication::processEvents();
     w.selection->MoveInProgress = false;

@@ -23,11 +23,7 @@ public:
     void sortMenuChosen(const QString& code);
     void ScrPos_Change();
 
-    QStringList rowNames() const;
-
 private:
-    // Brings every row's size, date and check mark in line with the file it shows.
-    void finalPass(const QStringList& names, const QList<bool>& checked);
     void moveButton(int target);
 
     frmMain& w;

@@ -1,6 +1,7 @@
 #include "order/ui/sort_dialog.h"
 
 #include "app/message_catalogue.h"
+#include "app/ui/dialog_title.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -57,6 +58,7 @@ frmSort::frmSort(const QString& currentCode, QWidget* parent) : QDialog(parent)
     applyTexts();
     // The old dialog's size, or more where the texts of the language need it.
     setFixedSize(sizeHint().expandedTo(QSize(167, 341)));
+    keepTitleWhole(*this);
     for (const auto& [button, code] : options())
         if (code == currentCode)
             button->setChecked(true);

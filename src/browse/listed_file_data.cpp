@@ -1,0 +1,49 @@
+#include "browse/listed_file_data.h"
+
+#include "platform/native_path.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+ReadRights::ReadRights() : uid_(::geteuid())
+{
+    groups_.append(::getegid());
+    const int n = ::getgroups(0, nullptr);
+    if (n > 0) {
+        QList<gid_t> more(n);
+        if (::getgroups(n, more.data()) == n)
+            groups_ += more;
+    }
+}
+
+ReadRights::ReadRights(uid_t uid, QList<gid_t> groups) : uid_(uid), groups_(std::move(groups)) {}
+
+bool ReadRights::mayRead(const struct stat& st) const
+{
+    if (uid_ == 0)
+        return true;
+    if (st.st_uid == uid_)
+        return st.st_mode & S_IRUSR;
+    if (groups_.contains(st.st_gid))
+        return st.st_mode & S_IRGRP;
+    return st.st_mode & S_IROTH;
+}
+
+qint64 listedSize(const struct stat& st, const ReadRights& rights)
+{
+    return rights.mayRead(st) ? qint64(st.st_size) : 0;
+}
+
+ListedFileData listedFileData(const QString& path, const ReadRights& rights)
+{
+    ListedFileData data;
+    const QByteArray name = nativePath(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return data;
+    data.exists = true;
+    data.size = listedSize(st, rights);
+    data.modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
+                                                   Qt::UTC);
+    return data;
+}
