@@ -19,7 +19,7 @@ struct TagLibFrameHeader : TagLib::ID3v2::Frame {
 // walk it is stopped, so a tag of a million tiny frames costs no more than the walk.
 class BoundedFrameFactory : public TagLib::ID3v2::FrameFactory {
 public:
-    static constexpr unsigned kMaxInflatedFrameSize = 4096;
+    static constexpr unsigned kMaxInflatedFrameSize = 1024;
     // Stored bytes of all inflated frames of a tag together: at most about 4 MiB once
     // inflated, however the frames were packed.
     static constexpr unsigned kInflateBudget = 4 * 1024;

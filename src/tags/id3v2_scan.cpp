@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 quint32 bigEndian(const uchar* p, int bytes)
@@ -254,7 +256,9 @@ Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset, qint64 bytesAfter
         return scan;
     }
 
-    const QByteArray storedBody = tagBytes.mid(10, declared);
+    // A view, not a copy: a tag may be as large as the file.
+    const QByteArray storedBody = QByteArray::fromRawData(tagBytes.constData() + 10,
+                                                          std::min<qint64>(declared, tagBytes.size() - 10));
     const bool tagUnsync = (scan.flags & 0x80) != 0;
     const QByteArray body = tagUnsync && scan.major < 4 ? removeUnsynchronisation(storedBody) : storedBody;
     const uchar* b = bytesOf(body);

@@ -11,6 +11,8 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include <memory>
+
 namespace {
 
 QString fixedField(const QByteArray& block, int from, int size)
@@ -121,12 +123,16 @@ bool readFileTags(const QString& path, bool measureLength, FileTags& out, QStrin
         return false;
     out.fileSize = file.size();
 
+    out.tag = scanId3v2(file, 0);
+    // TagLib parses the tag again to describe the frames that are not plain text. A tag
+    // past the frame limit is listed from the raw walk alone: TagLib would hold another
+    // copy of all of it.
     ReadOnlyStream stream(file);
     BoundedFrameFactory factory;
-    TagLib::MPEG::File parsedFile(&stream, &factory, false);
-    const TagLib::ID3v2::Tag* parsed = parsedFile.hasID3v2Tag() ? parsedFile.ID3v2Tag() : nullptr;
-
-    out.tag = scanId3v2(file, 0);
+    std::unique_ptr<TagLib::MPEG::File> parsedFile;
+    if (!out.tag.frameLimitReached)
+        parsedFile = std::make_unique<TagLib::MPEG::File>(&stream, &factory, false);
+    const TagLib::ID3v2::Tag* parsed = parsedFile && parsedFile->hasID3v2Tag() ? parsedFile->ID3v2Tag() : nullptr;
     if (!out.tag.present && parsed) {
         const qint64 at = locateTag(file, parsed, file.size());
         if (at > 0)
