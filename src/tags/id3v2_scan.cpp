@@ -326,6 +326,9 @@ Id3v2Scan scanId3v2(ReadOnlyFile& file, qint64 offset)
     if (total < 0)
         return scanId3v2(header, offset);
     file.keepHead(offset + total);
-    const QByteArray bytes = file.bytesAt(offset, total);
+    // The kept head holds the tag already: a view of it saves a copy per file.
+    const qint64 length = std::min(total, file.size() - offset);
+    const char* kept = file.keptBytes(offset, length);
+    const QByteArray bytes = kept ? QByteArray::fromRawData(kept, length) : file.bytesAt(offset, total);
     return scanId3v2(bytes, offset, std::max<qint64>(0, file.size() - offset - bytes.size()));
 }

@@ -80,6 +80,8 @@ private Q_SLOTS:
     void cutOffFileCountsWholeFrames();
     void lowSampleRates_data();
     void lowSampleRates();
+    void longStreamsWithoutHeader_data();
+    void longStreamsWithoutHeader();
 
 private:
     TestEnvironment env_;
@@ -268,6 +270,53 @@ void DurationProbeTest::lowSampleRates()
     QVERIFY(writeFile(file, bytes));
     QVERIFY2(qAbs(probeDurationMs(file) - expectedMs) < 0.5,
              qPrintable(QStringLiteral("%1 ms, expected %2 ms").arg(probeDurationMs(file)).arg(expectedMs)));
+}
+
+void DurationProbeTest::longStreamsWithoutHeader_data()
+{
+    // A file without a Xing/Info/VBRI header of constant bit rate is measured from its
+    // size, checked at frames spread through it; anything else is counted frame by
+    // frame. Either way the length is exact.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<double>("expectedMs");
+    QTest::addColumn<bool>("sampled");
+    const QList<Audio> cbr{make(Kind::Cbr, 4000), make(Kind::Cbr, 3001, 48000, 320),
+                           make(Kind::Cbr, 5003, 32000, 32), make(Kind::Cbr, 6007, 22050, 64),
+                           make(Kind::Cbr, 4444, 16000, 8)};
+    for (const Audio& a : cbr) {
+        QTest::newRow(qPrintable(QStringLiteral("CBR %1 Hz %2 kbit/s").arg(a.sampleRate).arg(a.bitrateKbps)))
+            << audioFrames(a) << durationMs(a) << true;
+    }
+    const Audio vbr = make(Kind::VbrWithoutHeader, 4000);
+    QTest::newRow("VBR") << audioFrames(vbr) << durationMs(vbr) << false;
+    // Two CBR stretches of different bit rates: the first frame's rate does not hold.
+    const Audio low = make(Kind::Cbr, 2000, 44100, 96);
+    const Audio high = make(Kind::Cbr, 2000, 44100, 192);
+    QTest::newRow("two bit rates") << audioFrames(low) + audioFrames(high) << durationMs(low) + durationMs(high) << false;
+    // Junk inside the stream moves every later frame off the lattice.
+    const Audio before = make(Kind::Cbr, 1500);
+    const Audio after = make(Kind::Cbr, 2500);
+    QTest::newRow("junk inside") << audioFrames(before) + QByteArray(100, '\x55') + audioFrames(after)
+                                 << durationMs(before) + durationMs(after) << false;
+    // A cut-off last frame is not counted.
+    const Audio whole = make(Kind::Cbr, 4000);
+    QTest::newRow("last frame cut off") << audioFrames(whole).chopped(100) << durationMs(whole) - 1152 * 1000.0 / 44100
+                                        << true;
+}
+
+void DurationProbeTest::longStreamsWithoutHeader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(double, expectedMs);
+    QFETCH(bool, sampled);
+    const QString file = path("long.mp3");
+    QVERIFY(writeFile(file, id3v2Tag({{"TIT2", textFrameBody("t")}}, 3, 100) + bytes + id3v1Tag(Tags{})));
+    ReadOnlyFile f;
+    QVERIFY(f.open(file));
+    const MpegAudioInfo info = probeMpegAudio(f, endOfLeadingId3v2Tags(f), true);
+    QVERIFY2(qAbs(info.durationMs - expectedMs) < 0.5,
+             qPrintable(QStringLiteral("%1 ms, expected %2 ms").arg(info.durationMs).arg(expectedMs)));
+    QCOMPARE(info.lengthFrom == MpegAudioInfo::LengthFrom::SampledFrames, sampled);
 }
 
 QTEST_GUILESS_MAIN(DurationProbeTest)
