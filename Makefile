@@ -9,8 +9,10 @@ run: build
 	scripts/start-sound.sh || true
 	$(BUILD)/bin/vardel
 
+# The sanitizer run builds the tag and command-line tests in a folder of its own.
 test: build
 	scripts/run-tests.sh $(BUILD)
+	scripts/run-sanitizer-tests.sh $(BUILD)-asan
 
 deps:
 	scripts/install-deps.sh

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tags/id3v2_scan.h"
+
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2framefactory.h>
 
@@ -8,28 +10,47 @@ struct TagLibFrameHeader : TagLib::ID3v2::Frame {
     using Type = Header;
 };
 
-// TagLib's frame factory with a bound on decompression. TagLib inflates every
-// compressed frame while it parses a tag, and deflate packs up to a thousand bytes into
-// one: a hostile file could make it allocate without end. Small compressed frames (the
-// texts) are still inflated; larger ones and any beyond a fixed number are parsed
-// without inflating, and their parsed content must not be used.
+// TagLib's frame factory with bounds on what one tag may cost. TagLib inflates every
+// compressed frame while it parses a tag, and deflate packs up to about a thousand
+// bytes into one: a hostile file could make it allocate without end. Small compressed
+// frames (the texts) are still inflated until their stored bytes reach a budget for
+// the whole tag; the others are parsed without inflating, and their parsed content must
+// not be used. TagLib also builds an object per frame: past the frame limit of the raw
+// walk it is stopped, so a tag of a million tiny frames costs no more than the walk.
 class BoundedFrameFactory : public TagLib::ID3v2::FrameFactory {
 public:
-    static constexpr unsigned kMaxInflatedFrameSize = 4096;
-    static constexpr int kMaxInflatedFrames = 64;
+    static constexpr unsigned kMaxInflatedFrameSize = 1024;
+    // Stored bytes of all inflated frames of a tag together: at most about 4 MiB once
+    // inflated, however the frames were packed.
+    static constexpr unsigned kInflateBudget = 4 * 1024;
 
     BoundedFrameFactory() = default;
 
-    // Whether the n-th compressed frame (0-based, in file order) of a tag whose
-    // stored size is `storedSize` is inflated.
-    static bool inflates(int compressedIndex, unsigned storedSize)
-    {
-        return compressedIndex < kMaxInflatedFrames && storedSize <= kMaxInflatedFrameSize;
-    }
+    // Decides, frame by frame in file order, which compressed frames are inflated.
+    class InflateBudget {
+    public:
+        // Whether the next compressed frame, of `storedSize` bytes, is inflated.
+        bool take(unsigned storedSize)
+        {
+            if (exhausted_ || storedSize > kMaxInflatedFrameSize || spent_ + storedSize > kInflateBudget) {
+                // Once one is left packed, all later ones are too: both walks agree.
+                exhausted_ = true;
+                return false;
+            }
+            spent_ += storedSize;
+            return true;
+        }
+        bool exhausted() const { return exhausted_; }
+
+    private:
+        unsigned spent_ = 0;
+        bool exhausted_ = false;
+    };
 
 protected:
     bool updateFrame(TagLibFrameHeader::Type* header) const override;
 
 private:
-    mutable int compressedSeen_ = 0;
+    mutable InflateBudget budget_;
+    mutable int framesSeen_ = 0;
 };

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 quint32 bigEndian(const uchar* p, int bytes)
@@ -33,17 +35,28 @@ QString idText(const QByteArray& id)
     return text;
 }
 
-// Whether a frame of `body` may end at `end`: at the end, in the padding, or where
-// the next frame starts.
-bool plausibleFrameEnd(const QByteArray& body, qint64 end, int major)
+// The body of a tag with where its zero padding begins: a frame walk that meets a zero
+// byte before it has lost step rather than reached the padding.
+struct Body {
+    const QByteArray& bytes;
+    qint64 paddingFrom;
+
+    explicit Body(const QByteArray& b) : bytes(b), paddingFrom(b.size())
+    {
+        while (paddingFrom > 0 && bytes.at(paddingFrom - 1) == 0)
+            --paddingFrom;
+    }
+};
+
+// Whether a frame of `body` may end at `end`: at the end, where the padding begins, or
+// where the next frame starts.
+bool plausibleFrameEnd(const Body& body, qint64 end, int major)
 {
-    if (end == body.size())
-        return true;
-    if (end > body.size())
+    if (end > body.bytes.size())
         return false;
-    if (body.at(end) == 0)
+    if (end == body.bytes.size() || end >= body.paddingFrom)
         return true;
-    return end + 4 <= body.size() && isValidFrameId(body.mid(end, 4), major);
+    return end + 4 <= body.bytes.size() && isValidFrameId(body.bytes.mid(end, 4), major);
 }
 
 } // namespace
@@ -127,6 +140,96 @@ QByteArray Id3v2RawFrame::content(int major) const
     return data.mid(skip);
 }
 
+namespace {
+
+// A damaged tag could name a defect per frame; a few say enough.
+void noteDamage(Id3v2Scan& scan, const QString& defect)
+{
+    constexpr int kKept = 16;
+    if (scan.damage.size() < kKept)
+        scan.damage << defect;
+    else if (scan.damage.size() == kKept)
+        scan.damage << QStringLiteral("The ID3v2 tag has further defects.");
+}
+
+void walkFrames(const QByteArray& bodyBytes, qint64 pos, Id3v2Scan& scan, bool tagUnsync)
+{
+    const Body body(bodyBytes);
+    const uchar* b = bytesOf(bodyBytes);
+    const int headerSize = scan.major == 2 ? 6 : 10;
+    const int idSize = scan.major == 2 ? 3 : 4;
+    const qint64 end = bodyBytes.size();
+    int walked = 0;
+    while (pos < end) {
+        if (b[pos] == 0) {
+            if (pos < body.paddingFrom) {
+                scan.damage << QStringLiteral("The frames of the ID3v2 tag could not be followed: "
+                                              "what follows them is not empty padding.");
+                break;
+            }
+            scan.padding = end - pos;
+            break;
+        }
+        if (++walked > kMaxId3v2Frames) {
+            scan.frameLimitReached = true;
+            scan.damage << QStringLiteral("The ID3v2 tag holds more than %1 frames; the rest were not read.")
+                               .arg(kMaxId3v2Frames);
+            break;
+        }
+        if (pos + headerSize > end) {
+            scan.damage << QStringLiteral("The last frame header of the ID3v2 tag is cut off.");
+            break;
+        }
+        Id3v2RawFrame frame;
+        frame.id = bodyBytes.mid(pos, idSize);
+        qint64 size = 0;
+        if (scan.major == 2) {
+            size = bigEndian(b + pos + 3, 3);
+        } else if (scan.major == 3) {
+            size = bigEndian(b + pos + 4, 4);
+            frame.flags = quint16(bigEndian(b + pos + 8, 2));
+        } else {
+            const quint32 plain = bigEndian(b + pos + 4, 4);
+            const quint32 safe = syncSafe(b + pos + 4);
+            size = safe;
+            // iTunes wrote ID3v2.4 frames with ID3v2.3 (plain) sizes.
+            const bool notSyncSafe = (b[pos + 4] | b[pos + 5] | b[pos + 6] | b[pos + 7]) & 0x80;
+            if (notSyncSafe
+                || (plain != safe && !plausibleFrameEnd(body, pos + 10 + safe, 4)
+                    && plausibleFrameEnd(body, pos + 10 + plain, 4)))
+                size = plain;
+            frame.flags = quint16(bigEndian(b + pos + 8, 2));
+        }
+        const bool validId = isValidFrameId(frame.id, scan.major);
+        if (!validId)
+            noteDamage(scan, QStringLiteral("Frame '%1' has an invalid id.").arg(idText(frame.id)));
+        if (size == 0) {
+            ++scan.emptyFrames;
+            if (scan.emptyFrameIds.size() < 8 && !scan.emptyFrameIds.contains(frame.id))
+                scan.emptyFrameIds.append(frame.id);
+            pos += headerSize;
+            continue;
+        }
+        if (pos + headerSize + size > end) {
+            noteDamage(scan, QStringLiteral("Frame %1 runs past the end of the tag.").arg(idText(frame.id)));
+            frame.cutOff = true;
+            size = end - pos - headerSize;
+        }
+        frame.storedSize = size;
+        frame.data = bodyBytes.mid(pos + headerSize, size);
+        if (scan.major == 4 && ((frame.flags & 0x0002) || tagUnsync))
+            frame.data = removeUnsynchronisation(frame.data);
+        frame.id23 = scan.major == 2 ? id3v23IdForV22(frame.id) : frame.id;
+        if (validId)
+            scan.frames.append(frame);
+        pos += headerSize + size;
+        if (frame.cutOff)
+            break;
+    }
+}
+
+} // namespace
+
 Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset, qint64 bytesAfter)
 {
     Id3v2Scan scan;
@@ -153,10 +256,11 @@ Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset, qint64 bytesAfter
         return scan;
     }
 
-    QByteArray body = tagBytes.mid(10, declared);
+    // A view, not a copy: a tag may be as large as the file.
+    const QByteArray storedBody = QByteArray::fromRawData(tagBytes.constData() + 10,
+                                                          std::min<qint64>(declared, tagBytes.size() - 10));
     const bool tagUnsync = (scan.flags & 0x80) != 0;
-    if (tagUnsync && scan.major < 4)
-        body = removeUnsynchronisation(body);
+    const QByteArray body = tagUnsync && scan.major < 4 ? removeUnsynchronisation(storedBody) : storedBody;
     const uchar* b = bytesOf(body);
     qint64 pos = 0;
 
@@ -181,63 +285,36 @@ Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset, qint64 bytesAfter
         }
     }
 
-    const int headerSize = scan.major == 2 ? 6 : 10;
-    const int idSize = scan.major == 2 ? 3 : 4;
-    const qint64 end = body.size();
-    while (pos < end) {
-        if (b[pos] == 0) {
-            scan.padding = end - pos;
-            break;
+    const qint64 framesFrom = pos;
+    if (tagUnsync && scan.major < 4) {
+        // Some writers set the flag without unsynchronising: when the frames do not line
+        // up as the flag says but do as stored, the tag is read as stored.
+        Id3v2Scan asFlagged = scan;
+        walkFrames(body, framesFrom, asFlagged, false);
+        if (!asFlagged.damage.isEmpty() && body != storedBody) {
+            Id3v2Scan asStored = scan;
+            walkFrames(storedBody, framesFrom, asStored, false);
+            if (asStored.damage.isEmpty() && !asStored.frames.isEmpty()) {
+                asStored.unsyncFlagIgnored = true;
+                return asStored;
+            }
         }
-        if (pos + headerSize > end) {
-            scan.damage << QStringLiteral("The last frame header of the ID3v2 tag is cut off.");
-            break;
-        }
-        Id3v2RawFrame frame;
-        frame.id = body.mid(pos, idSize);
-        qint64 size = 0;
-        if (scan.major == 2) {
-            size = bigEndian(b + pos + 3, 3);
-        } else if (scan.major == 3) {
-            size = bigEndian(b + pos + 4, 4);
-            frame.flags = quint16(bigEndian(b + pos + 8, 2));
-        } else {
-            const quint32 plain = bigEndian(b + pos + 4, 4);
-            const quint32 safe = syncSafe(b + pos + 4);
-            size = safe;
-            // iTunes wrote ID3v2.4 frames with ID3v2.3 (plain) sizes.
-            const bool notSyncSafe = (b[pos + 4] | b[pos + 5] | b[pos + 6] | b[pos + 7]) & 0x80;
-            if (notSyncSafe
-                || (plain != safe && !plausibleFrameEnd(body, pos + 10 + safe, 4)
-                    && plausibleFrameEnd(body, pos + 10 + plain, 4)))
-                size = plain;
-            frame.flags = quint16(bigEndian(b + pos + 8, 2));
-        }
-        const bool validId = isValidFrameId(frame.id, scan.major);
-        if (!validId)
-            scan.damage << QStringLiteral("Frame '%1' has an invalid id.").arg(idText(frame.id));
-        if (size == 0) {
-            scan.damage << QStringLiteral("Frame %1 is empty (size 0).").arg(idText(frame.id));
-            pos += headerSize;
-            continue;
-        }
-        if (pos + headerSize + size > end) {
-            scan.damage << QStringLiteral("Frame %1 runs past the end of the tag.").arg(idText(frame.id));
-            frame.cutOff = true;
-            size = end - pos - headerSize;
-        }
-        frame.storedSize = size;
-        frame.data = body.mid(pos + headerSize, size);
-        if (scan.major == 4 && ((frame.flags & 0x0002) || tagUnsync))
-            frame.data = removeUnsynchronisation(frame.data);
-        frame.id23 = scan.major == 2 ? id3v23IdForV22(frame.id) : frame.id;
-        if (validId)
-            scan.frames.append(frame);
-        pos += headerSize + size;
-        if (frame.cutOff)
-            break;
+        return asFlagged;
     }
+    walkFrames(body, framesFrom, scan, tagUnsync);
     return scan;
+}
+
+qint64 id3v2TagSize(const char* header)
+{
+    const auto* h = reinterpret_cast<const uchar*>(header);
+    if (h[0] != 'I' || h[1] != 'D' || h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF
+        || (h[6] | h[7] | h[8] | h[9]) >= 0x80)
+        return -1;
+    qint64 total = 10 + qint64(syncSafe(h + 6));
+    if (h[3] == 4 && (h[5] & 0x10))
+        total += 10;
+    return total;
 }
 
 Id3v2Scan scanId3v2(ReadOnlyFile& file, qint64 offset)
@@ -245,12 +322,13 @@ Id3v2Scan scanId3v2(ReadOnlyFile& file, qint64 offset)
     const QByteArray header = file.bytesAt(offset, 10);
     if (header.size() < 10 || !header.startsWith("ID3"))
         return scanId3v2(header, offset);
-    const auto* h = reinterpret_cast<const uchar*>(header.constData());
-    qint64 total = 10 + ((qint64(h[6] & 0x7F) << 21) | (qint64(h[7] & 0x7F) << 14)
-                         | (qint64(h[8] & 0x7F) << 7) | qint64(h[9] & 0x7F));
-    if (h[3] == 4 && (h[5] & 0x10))
-        total += 10;
+    const qint64 total = id3v2TagSize(header.constData());
+    if (total < 0)
+        return scanId3v2(header, offset);
     file.keepHead(offset + total);
-    const QByteArray bytes = file.bytesAt(offset, total);
+    // The kept head holds the tag already: a view of it saves a copy per file.
+    const qint64 length = std::min(total, file.size() - offset);
+    const char* kept = file.keptBytes(offset, length);
+    const QByteArray bytes = kept ? QByteArray::fromRawData(kept, length) : file.bytesAt(offset, total);
     return scanId3v2(bytes, offset, std::max<qint64>(0, file.size() - offset - bytes.size()));
 }

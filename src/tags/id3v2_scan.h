@@ -41,13 +41,30 @@ struct Id3v2Scan {
     // invalid id"). Empty for a sound tag.
     QStringList damage;
     qint64 padding = 0;
+    // Frames of size 0 carry nothing; they are skipped, counted and named here (the
+    // first few ids) so that a write can say what it left out.
+    int emptyFrames = 0;
+    QList<QByteArray> emptyFrameIds;
+    // The header's unsynchronisation flag was wrong: the frames only line up when the
+    // tag is read as stored.
+    bool unsyncFlagIgnored = false;
+    bool frameLimitReached = false;  // kMaxId3v2Frames were read; the rest was not
+
 
     bool supported() const { return major >= 2 && major <= 4; }
 };
 
+// A tag holding more frames than this is read up to here and counts as damaged: real
+// tags hold a few hundred at most, and every frame costs memory in every reader.
+inline constexpr int kMaxId3v2Frames = 10000;
+
 // Walks the tag whose header starts `tagBytes` (everything from the header on, cut
 // where the file ends). Never reads outside `tagBytes`.
 Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset = 0, qint64 bytesAfter = 0);
+
+// The complete size of the ID3v2 tag whose header is the 10 bytes at `header` (header,
+// body and footer); -1 when they are not a tag header.
+qint64 id3v2TagSize(const char* header);
 
 // Reads and walks the tag at `offset` of `file`.
 Id3v2Scan scanId3v2(ReadOnlyFile& file, qint64 offset);

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -193,6 +195,73 @@ FrameWalk countFrames(WindowReader& reader, qint64 position, qint64 audioEnd,
     return walk;
 }
 
+// The frames of a stream of constant bit rate lie on a lattice: frame k starts
+// k × (average frame size) bytes after the first, give or take the padding byte (four
+// in Layer I) that encoders add to keep the average exact. When frames found at
+// positions spread through the file all lie there with the first frame's bit rate, the
+// frames in between are taken as the lattice says, and only the last few are walked.
+// Anything else (a varying bit rate, damage, a different padding scheme) gives nothing,
+// and every frame is counted.
+std::optional<FrameWalk> constantBitrateFrames(ReadOnlyFile& file, WindowReader& reader, qint64 first,
+                                               qint64 audioEnd, const MpegFrameHeader& stream)
+{
+    const int slot = stream.layer == 1 ? 4 : 1;
+    const double average = stream.layer == 1
+        ? 48.0 * stream.bitrateKbps * 1000 / stream.sampleRate
+        : (stream.layer == 3 && stream.version != 10 ? 72.0 : 144.0) * stream.bitrateKbps * 1000 / stream.sampleRate;
+    constexpr int kProbes = 16;
+    // Short streams are counted: walking them costs less than sampling.
+    if (audioEnd - first < qint64(average * kProbes * 16))
+        return std::nullopt;
+    const qint64 maxFrame = qint64(average) + slot;
+    std::vector<char> window(size_t(2 * maxFrame + 8));
+
+    // The frame that should start near `target`: its index and position.
+    auto frameNear = [&](qint64 target, qint64& index, qint64& position) {
+        index = qint64(std::llround(double(target - first) / average));
+        const qint64 expected = first + qint64(std::llround(double(index) * average));
+        const qint64 from = expected - slot;
+        const qint64 got = file.readAt(from, window.data(), qint64(window.size()));
+        if (got < 2 * slot + 4)
+            return false;
+        for (qint64 at = 0; at <= 2 * slot && at + 4 <= got; ++at) {
+            MpegFrameHeader h;
+            const auto* p = reinterpret_cast<const uchar*>(window.data() + at);
+            if (!parseMpegFrameHeader(p, h) || !h.sameStream(stream) || h.bitrateKbps != stream.bitrateKbps)
+                continue;
+            // Its successor must follow it, or the audio end.
+            const qint64 next = at + h.frameSize;
+            if (from + next != audioEnd) {
+                MpegFrameHeader n;
+                if (next + 4 > got
+                    || !parseMpegFrameHeader(reinterpret_cast<const uchar*>(window.data() + next), n)
+                    || !n.sameStream(stream) || n.bitrateKbps != stream.bitrateKbps)
+                    continue;
+            }
+            position = from + at;
+            return std::abs(double(position - first) - double(index) * average) <= slot;
+        }
+        return false;
+    };
+
+    qint64 index = 0;
+    qint64 position = first;
+    for (int i = 1; i <= kProbes; ++i) {
+        // The last probe stands a few frames before the end; the walk takes it from there.
+        const qint64 target = i < kProbes ? first + (audioEnd - first) / kProbes * i : audioEnd - 8 * maxFrame;
+        if (!frameNear(target, index, position))
+            return std::nullopt;
+    }
+    MpegFrameHeader h = stream;
+    const FrameWalk tail = countFrames(reader, position, audioEnd, h);
+    if (tail.frames == 0)
+        return std::nullopt;
+    FrameWalk walk;
+    walk.frames = index + tail.frames;
+    walk.bytes = position - first + tail.bytes;
+    return walk;
+}
+
 int sideInfoSize(const MpegFrameHeader& h)
 {
     const bool mono = h.channelMode == 3;
@@ -351,9 +420,10 @@ MpegAudioInfo probeMpegAudio(ReadOnlyFile& file, qint64 searchFrom, bool measure
         }
     } else if (measureLength) {
         MpegFrameHeader stream = first;
-        const FrameWalk walk = countFrames(reader, audioFrom, info.audioEnd, stream);
+        std::optional<FrameWalk> sampled = constantBitrateFrames(file, reader, audioFrom, info.audioEnd, first);
+        const FrameWalk walk = sampled ? *sampled : countFrames(reader, audioFrom, info.audioEnd, stream);
         info.frames = walk.frames;
-        info.lengthFrom = MpegAudioInfo::LengthFrom::CountedFrames;
+        info.lengthFrom = sampled ? MpegAudioInfo::LengthFrom::SampledFrames : MpegAudioInfo::LengthFrom::CountedFrames;
         if (walk.frames > 0) {
             const double seconds = double(walk.frames * spf) / first.sampleRate;
             info.bitrateKbps = int(std::lround(walk.bytes * 8.0 / seconds / 1000.0));

@@ -31,7 +31,9 @@ struct MpegFrameHeader {
 bool parseMpegFrameHeader(const uchar* bytes, MpegFrameHeader& header);
 
 struct MpegAudioInfo {
-    enum class LengthFrom { Nothing, XingHeader, InfoHeader, VbriHeader, CountedFrames, FirstFrame };
+    // SampledFrames: a constant bit rate, checked at frames spread through the file, with
+    // the frames near the end counted.
+    enum class LengthFrom { Nothing, XingHeader, InfoHeader, VbriHeader, CountedFrames, SampledFrames, FirstFrame };
 
     bool found = false;                 // a stream of MPEG audio frames was found
     qint64 firstFrameOffset = -1;
@@ -49,8 +51,10 @@ struct MpegAudioInfo {
 };
 
 // Looks for the MPEG stream of `file` from `searchFrom` on (the end of the leading
-// ID3v2 tags). With `measureLength` the length is taken from a Xing/Info/VBRI header,
-// or else by counting every frame; without it only a header gives a length.
+// ID3v2 tags). With `measureLength` the length is taken from a Xing/Info/VBRI header;
+// else, when frames spread through the file all have the first frame's bit rate and
+// stand where a constant bit rate puts them, from the audio size; else by counting
+// every frame. Without it only a header gives a length.
 MpegAudioInfo probeMpegAudio(ReadOnlyFile& file, qint64 searchFrom, bool measureLength);
 
 // Where the audio of `file` can begin: after every ID3v2 tag at its start.

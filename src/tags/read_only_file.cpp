@@ -1,6 +1,6 @@
 #include "tags/read_only_file.h"
 
-#include <QFile>
+#include "platform/native_path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,7 +28,7 @@ ReadOnlyFile::~ReadOnlyFile()
 bool ReadOnlyFile::open(const QString& path, QString* error)
 {
     close();
-    encodedName_ = QFile::encodeName(path);
+    encodedName_ = nativePath(path);
     failed_ = false;
     failure_.clear();
     if (path.isEmpty()) {

@@ -24,7 +24,9 @@ public:
     void close();
     bool isOpen() const { return fd_ >= 0; }
     qint64 size() const { return size_; }
+    // The path as the file system knows it (bytes, not necessarily UTF-8).
     const QByteArray& encodedName() const { return encodedName_; }
+    int descriptor() const { return fd_; }
 
     // Copies up to `length` bytes at `position` into `out`; fewer at the end of the
     // file. Returns the number copied, or -1 after a read error (failed() then holds).

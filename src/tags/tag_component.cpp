@@ -9,6 +9,8 @@
 struct TagComponent::Impl {
     QString path;
     QString error;
+    QStringList notes;
+    std::function<void()> letEventsRun;
 
     QString title, artist, album, year, comment, genre;
     int track = 0;
@@ -61,6 +63,7 @@ void TagComponent::Release()
     const bool measure = d->measureDuration;
     d->path.clear();
     d->error.clear();
+    d->notes.clear();
     d->forgetValues();
     d->measureDuration = measure;
 }
@@ -78,10 +81,12 @@ double TagComponent::DurationMs() const
 bool TagComponent::ReadTag()
 {
     d->error.clear();
+    d->notes.clear();
     d->forgetValues();
     FileTags tags;
     if (!readFileTags(d->path, d->measureDuration, tags, &d->error))
         return false;
+    d->notes = tags.notes;
 
     const TagValues values = tagValuesOf(tags);
     d->title = values.title;
@@ -108,18 +113,27 @@ bool TagComponent::ReadTag()
 bool TagComponent::WriteTag()
 {
     d->error.clear();
+    d->notes.clear();
     if (d->path.isEmpty()) {
         d->error = QStringLiteral("No file is set.");
         return false;
     }
-    if (!writeTagChanges(d->path, d->changes, &d->error))
-        return false;
-    return true;
+    return writeTagChanges(d->path, d->changes, &d->error, &d->notes, d->letEventsRun);
 }
 
 QString TagComponent::lastError() const
 {
     return d->error;
+}
+
+QStringList TagComponent::notes() const
+{
+    return d->notes;
+}
+
+void TagComponent::setLetEventsRun(std::function<void()> letEventsRun)
+{
+    d->letEventsRun = std::move(letEventsRun);
 }
 
 QString TagComponent::Title() const { return d->changes.title.value_or(d->title); }

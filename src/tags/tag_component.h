@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // The ID3 tag component (EzyID3Pro1): one file at a time, read through a read-only
@@ -26,6 +27,12 @@ public:
     // was refused or failed; the file is then exactly as it was.
     bool WriteTag();
     QString lastError() const;
+    // What the last ReadTag left unread to stay within its bounds (a tag of too many
+    // frames, compressed frames past the unpacking budget), or what the last WriteTag
+    // left out of the new tag (frames that carried no data); one sentence each.
+    QStringList notes() const;
+    // Called now and then while a large file is written, so a window stays responsive.
+    void setLetEventsRun(std::function<void()> letEventsRun);
 
     QString Title() const;
     QString Artist() const;

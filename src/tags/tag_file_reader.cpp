@@ -11,6 +11,8 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include <memory>
+
 namespace {
 
 QString fixedField(const QByteArray& block, int from, int size)
@@ -45,33 +47,45 @@ QString frameText(const Id3v2RawFrame& frame, int major, const TagLib::ID3v2::Fr
     return {};
 }
 
-void listFrames(const Id3v2Scan& scan, const TagLib::ID3v2::Tag* parsed, QList<ListedFrame>& out)
+void listFrames(const Id3v2Scan& scan, const TagLib::ID3v2::Tag* parsed, QList<ListedFrame>& out,
+                QStringList& notes)
 {
     // TagLib walks the same frames in the same order and stops at the first one it
     // cannot take; when it took them all, its parsed frames stand for ours one to one.
     const bool aligned = parsed && parsed->frameList().size() == unsigned(scan.frames.size());
     auto it = aligned ? parsed->frameList().begin() : TagLib::ID3v2::FrameList::ConstIterator();
-    int compressed = 0;
+    BoundedFrameFactory::InflateBudget budget;
+    bool leftPacked = false;
     for (const Id3v2RawFrame& frame : scan.frames) {
+        if (out.size() >= kMaxId3v2Frames)
+            break;
         const TagLib::ID3v2::Frame* match = aligned ? *it : nullptr;
-        if (frame.compressed(scan.major)
-            && !BoundedFrameFactory::inflates(compressed++, unsigned(frame.storedSize)))
+        if (frame.compressed(scan.major) && !frame.encrypted(scan.major)
+            && !budget.take(unsigned(frame.storedSize))) {
             match = nullptr; // parsed without inflating: its content means nothing
+            leftPacked = true;
+        }
         out.append({frame.id23.isEmpty() ? frame.id : frame.id23, frameText(frame, scan.major, match)});
         if (aligned)
             ++it;
     }
+    if (leftPacked)
+        notes << QStringLiteral("Compressed frames beyond %1 KiB of packed data were not unpacked.")
+                     .arg(BoundedFrameFactory::kInflateBudget / 1024);
 }
 
 // TagLib also finds a tag that junk pushed away from the start of the file; ours is
-// the one with the same size.
+// the one with the same size. Only the headers are compared, so a file full of "ID3"
+// costs one pass.
 qint64 locateTag(ReadOnlyFile& file, const TagLib::ID3v2::Tag* parsed, qint64 searchEnd)
 {
     if (!parsed)
         return -1;
     const qint64 wanted = parsed->header()->completeTagSize();
-    const QByteArray area = file.bytesAt(0, std::min<qint64>(searchEnd, 1024 * 1024));
-    for (qsizetype at = area.indexOf("ID3"); at >= 0; at = area.indexOf("ID3", at + 1)) {
+    const QByteArray area = file.bytesAt(0, std::min<qint64>(searchEnd, 1024 * 1024) + 10);
+    for (qsizetype at = area.indexOf("ID3"); at >= 0 && at + 10 <= area.size(); at = area.indexOf("ID3", at + 1)) {
+        if (id3v2TagSize(area.constData() + at) != wanted)
+            continue;
         const Id3v2Scan probe = scanId3v2(file, at);
         if (probe.present && probe.totalSize == wanted)
             return at;
@@ -109,12 +123,16 @@ bool readFileTags(const QString& path, bool measureLength, FileTags& out, QStrin
         return false;
     out.fileSize = file.size();
 
+    out.tag = scanId3v2(file, 0);
+    // TagLib parses the tag again to describe the frames that are not plain text. A tag
+    // past the frame limit is listed from the raw walk alone: TagLib would hold another
+    // copy of all of it.
     ReadOnlyStream stream(file);
     BoundedFrameFactory factory;
-    TagLib::MPEG::File parsedFile(&stream, &factory, false);
-    const TagLib::ID3v2::Tag* parsed = parsedFile.hasID3v2Tag() ? parsedFile.ID3v2Tag() : nullptr;
-
-    out.tag = scanId3v2(file, 0);
+    std::unique_ptr<TagLib::MPEG::File> parsedFile;
+    if (!out.tag.frameLimitReached)
+        parsedFile = std::make_unique<TagLib::MPEG::File>(&stream, &factory, false);
+    const TagLib::ID3v2::Tag* parsed = parsedFile && parsedFile->hasID3v2Tag() ? parsedFile->ID3v2Tag() : nullptr;
     if (!out.tag.present && parsed) {
         const qint64 at = locateTag(file, parsed, file.size());
         if (at > 0)
@@ -122,17 +140,22 @@ bool readFileTags(const QString& path, bool measureLength, FileTags& out, QStrin
     }
     qint64 position = out.tag.present ? out.tag.offset + out.tag.totalSize : 0;
     if (out.tag.present) {
-        listFrames(out.tag, parsed, out.frames);
+        listFrames(out.tag, parsed, out.frames, out.notes);
         for (int guard = 0; guard < 64; ++guard) {
             Id3v2Scan next = scanId3v2(file, position);
             if (!next.present)
                 break;
             position += next.totalSize;
-            listFrames(next, nullptr, out.frames);
+            listFrames(next, nullptr, out.frames, out.notes);
             out.followingTags.append(next);
         }
     }
     out.tagsEnd = position;
+    bool limited = out.tag.frameLimitReached || out.frames.size() >= kMaxId3v2Frames;
+    for (const Id3v2Scan& next : out.followingTags)
+        limited = limited || next.frameLimitReached;
+    if (limited)
+        out.notes << QStringLiteral("Only the first %1 frames of the ID3v2 tags were read.").arg(kMaxId3v2Frames);
 
     if (file.size() >= 128)
         out.v1 = parseId3v1(file.bytesAt(file.size() - 128, 128));

@@ -29,6 +29,8 @@ struct FileTags {
     QList<ListedFrame> frames;     // the frames of all those tags in file order
     MpegAudioInfo audio;
     qint64 fileSize = 0;
+    // What the read left out to stay within its bounds, one sentence each.
+    QStringList notes;
 };
 
 // Reads `path` through a read-only stream: the ID3v2 tags at its start (or where

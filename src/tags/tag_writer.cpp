@@ -6,8 +6,8 @@
 #include "tags/tag_component.h"
 #include "tags/tag_values.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/native_path.h"
+
 #include <QRegularExpression>
 
 #include <taglib/attachedpictureframe.h>
@@ -17,10 +17,12 @@
 #include <taglib/synchronizedlyricsframe.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -171,7 +173,10 @@ bool Planner::reencodeV24(const QByteArray& id, quint16 status, const QByteArray
                           QList<Frame23>& out)
 {
     const int encoding = content.isEmpty() ? 0 : uchar(content.at(0));
-    if (encoding < 2) {
+    // Latin-1 and UTF-16 mean the same in ID3v2.3. An encoding byte that no version
+    // defines cannot be converted; other readers still make sense of such text, so the
+    // frame is kept exactly as it was rather than emptied.
+    if (encoding < 2 || encoding > 3) {
         out.append({id, status, content});
         return true;
     }
@@ -362,6 +367,14 @@ TagRewrite Planner::run()
         plan.refusal = refusal_;
         return plan;
     }
+    if (tag.emptyFrames > 0) {
+        QStringList ids;
+        for (const QByteArray& id : tag.emptyFrameIds)
+            ids << QString::fromLatin1(id);
+        plan.notes << QStringLiteral("%1 empty frame(s) (%2) carried no data and were left out.")
+                          .arg(tag.emptyFrames)
+                          .arg(ids.join(QStringLiteral(", ")) + (tag.emptyFrames > ids.size() ? QStringLiteral(", …") : QString()));
+    }
 
     const TagValues current = tagValuesOf(tags_);
     TagValues updated = current;
@@ -531,11 +544,13 @@ bool writeAll(int fd, const char* data, qint64 size, QString* error)
 }
 
 // Writes the new file at `tempPath` (already created as `fd`).
-bool writeNewFile(int fd, ReadOnlyFile& source, const TagRewrite& plan, QString* error)
+bool writeNewFile(int fd, ReadOnlyFile& source, const TagRewrite& plan, QString* error,
+                  const std::function<void()>& letEventsRun)
 {
     if (!writeAll(fd, plan.id3v2.constData(), plan.id3v2.size(), error))
         return false;
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    int sinceEvents = 0;
     for (qint64 at = plan.keepFrom; at < plan.keepTo;) {
         const qint64 want = std::min<qint64>(buffer.size(), plan.keepTo - at);
         const qint64 got = source.readAt(at, buffer.data(), want);
@@ -546,6 +561,10 @@ bool writeNewFile(int fd, ReadOnlyFile& source, const TagRewrite& plan, QString*
         if (!writeAll(fd, buffer.constData(), got, error))
             return false;
         at += got;
+        if (letEventsRun && ++sinceEvents == 16) {
+            sinceEvents = 0;
+            letEventsRun();
+        }
     }
     if (!writeAll(fd, plan.id3v1.constData(), plan.id3v1.size(), error))
         return false;
@@ -554,6 +573,86 @@ bool writeNewFile(int fd, ReadOnlyFile& source, const TagRewrite& plan, QString*
         return false;
     }
     return true;
+}
+
+// Gives the new file `to` the extended attributes of `from` (user attributes, POSIX
+// ACLs, security labels). An attribute that cannot be set refuses the write, unless
+// the new file already holds the same value (a label the system gave it).
+bool copyExtendedAttributes(int from, int to, QString* error)
+{
+    ssize_t listSize = ::flistxattr(from, nullptr, 0);
+    if (listSize < 0) {
+        if (errno == ENOTSUP)
+            return true; // the file system keeps none
+        *error = QStringLiteral("Cannot list the file's extended attributes: %1").arg(systemError(errno));
+        return false;
+    }
+    QByteArray names;
+    for (int attempt = 0; listSize > 0 && attempt < 4; ++attempt) {
+        names.resize(listSize);
+        const ssize_t got = ::flistxattr(from, names.data(), size_t(names.size()));
+        if (got >= 0) {
+            names.truncate(got);
+            break;
+        }
+        if (errno != ERANGE) {
+            *error = QStringLiteral("Cannot list the file's extended attributes: %1").arg(systemError(errno));
+            return false;
+        }
+        listSize = ::flistxattr(from, nullptr, 0);
+        names.clear();
+    }
+    auto valueOf = [](int fd, const char* name, QByteArray& value) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+            if (size < 0)
+                return false;
+            value.resize(size);
+            const ssize_t got = size == 0 ? 0 : ::fgetxattr(fd, name, value.data(), size_t(size));
+            if (got >= 0) {
+                value.truncate(got);
+                return true;
+            }
+            if (errno != ERANGE)
+                return false;
+        }
+        return false;
+    };
+    for (qsizetype at = 0; at < names.size();) {
+        const qsizetype zero = names.indexOf('\0', at);
+        const qsizetype end = zero < 0 ? names.size() : zero;
+        const QByteArray name = names.mid(at, end - at);
+        at = end + 1;
+        if (name.isEmpty())
+            continue;
+        QByteArray value;
+        if (!valueOf(from, name.constData(), value)) {
+            if (errno == ENODATA)
+                continue; // removed meanwhile
+            *error = QStringLiteral("Cannot read the file's extended attribute %1: %2")
+                         .arg(QString::fromLatin1(name), systemError(errno));
+            return false;
+        }
+        if (::fsetxattr(to, name.constData(), value.constData(), size_t(value.size()), 0) == 0)
+            continue;
+        const int setError = errno;
+        QByteArray present;
+        if (valueOf(to, name.constData(), present) && present == value)
+            continue;
+        *error = QStringLiteral("The file's extended attribute %1 cannot be kept: %2")
+                     .arg(QString::fromLatin1(name), systemError(setError));
+        return false;
+    }
+    return true;
+}
+
+// The folder part of a path in bytes ("." for a bare name).
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 // Reads the new file back: the tag must be the one planned, the audio where it was.
@@ -582,7 +681,8 @@ TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes)
     return Planner(tags, changes).run();
 }
 
-bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error)
+bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
+                     QStringList* notes, const std::function<void()>& letEventsRun)
 {
     QString failure;
     auto fail = [&](const QString& reason) {
@@ -590,12 +690,17 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
             *error = reason;
         return false;
     };
+    if (path.isEmpty())
+        return fail(QStringLiteral("The file does not exist."));
 
     // Work on the file itself, not on a link to it: the rename must replace the file.
-    const QString target = QFileInfo(path).canonicalFilePath();
-    if (target.isEmpty())
-        return fail(QStringLiteral("The file does not exist."));
-    const QByteArray targetName = QFile::encodeName(target);
+    // The name stays bytes throughout, so a name that is not valid UTF-8 is written too.
+    char* resolved = ::realpath(nativePath(path).constData(), nullptr);
+    if (!resolved)
+        return fail(errno == ENOENT ? QStringLiteral("The file does not exist.") : systemError(errno));
+    const QByteArray targetName(resolved);
+    std::free(resolved);
+    const QString target = pathFromNative(targetName);
     struct stat st {};
     if (::stat(targetName.constData(), &st) != 0)
         return fail(systemError(errno));
@@ -619,18 +724,18 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
     if (source.size() != tags.fileSize)
         return fail(QStringLiteral("The file changed while it was read."));
 
-    const QFileInfo info(target);
-    QByteArray tempName = QFile::encodeName(info.absolutePath() + QStringLiteral("/.vardel-write-XXXXXX"));
+    const QByteArray folderName = folderOf(targetName);
+    QByteArray tempName = folderName + "/.vardel-write-XXXXXX";
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0)
         return fail(QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno)));
-    const QString tempPath = QFile::decodeName(tempName);
+    const QString tempPath = pathFromNative(tempName);
     auto discard = [&](const QString& reason) {
         ::unlink(tempName.constData());
         return fail(reason);
     };
 
-    bool written = writeNewFile(fd, source, plan, &failure);
+    bool written = writeNewFile(fd, source, plan, &failure, letEventsRun);
     if (written && ::fchmod(fd, st.st_mode & 07777) != 0) {
         failure = systemError(errno);
         written = false;
@@ -640,6 +745,9 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
         if (::fchown(fd, st.st_uid, st.st_gid) != 0)
             (void)::fchown(fd, uid_t(-1), st.st_gid);
     }
+    // After the owner and mode: an ACL set before a chmod would be narrowed by it.
+    if (written && !copyExtendedAttributes(source.descriptor(), fd, &failure))
+        written = false;
     if (::close(fd) != 0 && written) {
         failure = systemError(errno);
         written = false;
@@ -649,16 +757,25 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
     if (!checkNewFile(tempPath, plan, tags, &failure))
         return discard(failure);
 
+    if (letEventsRun)
+        letEventsRun();
+    // Anyone who changed the file meanwhile, even keeping its size and modification
+    // time (a chmod, a tool that restores the time), changed its ctime: their change
+    // stays and the write is refused.
     struct stat now {};
-    if (::stat(targetName.constData(), &now) != 0 || now.st_size != st.st_size
-        || now.st_mtim.tv_sec != st.st_mtim.tv_sec || now.st_mtim.tv_nsec != st.st_mtim.tv_nsec)
+    if (::stat(targetName.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino
+        || now.st_size != st.st_size || now.st_mtim.tv_sec != st.st_mtim.tv_sec
+        || now.st_mtim.tv_nsec != st.st_mtim.tv_nsec || now.st_ctim.tv_sec != st.st_ctim.tv_sec
+        || now.st_ctim.tv_nsec != st.st_ctim.tv_nsec)
         return discard(QStringLiteral("The file changed while it was written; it was left as it is."));
     if (::rename(tempName.constData(), targetName.constData()) != 0)
         return discard(systemError(errno));
-    const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+    if (notes)
+        *notes = plan.notes;
     return true;
 }

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <QStringList>
+
+#include <functional>
 #include <optional>
 
 // The values a write changes; a value left unset keeps what the file holds. An empty
@@ -23,11 +26,17 @@ struct TagRewrite {
     qint64 keepTo = 0;
     QString refusal;       // empty when the rewrite is possible
     int frameCount = 0;
+    QStringList notes;     // what the new tag leaves out that the old one had, and why
 };
 
 TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes);
 
-// Writes `changes` into the file at `path`: a new file is written next to it and
+// Writes `changes` into the file at `path`: a new file is written next to it, given the
+// old one's permissions, owner and extended attributes (POSIX ACLs included), and
 // renamed over it once complete and checked, so a failure leaves the file exactly as
-// it was. False with a reason when the write was refused or failed.
-bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error);
+// it was. False with a reason when the write was refused or failed; `notes` receives
+// what the new tag left out (frames that carried nothing). `letEventsRun` is called
+// while a large file is copied and once more just before the file is replaced; a file
+// changed by then by anyone else is left as that change made it.
+bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
+                     QStringList* notes = nullptr, const std::function<void()>& letEventsRun = {});

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 // Real files from other projects' test data: odd, damaged and hostile tags.
 class CorpusTest : public QObject {
     Q_OBJECT
@@ -130,6 +132,13 @@ void CorpusTest::everyFile()
         Listed expected = frame;
         if (frame.id == u"TDRC")
             expected = {QStringLiteral("TYER"), yearPart(frame.text)};
+        // A frame the first read could not describe (TagLib stopped before it) is
+        // only looked for by its id.
+        if (frame.text.isEmpty() && !frame.id.startsWith(u'T')) {
+            QVERIFY2(std::any_of(kept.begin(), kept.end(), [&](const Listed& k) { return k.id == frame.id; }),
+                     qPrintable(frame.id));
+            continue;
+        }
         QVERIFY2(kept.contains(expected), qPrintable(frame.id + " " + frame.text));
     }
 }
@@ -182,7 +191,7 @@ void CorpusTest::knownWriteOutcomes_data()
     QTest::newRow("ID3v2.2 with picture") << "mp3agic__obsolete.mp3" << "";
     QTest::newRow("empty second tag") << "music-metadata__issue_77_empty_tag.mp3" << "";
     QTest::newRow("two tags") << "taglib__duplicate_id3v2.mp3" << "second ID3v2 tag";
-    QTest::newRow("zero-size frames") << "mutagen__bad-POPM-frame.mp3" << "size 0";
+    QTest::newRow("zero-size frames left out") << "mutagen__bad-POPM-frame.mp3" << "";
     QTest::newRow("invalid frame id") << "music-metadata__bug-id3v2-unknownframe.mp3" << "invalid id";
     QTest::newRow("not MPEG") << "tinytag__detect_ogg.mp3" << "no MPEG audio";
     QTest::newRow("empty file") << "mutagen__emptyfile.mp3" << "no MPEG audio";

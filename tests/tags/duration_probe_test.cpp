@@ -31,9 +31,9 @@ Audio lame(Audio a, int delay, int padding)
 }
 
 // An APE tag with a header and one item, as players append it before ID3v1.
-QByteArray apeTag()
+QByteArray apeTag(const QByteArray& title = "Hello")
 {
-    const QByteArray item = QByteArray("\x05\0\0\0\0\0\0\0", 8) + "Title" + '\0' + "Hello";
+    const QByteArray item = QByteArray(1, char(title.size())) + QByteArray(7, '\0') + "Title" + '\0' + title;
     auto block = [&](bool isHeader) {
         QByteArray b("APETAGEX");
         auto le = [&](quint32 v) {
@@ -50,6 +50,20 @@ QByteArray apeTag()
     return block(true) + item + block(false);
 }
 
+// `count` frames of one MPEG-2 or MPEG-2.5 stream, built by hand: mono, no CRC, no
+// padding, silent. `version` 20 or 25, `layer` 1 to 3.
+QByteArray lowRateFrames(int version, int layer, int sampleRate, int bitrateIndex, int count, int frameSize)
+{
+    const int versionBits = version == 25 ? 0 : 2;
+    const int rateIndex = sampleRate == 22050 || sampleRate == 11025 ? 0 : sampleRate == 24000 || sampleRate == 12000 ? 1 : 2;
+    QByteArray frame(frameSize, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xE0 | (versionBits << 3) | ((4 - layer) << 1) | 1);
+    frame[2] = char((bitrateIndex << 4) | (rateIndex << 2));
+    frame[3] = char(0xC0);
+    return frame.repeated(count);
+}
+
 } // namespace
 
 class DurationProbeTest : public QObject {
@@ -64,6 +78,10 @@ private Q_SLOTS:
     void noAudioGivesZero();
     void damagedStreamIsCountedAroundTheDamage();
     void cutOffFileCountsWholeFrames();
+    void lowSampleRates_data();
+    void lowSampleRates();
+    void longStreamsWithoutHeader_data();
+    void longStreamsWithoutHeader();
 
 private:
     TestEnvironment env_;
@@ -220,6 +238,85 @@ void DurationProbeTest::cutOffFileCountsWholeFrames()
     QVERIFY(writeFile(file, bytes.left(bytes.size() / 2 + 100)));
     const double got = probeDurationMs(file);
     QVERIFY2(qAbs(got - durationMs(audio) / 2) < 30, qPrintable(QString::number(got)));
+}
+
+void DurationProbeTest::lowSampleRates_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<double>("expectedMs");
+    // Three 72-byte frames of 576 samples at 8 kHz, then an ID3v1 tag: 216 ms, however
+    // long the whole file would last at 8 kbit/s (344 ms).
+    const QByteArray v1 = QByteArray("TAG") + QByteArray(125, '\0');
+    QTest::newRow("MPEG-2.5 Layer III 8 kHz 8 kbit/s")
+        << lowRateFrames(25, 3, 8000, 1, 3, 72) + v1 << 216.0;
+    QTest::newRow("MPEG-2.5 Layer III 12 kHz 16 kbit/s")
+        << lowRateFrames(25, 3, 12000, 2, 25, 96) << 25 * 576 * 1000.0 / 12000;
+    QTest::newRow("MPEG-2 Layer II 24 kHz 16 kbit/s")
+        << lowRateFrames(20, 2, 24000, 2, 12, 96) << 12 * 1152 * 1000.0 / 24000;
+    QTest::newRow("MPEG-2 Layer I 16 kHz 32 kbit/s")
+        << lowRateFrames(20, 1, 16000, 1, 20, 96) << 20 * 384 * 1000.0 / 16000;
+    // A trailing tag whose contents look like two frames of the stream: the count
+    // stops where the tag begins.
+    QTest::newRow("MPEG-2 Layer III 16 kHz, frames lookalike in a trailing APE tag")
+        << lowRateFrames(20, 3, 16000, 1, 30, 36) + apeTag(lowRateFrames(20, 3, 16000, 1, 2, 36))
+        << 30 * 576 * 1000.0 / 16000;
+}
+
+void DurationProbeTest::lowSampleRates()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(double, expectedMs);
+    const QString file = path("low-rate.mp3");
+    QVERIFY(writeFile(file, bytes));
+    QVERIFY2(qAbs(probeDurationMs(file) - expectedMs) < 0.5,
+             qPrintable(QStringLiteral("%1 ms, expected %2 ms").arg(probeDurationMs(file)).arg(expectedMs)));
+}
+
+void DurationProbeTest::longStreamsWithoutHeader_data()
+{
+    // A file without a Xing/Info/VBRI header of constant bit rate is measured from its
+    // size, checked at frames spread through it; anything else is counted frame by
+    // frame. Either way the length is exact.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<double>("expectedMs");
+    QTest::addColumn<bool>("sampled");
+    const QList<Audio> cbr{make(Kind::Cbr, 4000), make(Kind::Cbr, 3001, 48000, 320),
+                           make(Kind::Cbr, 5003, 32000, 32), make(Kind::Cbr, 6007, 22050, 64),
+                           make(Kind::Cbr, 4444, 16000, 8)};
+    for (const Audio& a : cbr) {
+        QTest::newRow(qPrintable(QStringLiteral("CBR %1 Hz %2 kbit/s").arg(a.sampleRate).arg(a.bitrateKbps)))
+            << audioFrames(a) << durationMs(a) << true;
+    }
+    const Audio vbr = make(Kind::VbrWithoutHeader, 4000);
+    QTest::newRow("VBR") << audioFrames(vbr) << durationMs(vbr) << false;
+    // Two CBR stretches of different bit rates: the first frame's rate does not hold.
+    const Audio low = make(Kind::Cbr, 2000, 44100, 96);
+    const Audio high = make(Kind::Cbr, 2000, 44100, 192);
+    QTest::newRow("two bit rates") << audioFrames(low) + audioFrames(high) << durationMs(low) + durationMs(high) << false;
+    // Junk inside the stream moves every later frame off the lattice.
+    const Audio before = make(Kind::Cbr, 1500);
+    const Audio after = make(Kind::Cbr, 2500);
+    QTest::newRow("junk inside") << audioFrames(before) + QByteArray(100, '\x55') + audioFrames(after)
+                                 << durationMs(before) + durationMs(after) << false;
+    // A cut-off last frame is not counted.
+    const Audio whole = make(Kind::Cbr, 4000);
+    QTest::newRow("last frame cut off") << audioFrames(whole).chopped(100) << durationMs(whole) - 1152 * 1000.0 / 44100
+                                        << true;
+}
+
+void DurationProbeTest::longStreamsWithoutHeader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(double, expectedMs);
+    QFETCH(bool, sampled);
+    const QString file = path("long.mp3");
+    QVERIFY(writeFile(file, id3v2Tag({{"TIT2", textFrameBody("t")}}, 3, 100) + bytes + id3v1Tag(Tags{})));
+    ReadOnlyFile f;
+    QVERIFY(f.open(file));
+    const MpegAudioInfo info = probeMpegAudio(f, endOfLeadingId3v2Tags(f), true);
+    QVERIFY2(qAbs(info.durationMs - expectedMs) < 0.5,
+             qPrintable(QStringLiteral("%1 ms, expected %2 ms").arg(info.durationMs).arg(expectedMs)));
+    QCOMPARE(info.lengthFrom == MpegAudioInfo::LengthFrom::SampledFrames, sampled);
 }
 
 QTEST_GUILESS_MAIN(DurationProbeTest)

@@ -306,7 +306,6 @@ void TagComponentWriteTest::refusals_data()
     Audio none;
     none.frames = 0;
     const QByteArray title = textFrameBody("t");
-    QTest::newRow("zero-size frame") << id3v2Tag({{"TIT2", title}, {"TCOP", {}}, {"TPE1", title}}) << audio << "empty";
     QTest::newRow("invalid frame id") << id3v2Tag({{"Date", title}, {"TIT2", title}}) << audio << "invalid id";
     QByteArray overrun = id3v2Tag({{"TIT2", title}});
     overrun[17] = char(0x40);
