@@ -3,6 +3,7 @@
 #include "tags/read_only_file.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -209,9 +210,9 @@ std::optional<FrameWalk> constantBitrateFrames(ReadOnlyFile& file, WindowReader&
     const double average = stream.layer == 1
         ? 48.0 * stream.bitrateKbps * 1000 / stream.sampleRate
         : (stream.layer == 3 && stream.version != 10 ? 72.0 : 144.0) * stream.bitrateKbps * 1000 / stream.sampleRate;
-    constexpr int kProbes = 16;
+    constexpr int kProbes = 4;
     // Short streams are counted: walking them costs less than sampling.
-    if (audioEnd - first < qint64(average * kProbes * 16))
+    if (audioEnd - first < qint64(average * 256))
         return std::nullopt;
     const qint64 maxFrame = qint64(average) + slot;
     std::vector<char> window(size_t(2 * maxFrame + 8));
@@ -244,11 +245,24 @@ std::optional<FrameWalk> constantBitrateFrames(ReadOnlyFile& file, WindowReader&
         return false;
     };
 
+    // The last probe stands a few frames before the end; the walk takes it from there.
+    auto probeTarget = [&](int i) {
+        return i < kProbes ? first + (audioEnd - first) / kProbes * i : audioEnd - 8 * maxFrame;
+    };
+    // Ask for every probe's block at once: on a cold cache the disk then serves them
+    // together instead of one seek after the other.
+    if (file.descriptor() >= 0) {
+        for (int i = 1; i <= kProbes; ++i) {
+            const qint64 from = probeTarget(i) - maxFrame;
+            const qint64 length = i < kProbes ? qint64(window.size()) + 2 * maxFrame : audioEnd - from;
+            ::posix_fadvise(file.descriptor(), off_t(from), off_t(length), POSIX_FADV_WILLNEED);
+        }
+    }
+
     qint64 index = 0;
     qint64 position = first;
     for (int i = 1; i <= kProbes; ++i) {
-        // The last probe stands a few frames before the end; the walk takes it from there.
-        const qint64 target = i < kProbes ? first + (audioEnd - first) / kProbes * i : audioEnd - 8 * maxFrame;
+        const qint64 target = probeTarget(i);
         if (!frameNear(target, index, position))
             return std::nullopt;
     }
