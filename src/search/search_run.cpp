@@ -38,6 +38,8 @@ SearchResult runSearch(const SearchRequest& request, const SearchHooks& hooks)
     if (!result.lookIn.isEmpty())
         scan.LoadFiles(result.lookIn, result.pattern, request.subfolders, scanHooks);
     result.filesScanned = scan.Count();
+    // A halt or Esc pressed during a short scan is seen before the first file.
+    letEventsRun(true);
 
     for (int i = 1; i <= scan.Count(); ++i) {
         if (halted()) {

@@ -130,6 +130,8 @@ void CsvExportController::runExport(frmExp& dialog)
         w.LabStatus->setText(QStringLiteral("       CSV Export    ") + QString::number(position) + u'/'
                              + QString::number(total));
         w.ProgressBar1->setValue(position - 1);
+        // The new status is painted, and the Stop window answers, before the file is read.
+        QCoreApplication::processEvents();
     };
 
     const ExportResult result = runCsvExport(out, request, hooks);
