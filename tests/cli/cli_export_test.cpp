@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace mp3fixture;
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void appendAndReplace();
     void outputInsideTheTreeIsNoInput();
     void emptyFolderLeavesTheHeadLines();
+    void failedWriteIsReportedAndKeepsTheRows();
     void helpAndUsage_data();
     void helpAndUsage();
 
@@ -191,6 +193,35 @@ void CliExportTest::emptyFolderLeavesTheHeadLines()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains("Mp3 Files not found in Folder"), qPrintable(run.err));
     QCOMPARE(readFile(out), "," + folder.toUtf8() + "\r\n \r\n" + AllHeader + "\r\n \r\n");
+}
+
+void CliExportTest::failedWriteIsReportedAndKeepsTheRows()
+{
+    // A file-size limit of 1 KiB stands for a full disk: the write that crosses it fails.
+    const QString folder = path("full");
+    QVERIFY(QDir().mkpath(folder));
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(writeMp3(QStringLiteral("%1/track number %2 with a long name.mp3").arg(folder).arg(i)));
+    const QString out = path("full.csv");
+    QProcess shell;
+    shell.start("sh", {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" export -o \"$1\" \"$2\"",
+                       QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli", out, folder});
+    QVERIFY(shell.waitForFinished(60000));
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(shell.exitCode(), 1);
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    const QRegularExpressionMatch written = QRegularExpression(R"(\((\d+) rows written\))").match(err);
+    QVERIFY2(written.hasMatch(), qPrintable(err));
+    const int rows = written.captured(1).toInt();
+    QVERIFY(rows > 0 && rows < 40);
+    // The rows written before the failure stay, whole, behind the head lines.
+    const QList<QByteArray> lines = readFile(out).split('\n');
+    QVERIFY(lines.size() >= 5 + rows);
+    QCOMPARE(lines.at(2), AllHeader + "\r");
+    for (int i = 5; i < 5 + rows; ++i)
+        QVERIFY2(lines.at(i).endsWith(" with a long name.mp3,,,,,0,,,128,44100,0' 01,"
+                                      + QByteArray::number(QFileInfo(folder + "/track number 0 with a long name.mp3").size()) + "\r"),
+                 lines.at(i).constData());
 }
 
 void CliExportTest::helpAndUsage_data()
