@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace mp3fixture;
 
 namespace {
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void outputInsideTheTreeIsNoInput();
     void emptyFolderLeavesTheHeadLines();
     void failedWriteIsReportedAndKeepsTheRows();
+    void whatCannotBeReadIsReported();
     void helpAndUsage_data();
     void helpAndUsage();
 
@@ -222,6 +225,19 @@ void CliExportTest::failedWriteIsReportedAndKeepsTheRows()
         QVERIFY2(lines.at(i).endsWith(" with a long name.mp3,,,,,0,,,128,44100,0' 01,"
                                       + QByteArray::number(QFileInfo(folder + "/track number 0 with a long name.mp3").size()) + "\r"),
                  lines.at(i).constData());
+}
+
+void CliExportTest::whatCannotBeReadIsReported()
+{
+    // A pipe named like an MP3 file is never opened (it would block the run), but named.
+    const QString folder = path("pipe");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeMp3(folder + "/real.mp3"));
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + "/pipe.mp3").constData(), 0644), 0);
+    const Run run = runCli({"export", "--columns", "", "-o", "-", folder});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(folder + "/pipe.mp3: "), qPrintable(run.err));
+    QCOMPARE(run.out, "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\nreal.mp3\r\n");
 }
 
 void CliExportTest::helpAndUsage_data()

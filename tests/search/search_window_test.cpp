@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 using namespace mp3fixture;
 
 namespace {
@@ -95,6 +97,8 @@ private Q_SLOTS:
     void tagOnTwoResultsInTwoFolders();
     void escapeDuringARunHidesAndHalts();
     void reopeningKeepsResultsAndHistory();
+    void exploreAndUnreadableEntries();
+    void resizeGivesTheListTheRoom();
 };
 
 void SearchWindowTest::tagCriteria_data()
@@ -233,6 +237,42 @@ void SearchWindowTest::reopeningKeepsResultsAndHistory()
         QTest::keyClick(&s, Qt::Key_Escape);
     });
     QVERIFY(f.h.fake.dialogs->allAnswered());
+}
+
+void SearchWindowTest::exploreAndUnreadableEntries()
+{
+    SearchFixture f;
+    QCOMPARE(::mkfifo(QFile::encodeName(f.root + "/Pop/pipe.mp3").constData(), 0644), 0);
+    f.withWindow([&](frmFileSearch& s) {
+        f.search(s, f.root);
+        QCOMPARE(rowNames(s), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+        // The summary says that something could not be read; its tip names it.
+        QVERIFY2(s.sbMain->currentMessage().endsWith(" - 1 could not be read"), qPrintable(s.sbMain->currentMessage()));
+        QVERIFY(s.sbMain->toolTip().contains(f.root + "/Pop/pipe.mp3"));
+        clickRow(s, "c.mp3");
+        QTest::keyClick(&s, Qt::Key_E, Qt::AltModifier);
+        QTest::keyClick(&s, Qt::Key_Escape);
+    });
+    QCOMPARE(f.h.fake.shell->opened, QStringList{f.root + "/Pop/"});
+}
+
+void SearchWindowTest::resizeGivesTheListTheRoom()
+{
+    SearchFixture f;
+    f.withWindow([&](frmFileSearch& s) {
+        s.resize(1000, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(s.frmSearch->width(), 1000);
+        const QRect list = s.listFiles->geometry();
+        QCOMPARE(list.left(), 64);
+        QCOMPARE(list.top(), s.frmSearch->geometry().bottom() + 1);
+        QCOMPARE(list.width(), 1000 - 64);
+        QCOMPARE(list.bottom() + 1, s.sbMain->geometry().top());
+        QCOMPARE(s.txtFileSpec->width(), 1000 - s.cmdSearch->x() - s.txtFileSpec->x());
+        QCOMPARE(s.CboURL->width(), s.txtFileSpec->width());
+        QTest::keyClick(&s, Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(!s.isVisible());
+    });
 }
 
 QTEST_MAIN(SearchWindowTest)
