@@ -74,6 +74,7 @@ private Q_SLOTS:
     void emptyFolderLeavesTheHeadLines();
     void failedWriteIsReportedAndKeepsTheRows();
     void whatCannotBeReadIsReported();
+    void aLinkBackUpTheTreeIsNoLoop();
     void helpAndUsage_data();
     void helpAndUsage();
 
@@ -238,6 +239,17 @@ void CliExportTest::whatCannotBeReadIsReported()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(folder + "/pipe.mp3: "), qPrintable(run.err));
     QCOMPARE(run.out, "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\nreal.mp3\r\n");
+}
+
+void CliExportTest::aLinkBackUpTheTreeIsNoLoop()
+{
+    const QString folder = path("loop");
+    QVERIFY(QDir().mkpath(folder + "/sub"));
+    QVERIFY(writeMp3(folder + "/sub/a.mp3"));
+    QVERIFY(QFile::link(folder, folder + "/sub/up"));
+    const Run run = runCli({"export", "--recursive", "--columns", "", "-o", "-", folder});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\na.mp3\r\n");
 }
 
 void CliExportTest::helpAndUsage_data()

@@ -48,6 +48,7 @@ private Q_SLOTS:
     void haltKeepsTheRowsWritten();
     void noMp3File();
     void boxesFollowTheSettings();
+    void headerInItalian();
 };
 
 void ExportWindowTest::exportsAndOffersToOpen()
@@ -174,6 +175,29 @@ void ExportWindowTest::boxesFollowTheSettings()
     QVERIFY(dialog.chkFile->isChecked() && !dialog.chkFile->isEnabled());
     QCOMPARE(dialog.captions().comment, QStringLiteral("Description"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral(" Vardel"));
+}
+
+void ExportWindowTest::headerInItalian()
+{
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/it";
+    QVERIFY(put(root + "/a.mp3"));
+    h.seedLanguage("IT");
+    Save_Setting("UserDef", "Path", root);
+    QVERIFY(h.start());
+    h.dialogAnswers.append([](QDialog& dialog) {
+        auto* exp = qobject_cast<frmExp*>(&dialog);
+        for (QCheckBox* box : exp->Frame1->findChildren<QCheckBox*>())
+            box->setChecked(box == exp->chkPath || box == exp->chkFile || box == exp->chkTitle || box == exp->chkBit
+                            || box == exp->chkLen);
+        return int(QDialog::Accepted);
+    });
+    const QString out = h.env.scratch() + "/it.csv";
+    h.fake.dialogs->answerPicker(out);
+    h.fake.dialogs->answer(Button::No);
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+    // The captions of the boxes in the catalogue's language; "File" and the bit-rate pair stay.
+    QCOMPARE(readFile(out).split('\n').at(2), QByteArray("Cartella,File,Titolo,Bitrate,Frequency,Lunghezza file\r"));
 }
 
 QTEST_MAIN(ExportWindowTest)

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-class Platform;
+struct Platform;
 class QAction;
 class QCheckBox;
 class QComboBox;
