@@ -12,11 +12,11 @@
 namespace {
 
 bool readWith(const QString& path, TagInfo& info, QString* error, AudioFacts* audio,
-              const std::function<void()>& letEventsRun)
+              const std::function<void()>& letEventsRun, bool measureDuration = true)
 {
     info.clear();
     TagComponent tag;
-    tag.setMeasureDuration(true); // the Duration probe rides on the same read of the file
+    tag.setMeasureDuration(measureDuration); // the Duration probe rides on the same read of the file
     tag.Release();
     tag.SetFile(path);
     if (!tag.ReadTag()) {
@@ -84,6 +84,11 @@ bool readTagInfo(const QString& path, TagInfo& info, QString* error, AudioFacts*
     if (audio)
         *audio = AudioFacts{};
     return readWith(path, info, error, audio, [] {});
+}
+
+bool readTagValues(const QString& path, TagInfo& info, QString* error)
+{
+    return readWith(path, info, error, nullptr, [] {}, false);
 }
 
 bool Read_Tag(const QString& path, Platform& platform)

@@ -18,6 +18,10 @@ struct AudioFacts {
 };
 bool readTagInfo(const QString& path, TagInfo& info, QString* error, AudioFacts* audio);
 
+// The same values without the playing time (duration 0), which a stream without a
+// Xing/VBRI header would have to be read whole for.
+bool readTagValues(const QString& path, TagInfo& info, QString* error = nullptr);
+
 // The program's read of the current file into the program state's TagInfo: returns
 // false at once while events are off or in a restarted copy, releases the preview
 // player's hold on the file, and shows the error box when the read fails.

@@ -16,7 +16,9 @@
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
 #include "browse/ui/shown_name_delegate.h"
+#include "export/ui/csv_export_controller.h"
 #include "order/ui/list_ordering.h"
+#include "search/ui/file_search_controller.h"
 #include "tags/tag_component.h"
 
 #include <QApplication>
@@ -113,6 +115,8 @@ frmMain::frmMain(Platform& p) : platform(p)
     fileList = std::make_unique<FileListLoader>(*this);
     selection = std::make_unique<SelectionPanel>(*this);
     ordering = std::make_unique<ListOrdering>(*this);
+    exporter = std::make_unique<CsvExportController>(*this);
+    search = std::make_unique<FileSearchController>(*this);
     connectControls();
 
     qApp->installEventFilter(this);
@@ -427,6 +431,10 @@ void frmMain::connectControls()
     connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
     connect(cmdTag, &QPushButton::clicked, this, &frmMain::cmdTag_Click);
     connect(cmdUndo, &QPushButton::clicked, this, &frmMain::cmdUndo_Click);
+    connect(cmdExp, &QPushButton::clicked, this, [this] { exporter->cmdExp_Click(); });
+    // The search window's Tag hands its files to the tag batch (search->runTagBatch)
+    // once the batch is part of the program.
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { search->cmdSearch_Click(); });
     connect(SFRename, &QAction::triggered, this, &frmMain::SFRename_Click);
     connect(SFDelete, &QAction::triggered, this, &frmMain::SFDelete_Click);
     connect(mnuMove, &QAction::triggered, this, &frmMain::moveTo);

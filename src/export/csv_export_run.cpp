@@ -1,0 +1,119 @@
+#include "export/csv_export_run.h"
+
+#include "browse/folder_scan.h"
+#include "export/csv_output_file.h"
+#include "platform/native_path.h"
+#include "tags/read_tag.h"
+
+#include <QElapsedTimer>
+
+#include <sys/stat.h>
+
+namespace {
+bool sameFile(const clsFile& f, const std::optional<std::pair<quint64, quint64>>& identity)
+{
+    if (!identity)
+        return false;
+    struct stat st {};
+    return ::stat(nativePath(f.sFilename).constData(), &st) == 0 && quint64(st.st_dev) == identity->first
+        && quint64(st.st_ino) == identity->second;
+}
+} // namespace
+
+ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, const ExportHooks& hooks)
+{
+    ExportResult result;
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    const auto letEventsRun = [&](bool now) {
+        if (hooks.letEventsRun && (now || sinceEvents.elapsed() >= 10)) {
+            hooks.letEventsRun();
+            sinceEvents.restart();
+        }
+    };
+
+    for (const QString& line : exportHeadLines(shownPath(request.currentFolder),
+                                               exportHeaderLine(request.columns, request.captions))) {
+        if (!out.writeLine(line)) {
+            result.outcome = ExportResult::Outcome::HeadFailed;
+            result.error = out.error();
+            return result;
+        }
+    }
+
+    ScanHooks scanHooks;
+    scanHooks.letEventsRun = [&] { letEventsRun(true); };
+    scanHooks.unreadable = [&](const QString& path, const QString& reason) {
+        result.unreadable.append(shownPath(path) + QStringLiteral(": ") + reason);
+    };
+    colFiles scan;
+    scan.LoadFiles(request.currentFolder, QStringLiteral("*.mp3"), request.subfolders, scanHooks);
+    QList<const clsFile*> files;
+    files.reserve(scan.Count());
+    const auto own = out.identity();
+    for (const clsFile& f : scan.items())
+        if (!sameFile(f, own))
+            files.append(&f);
+    result.filesFound = int(files.size());
+    letEventsRun(true);
+    if (files.isEmpty()) {
+        result.outcome = ExportResult::Outcome::NoFiles;
+        return result;
+    }
+
+    if (hooks.rowsStarting)
+        hooks.rowsStarting(result.filesFound);
+    QString previousFolder;
+    bool first = true;
+    for (int i = 1; i <= result.filesFound; ++i) {
+        if (hooks.stopRequested && hooks.stopRequested()) {
+            result.outcome = ExportResult::Outcome::Halted;
+            return result;
+        }
+        const clsFile& f = *files.at(i - 1);
+        if (first || f.sPath != previousFolder) {
+            first = false;
+            previousFolder = f.sPath;
+            if (!out.writeLine(QStringLiteral(" "))) {
+                result.outcome = ExportResult::Outcome::RowFailed;
+                result.error = out.error();
+                return result;
+            }
+        }
+        if (hooks.rowStarting)
+            hooks.rowStarting(i, result.filesFound);
+
+        ExportFileValues values;
+        values.folder = shownPath(f.sPath);
+        values.name = shownPath(f.sNameAndExtension);
+        values.length = f.scannedSize;
+        TagInfo info;
+        AudioFacts audio;
+        QString error;
+        values.tagRead = readTagInfo(f.sFilename, info, &error, &audio);
+        if (values.tagRead) {
+            values.artist = info.artist;
+            values.title = info.title;
+            values.album = info.album;
+            values.year = info.year;
+            values.genre = info.genre;
+            values.comment = info.comment;
+            values.track = info.track;
+            values.bitrateKbps = audio.bitrateKbps;
+            values.frequencyHz = audio.frequencyHz;
+            values.durationMs = info.duration;
+        } else {
+            result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
+                                     + (error.isEmpty() ? QStringLiteral("Cannot be read") : error));
+        }
+        letEventsRun(false);
+        if (!out.writeLine(exportRow(request.columns, values))) {
+            result.outcome = ExportResult::Outcome::RowFailed;
+            result.error = out.error();
+            return result;
+        }
+        ++result.rowsWritten;
+        letEventsRun(false);
+    }
+    return result;
+}

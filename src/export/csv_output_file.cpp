@@ -1,0 +1,97 @@
+#include "export/csv_output_file.h"
+
+#include "platform/native_path.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QString reasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+} // namespace
+
+CsvOutputFile::~CsvOutputFile() { close(); }
+
+bool CsvOutputFile::open(const QString& path, bool append)
+{
+    close();
+    error_.clear();
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    fd_ = ::open(nativePath(path).constData(), flags, 0666);
+    if (fd_ < 0) {
+        error_ = reasonOf(errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
+        // A folder or a device is no file to write a table into.
+        error_ = reasonOf(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        ::close(fd_);
+        fd_ = -1;
+        return false;
+    }
+    ownsFd_ = true;
+    return true;
+}
+
+void CsvOutputFile::openStandardOutput()
+{
+    close();
+    error_.clear();
+    fd_ = STDOUT_FILENO;
+    ownsFd_ = false;
+}
+
+bool CsvOutputFile::writeLine(const QString& line)
+{
+    if (fd_ < 0) {
+        error_ = reasonOf(EBADF);
+        return false;
+    }
+    const QByteArray bytes = line.toUtf8() + "\r\n";
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error_ = reasonOf(errno);
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool CsvOutputFile::close()
+{
+    if (fd_ < 0)
+        return true;
+    bool ok = true;
+    if (ownsFd_ && ::close(fd_) != 0) {
+        error_ = reasonOf(errno);
+        ok = false;
+    }
+    fd_ = -1;
+    ownsFd_ = false;
+    return ok;
+}
+
+std::optional<std::pair<quint64, quint64>> CsvOutputFile::identity() const
+{
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
+}
+
+bool exportFileExists(const QString& path)
+{
+    // Whether anything stands at that name, readable or not: a file the user may not read
+    // is still one that a run would replace without asking.
+    struct stat st {};
+    return !path.isEmpty() && ::stat(nativePath(path).constData(), &st) == 0;
+}

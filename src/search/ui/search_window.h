@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+struct Platform;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+// The Search window: a file-name pattern, a folder (with its own path history), tag texts
+// the files must hold, and the list of files found. It is hidden, not closed, so that the
+// results are still there when it is shown again.
+class frmFileSearch : public QDialog {
+    Q_OBJECT
+public:
+    frmFileSearch(Platform& platform, const QString& currentFolder, QWidget* parent = nullptr);
+    ~frmFileSearch() override;
+
+    // What the window hands over to the main window; set by whoever shows it.
+    // Opens `folder` in the main window and makes `name` (when not empty) its current row.
+    std::function<void(const QString& folder, const QString& name)> gotoFolder;
+    // Runs the tag-and-rename batch over these files, in this order.
+    std::function<void(const QStringList& paths)> tagFiles;
+
+    QWidget* frmSearch;
+    QPushButton* cmdSearch;
+    QPushButton* cmdHalt;
+    QLabel* lblSearchFor;
+    QLineEdit* txtFileSpec;
+    QLabel* lblLookIn;
+    QComboBox* CboURL;
+    QPushButton* cmdBrowse;
+    QCheckBox* chkSubDirs;
+    QCheckBox* chkTag;
+    QGroupBox* FraConv;
+    QLineEdit* txtTit;
+    QLineEdit* txtAut;
+    QLineEdit* txtAlb;
+    QLineEdit* txtCop;
+    QLineEdit* txtDes;
+    QLineEdit* txtYear;
+    QComboBox* cboGenre;
+    QLabel* LabTit;
+    QLabel* LabAut;
+    QLabel* LabCop;
+    QLabel* LabAlb;
+    QLabel* LabDes;
+    QLabel* LabGenre;
+    QLabel* LabYear;
+    QCheckBox* chkAll;
+    QLabel* LabCount;
+    QPushButton* cmdTag;
+    QPushButton* cmdGo;
+    QTreeWidget* listFiles;
+    QStatusBar* sbMain;
+    QMenu* SFPOPUP;
+    QAction* mnuDir;
+    QAction* mnuExpl;
+    QAction* mnuTag;
+    QPushButton* cmdTrucco;
+
+    bool ScanHalt = false;
+    // The current result: the row last clicked (file name and its folder with "/").
+    QString ResultName;
+    QString ResultFolder;
+
+    void cmdSearch_Click();
+    void cmdHalt_Click();
+    void cmdBrowse_Click();
+    void chkTag_Click();
+    void listFiles_Click();
+    void chkAll_Click();
+    void Goto_Folder();
+    void Explore_Folder();
+    void cmdTag_Click();
+    // Loads the Search path history into the Look In box.
+    void loadHistory();
+
+    // The paths of the checked rows, top to bottom.
+    QStringList checkedPaths() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void applyTexts();
+    void connectControls();
+    // Hides the window and halts a run.
+    void hideAndHalt();
+    void updateCounts();
+    void showListMenu(const QPoint& globalPos);
+    void setCriteriaLook(bool on);
+    void addRows(QList<QTreeWidgetItem*>& pending);
+
+    Platform& platform_;
+    bool running_ = false;
+};

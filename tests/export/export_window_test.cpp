@@ -1,0 +1,204 @@
+#include "app/program_state.h"
+#include "app/settings_store.h"
+#include "export/ui/export_window.h"
+#include "support/main_window_harness.h"
+#include "support/mp3_fixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace mp3fixture;
+using Button = DialogService::Button;
+
+namespace {
+bool put(const QString& path, const Tags& tags = {})
+{
+    return QDir().mkpath(QFileInfo(path).path()) && writeMp3(path, tags);
+}
+
+// Answers the Export window: every column box as `columns` says, subfolders as asked.
+std::function<int(QDialog&)> exportWith(bool allColumns, bool subfolders)
+{
+    return [=](QDialog& dialog) {
+        auto* exp = qobject_cast<frmExp*>(&dialog);
+        if (!exp)
+            return int(QDialog::Rejected);
+        for (QCheckBox* box : exp->Frame1->findChildren<QCheckBox*>())
+            if (box != exp->chkFile)
+                box->setChecked(allColumns);
+        exp->chkSubDirs->setChecked(subfolders);
+        return int(QDialog::Accepted);
+    };
+}
+} // namespace
+
+class ExportWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void exportsAndOffersToOpen();
+    void existingFile_data();
+    void existingFile();
+    void haltKeepsTheRowsWritten();
+    void noMp3File();
+    void boxesFollowTheSettings();
+    void headerInItalian();
+};
+
+void ExportWindowTest::exportsAndOffersToOpen()
+{
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/Rock";
+    QVERIFY(put(root + "/sub/b.mp3", Tags{"Beta", "Band"}));
+    QVERIFY(put(root + "/a.mp3", Tags{"Alpha"}));
+    h.startOn(root);
+    const QString out = h.env.scratch() + "/out.csv";
+    h.dialogAnswers.append(exportWith(false, true));
+    h.fake.dialogs->answerPicker(out);
+    h.fake.dialogs->answer(Button::Yes, "created - Open file ?");
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+
+    QCOMPARE(readFile(out), "," + root.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\nb.mp3\r\n \r\na.mp3\r\n");
+    QCOMPARE(h.fake.shell->opened, QStringList{out});
+    QCOMPARE(h.fake.dialogs->asked.first().kind, QStringLiteral("save"));
+    QCOMPARE(Get_Setting("UserExp", "swPath"), QStringLiteral("0"));
+    QCOMPARE(Get_Setting("UserExp", "subDirs"), QStringLiteral("1"));
+    QVERIFY(h.window->isEnabled());
+    QVERIFY(!h.window->ProgressBar1->isVisible());
+    QVERIFY(!h.window->ShaPallino->isVisible());
+    QVERIFY(h.window->LabStatus->text().contains("CSV Export    2/2"));
+    QVERIFY(h.fake.dialogs->allAnswered());
+}
+
+void ExportWindowTest::existingFile_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Yes replaces") << int(Button::Yes) << QByteArray() << true;
+    QTest::newRow("No appends") << int(Button::No) << QByteArray("old\r\n") << true;
+    QTest::newRow("Cancel leaves it") << int(Button::Cancel) << QByteArray("old\r\n") << false;
+}
+
+void ExportWindowTest::existingFile()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArray, before);
+    QFETCH(bool, written);
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/f";
+    QVERIFY(put(root + "/a.mp3"));
+    h.startOn(root);
+    const QString out = h.env.scratch() + "/out.csv";
+    QVERIFY(writeFile(out, "old\r\n"));
+    h.dialogAnswers.append(exportWith(false, false));
+    h.fake.dialogs->answerPicker(out);
+    h.fake.dialogs->answer(Button(answer), "already exists ... Replace ? (Press 'No' to append or 'Cancel' to quit)");
+    if (written)
+        h.fake.dialogs->answer(Button::No, "created - Open file ?");
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+    const QByteArray block = "," + root.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\na.mp3\r\n";
+    QCOMPARE(readFile(out), written ? before + block : before);
+    // Cancel saves no setting either.
+    QCOMPARE(Get_Setting("UserExp", "swTitle", "missing"), written ? QStringLiteral("0") : QStringLiteral("missing"));
+    QVERIFY(h.fake.shell->opened.isEmpty());
+    QVERIFY(h.fake.dialogs->allAnswered());
+}
+
+void ExportWindowTest::haltKeepsTheRowsWritten()
+{
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/many";
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(put(QStringLiteral("%1/d%2/t.mp3").arg(root).arg(i)));
+    h.startOn(root);
+    const QString out = h.env.scratch() + "/halt.csv";
+    h.dialogAnswers.append(exportWith(false, true));
+    h.fake.dialogs->answerPicker(out);
+    // The Stop window's button, pressed as soon as it shows.
+    QTimer poll;
+    bool pressed = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!pressed && top->objectName() == "frmStop" && top->isVisible()) {
+                pressed = true;
+                QTest::mouseClick(top->findChild<QPushButton*>("cmdStop"), Qt::LeftButton);
+            }
+    });
+    poll.start(0);
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+    poll.stop();
+    QVERIFY(pressed);
+    // The first file's row is written, then the run stops: no question, a red lamp.
+    const QList<QByteArray> lines = readFile(out).split('\n');
+    QCOMPARE(lines.size(), 7);
+    QVERIFY(lines.at(5).endsWith("t.mp3\r"));
+    QVERIFY(h.window->ShaPallino->styleSheet().contains("#ff0000"));
+    QVERIFY(h.window->isEnabled());
+    QVERIFY(h.fake.dialogs->allAnswered());
+    QCOMPARE(h.fake.dialogs->asked.size(), 1);
+}
+
+void ExportWindowTest::noMp3File()
+{
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/none";
+    QVERIFY(QDir().mkpath(root));
+    h.startOn(root);
+    const QString out = h.env.scratch() + "/none.csv";
+    h.dialogAnswers.append(exportWith(true, true));
+    h.fake.dialogs->answerPicker(out);
+    h.fake.dialogs->answer(Button::Ok, "Mp3 Files not found in Folder");
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+    QCOMPARE(readFile(out), "," + root.toUtf8()
+                                + "\r\n \r\nFolder,File,Artist,Title,Album,Year,Track,Genre,Description,Bitrate,"
+                                  "Frequency,Duration,File Lenght\r\n \r\n");
+    QCOMPARE(h.fake.dialogs->asked.last().message.icon, DialogService::Icon::Critical);
+    QVERIFY(h.fake.dialogs->allAnswered());
+}
+
+void ExportWindowTest::boxesFollowTheSettings()
+{
+    TestEnvironment env;
+    Save_Setting("UserExp", "swArtist", "0");
+    Save_Setting("UserExp", "subDirs", "0");
+    frmExp dialog;
+    QVERIFY(!dialog.chkArtist->isChecked());
+    QVERIFY(!dialog.chkSubDirs->isChecked());
+    QVERIFY(dialog.chkTitle->isChecked()); // missing key: checked
+    QVERIFY(dialog.chkFile->isChecked() && !dialog.chkFile->isEnabled());
+    QCOMPARE(dialog.captions().comment, QStringLiteral("Description"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral(" Vardel"));
+}
+
+void ExportWindowTest::headerInItalian()
+{
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/it";
+    QVERIFY(put(root + "/a.mp3"));
+    h.seedLanguage("IT");
+    Save_Setting("UserDef", "Path", root);
+    QVERIFY(h.start());
+    h.dialogAnswers.append([](QDialog& dialog) {
+        auto* exp = qobject_cast<frmExp*>(&dialog);
+        for (QCheckBox* box : exp->Frame1->findChildren<QCheckBox*>())
+            box->setChecked(box == exp->chkPath || box == exp->chkFile || box == exp->chkTitle || box == exp->chkBit
+                            || box == exp->chkLen);
+        return int(QDialog::Accepted);
+    });
+    const QString out = h.env.scratch() + "/it.csv";
+    h.fake.dialogs->answerPicker(out);
+    h.fake.dialogs->answer(Button::No);
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+    // The captions of the boxes in the catalogue's language; "File" and the bit-rate pair stay.
+    QCOMPARE(readFile(out).split('\n').at(2), QByteArray("Cartella,File,Titolo,Bitrate,Frequency,Lunghezza file\r"));
+}
+
+QTEST_MAIN(ExportWindowTest)
+#include "export_window_test.moc"
