@@ -1,9 +1,10 @@
 #include "cli/cli_command.h"
 
+#include "cli/edit_commands.h"
 #include "cli/tags_command.h"
 
 QList<CliCommand> cliCommands()
 {
     // A new command is one more entry here.
-    return {tagsCommand()};
+    return {tagsCommand(), nameCommand(), fillCommand()};
 }
