@@ -16,6 +16,8 @@
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
 #include "browse/ui/shown_name_delegate.h"
+#include "edit/ui/tag_batch.h"
+#include "edit/ui/undo_run.h"
 #include "order/ui/list_ordering.h"
 #include "tags/tag_component.h"
 
@@ -113,6 +115,8 @@ frmMain::frmMain(Platform& p) : platform(p)
     fileList = std::make_unique<FileListLoader>(*this);
     selection = std::make_unique<SelectionPanel>(*this);
     ordering = std::make_unique<ListOrdering>(*this);
+    batch = std::make_unique<TagBatch>(*this);
+    undo = std::make_unique<UndoRun>(*this);
     connectControls();
 
     qApp->installEventFilter(this);
@@ -437,11 +441,22 @@ void frmMain::connectControls()
 
 void frmMain::parkFocus() { cmdTrucco->setFocus(); }
 
-// Actions whose work belongs to the tag batch, the file operations, the preview
-// player and the About box; they are connected here so keys and menus already
-// reach them.
-void frmMain::cmdUndo_Click() {}
-void frmMain::cmdTag_Click() {}
+// Actions whose work belongs to the file operations, the preview player and the About
+// box; they are connected here so keys and menus already reach them.
+void frmMain::cmdUndo_Click()
+{
+    parkFocus();
+    undo->cmdUndo_Click();
+}
+
+void frmMain::cmdTag_Click()
+{
+    if (!cmdTag->isEnabled())
+        return;
+    parkFocus();
+    batch->cmdTag_Click();
+}
+
 void frmMain::SFRename_Click() {}
 void frmMain::SFDelete_Click() {}
 void frmMain::moveTo() {}

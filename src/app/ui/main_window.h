@@ -32,6 +32,8 @@ class SelectionPanel;
 class ListOrdering;
 class HelpViewer;
 class WindowGrowth;
+class TagBatch;
+class UndoRun;
 
 // The main window: every control by its object name, the key table, drops and the
 // shutdown. What the controls do lives in the controllers of each subsystem.
@@ -156,6 +158,8 @@ public:
     std::unique_ptr<FileListLoader> fileList;
     std::unique_ptr<SelectionPanel> selection;
     std::unique_ptr<ListOrdering> ordering;
+    std::unique_ptr<TagBatch> batch;
+    std::unique_ptr<UndoRun> undo;
 
     // Sort menu entries with their codes, in menu order.
     QList<QPair<QAction*, QString>> sortMenuEntries() const;
