@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace mp3fixture;
 using Button = DialogService::Button;
@@ -88,6 +89,8 @@ private Q_SLOTS:
     void aLongTitleIsKeptThroughSaveAll();
     void aRenameOntoAnExistingFileAsksFirst();
     void anUnreadableFileIsPassedOverInApplyToAll();
+    void haltStopsTheRunBeforeTheNextFile();
+    void undoPassesOverAFileThatIsGone();
 
 private:
     void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
@@ -365,6 +368,53 @@ void TagBatchTest::anUnreadableFileIsPassedOverInApplyToAll()
     QCOMPARE(filesOnDisk(), (QStringList{"a.mp3", "c.mp3"}));
     QCOMPARE(tagOf(path("c.mp3")).year, QStringLiteral("2002"));
     QVERIFY(h_->fake.dialogs->asked.last().message.text.contains("passed over"));
+}
+
+void TagBatchTest::haltStopsTheRunBeforeTheNextFile()
+{
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
+    const QByteArray second = readFile(path("b.mp3"));
+    const QByteArray third = readFile(path("c.mp3"));
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtYear", "2003");
+        click(d, "chkAllYea");
+        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
+        h_->fake.dialogs->answer(Button::Yes, "Quit Processing file(s) ?");
+        // The halt button is pressed while the run lets events run between files.
+        QTimer::singleShot(0, h_->window.get(), [this] {
+            QVERIFY(h_->window->cmdHalt->isVisible());
+            h_->window->cmdHalt->click();
+        });
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(tagOf(path("a.mp3")).year, QStringLiteral("2003"));
+    QCOMPARE(readFile(path("b.mp3")), second);
+    QCOMPARE(readFile(path("c.mp3")), third);
+    QCOMPARE(h_->window->ShaPallino->property("lamp").toString(), QStringLiteral("red"));
+    QVERIFY(!programState().StopRequested);
+}
+
+void TagBatchTest::undoPassesOverAFileThatIsGone()
+{
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}}, true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtTit", "Same");
+        click(d, "chkAllTit");
+        h_->fake.dialogs->answer(Button::Yes);
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("Same"));
+    QVERIFY(QFile::remove(path("a.mp3")));
+    h_->fake.dialogs->answer(Button::Yes, "Restore to previous");
+    h_->fake.dialogs->answer(Button::Ok, "a.mp3");
+    h_->window->cmdUndo_Click();
+    QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("B"));
+    QCOMPARE(filesOnDisk(), QStringList{"b.mp3"});
+    QVERIFY(!h_->window->cmdUndo->isEnabled());
 }
 
 QTEST_MAIN(TagBatchTest)
