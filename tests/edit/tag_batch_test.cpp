@@ -91,6 +91,7 @@ private Q_SLOTS:
     void anUnreadableFileIsPassedOverInApplyToAll();
     void haltStopsTheRunBeforeTheNextFile();
     void undoPassesOverAFileThatIsGone();
+    void separatorAndYearChecks();
 
 private:
     void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
@@ -415,6 +416,30 @@ void TagBatchTest::undoPassesOverAFileThatIsGone()
     QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("B"));
     QCOMPARE(filesOnDisk(), QStringList{"b.mp3"});
     QVERIFY(!h_->window->cmdUndo->isEnabled());
+}
+
+void TagBatchTest::separatorAndYearChecks()
+{
+    startWith({{"Band - Song.mp3", Tags{"Song", "Band"}}}, false);
+    const QByteArray before = readFile(path("Band - Song.mp3"));
+    h_->dialogAnswers.append([this](QDialog& d) {
+        // The first separator offered is guessed from the name.
+        [&] { QCOMPARE(child<QLineEdit>(d, "txtSep")->text(), QStringLiteral("-")); }();
+        composeFrom(d, {3, 6});
+        h_->fake.dialogs->answer(Button::Ok, QStringLiteral("Don't use the characters  \\/:*?\">"));
+        setText(d, "txtSep", "a/b");
+        h_->fake.dialogs->answer(Button::Ok, "Type a numeric value");
+        setText(d, "txtYear", "19x9");
+        [&] {
+            QCOMPARE(child<QLineEdit>(d, "txtSep")->text(), QString());
+            QCOMPARE(child<QPlainTextEdit>(d, "txtFile")->toPlainText(), QStringLiteral("Band Song"));
+        }();
+        click(d, "CmdCancel");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(readFile(path("Band - Song.mp3")), before);
+    QVERIFY(programState().Edit.DialogCancelled);
 }
 
 QTEST_MAIN(TagBatchTest)

@@ -738,7 +738,7 @@ void frmTagInfo::txtSep_Change()
     if (std::any_of(ed.NameSeparator.begin(), ed.NameSeparator.end(), [](QChar c) { return forbidden.contains(c); })) {
         platform_.dialogs->inform(QStringLiteral("Vardel"),
                                   Get_Message(1004, QStringLiteral("Don't use the characters"))
-                                      + QStringLiteral("  \\/:*?\"<>"));
+                                      + QStringLiteral("  \\/:*?\">"));
         txtSep->clear();
         return;
     }
