@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -19,6 +20,18 @@ QByteArray read(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+// The desktop's trash as a folder of the test.
+class FolderTrash : public QtFileOperations {
+public:
+    explicit FolderTrash(const QString& folder) : folder_(folder) { QDir().mkpath(folder); }
+    Outcome moveToTrash(const QString& path) override
+    {
+        return rename(path, QDir(folder_).filePath(QFileInfo(path).fileName()));
+    }
+
+private:
+    QString folder_;
+};
 } // namespace
 
 class FileRenameTest : public QObject {
@@ -108,6 +121,13 @@ void FileRenameTest::anExistingTargetIsAskedFor()
     QCOMPARE(int(unasked.result), int(RenameStep::Result::Failed));
     QVERIFY(unasked.message.contains("File exists"));
     QCOMPARE(read(b), QByteArray("B"));
+
+    // Yes: the file that had the name goes to the trash, never silently away.
+    FolderTrash trash(path("trash"));
+    QVERIFY(renameToBaseName(a, "b", trash, [](const QString&) { return true; }).done());
+    QCOMPARE(read(b), QByteArray("A"));
+    QVERIFY(!File_Exists(a));
+    QCOMPARE(read(path("trash/b.mp3")), QByteArray("B"));
 }
 
 void FileRenameTest::aMissingSourceIsReportedWithItsReason()
