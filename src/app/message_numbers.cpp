@@ -5,7 +5,9 @@ const QList<int>& knownMessageNumbers()
     // Grouped as the numbers run: 17-929 window texts, 998-1113 messages and shell
     // failures, 1901 About, 10001-10901 tag errors, tooltips and export texts.
     // Numbers from 20000 up are the program's own texts that no older number covers:
-    // 201xx reaching files and folders, 203xx the CSV export and the file search.
+    // 201xx reaching files and folders, 202xx tag editing and renaming (tag write errors
+    // in words, names that cannot be used, files passed over), 203xx the CSV export and
+    // the file search.
     static const QList<int> numbers{
         17,    50,    51,    61,    62,    63,    88,    100,   104,   106,   110,   115,
         141,   142,   143,   144,   190,   191,   192,   193,   194,   195,   196,   211,
@@ -21,7 +23,11 @@ const QList<int>& knownMessageNumbers()
         10001, 10002, 10101, 10112, 10119, 10121, 10130, 10140, 10141, 10203, 10204, 10208,
         10210, 10211, 10212, 10213, 10214, 10215, 10216, 10310, 10401, 10402, 10403, 10404,
         10405, 10406, 10407, 10408, 10409, 10410, 10412, 10413, 10901,
-        20001, 20101, 20102, 20300, 20301, 20310,
+        20001, 20101, 20102,
+        20200, 20201, 20202, 20203, 20204, 20205, 20206, 20207, 20208, 20209, 20210, 20211,
+        20212, 20213, 20214, 20215, 20216, 20217, 20218, 20219, 20220, 20221, 20222, 20223,
+        20224, 20225, 20226, 20227, 20228, 20229, 20230, 20240, 20241, 20242, 20243, 20244,
+        20245, 20246, 20247, 20248, 20249, 20250, 20300, 20301, 20310,
     };
     return numbers;
 }

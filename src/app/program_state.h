@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/edit_state.h"
 #include "tags/tag_info.h"
 
 #include <QString>
@@ -47,10 +48,15 @@ struct ProgramState {
     // Runs of later parts that the browsing reads.
     bool BatchRunning = false;
     bool NumberingRunning = false;
-    int UndoLast = -1;
     QString SaveFolder;
-    bool OptParName = false;
     bool SwTips = true;
+
+    // Tag-and-rename runs: what the batch, the tag dialog, the name rules and the
+    // numbering share, and what the last run changed, for Undo.
+    EditState Edit;
+    // Number of the last Undo entry; -1 when there is nothing to undo.
+    int UndoLast = -1;
+    QList<UndoEntry> UndoTable;
 };
 
 ProgramState& programState();

@@ -1,10 +1,11 @@
 #include "cli/cli_command.h"
 
 #include "cli/export_command.h"
+#include "cli/edit_commands.h"
 #include "cli/tags_command.h"
 
 QList<CliCommand> cliCommands()
 {
     // A new command is one more entry here.
-    return {tagsCommand(), exportCommand()};
+    return {tagsCommand(), nameCommand(), fillCommand(), exportCommand()};
 }

@@ -17,6 +17,8 @@
 #include "browse/ui/selection_panel.h"
 #include "browse/ui/shown_name_delegate.h"
 #include "export/ui/csv_export_controller.h"
+#include "edit/ui/tag_batch.h"
+#include "edit/ui/undo_run.h"
 #include "order/ui/list_ordering.h"
 #include "search/ui/file_search_controller.h"
 #include "tags/tag_component.h"
@@ -117,6 +119,8 @@ frmMain::frmMain(Platform& p) : platform(p)
     ordering = std::make_unique<ListOrdering>(*this);
     exporter = std::make_unique<CsvExportController>(*this);
     search = std::make_unique<FileSearchController>(*this);
+    batch = std::make_unique<TagBatch>(*this);
+    undo = std::make_unique<UndoRun>(*this);
     connectControls();
 
     qApp->installEventFilter(this);
@@ -445,11 +449,22 @@ void frmMain::connectControls()
 
 void frmMain::parkFocus() { cmdTrucco->setFocus(); }
 
-// Actions whose work belongs to the tag batch, the file operations, the preview
-// player and the About box; they are connected here so keys and menus already
-// reach them.
-void frmMain::cmdUndo_Click() {}
-void frmMain::cmdTag_Click() {}
+// Actions whose work belongs to the file operations, the preview player and the About
+// box; they are connected here so keys and menus already reach them.
+void frmMain::cmdUndo_Click()
+{
+    parkFocus();
+    undo->cmdUndo_Click();
+}
+
+void frmMain::cmdTag_Click()
+{
+    if (!cmdTag->isEnabled())
+        return;
+    parkFocus();
+    batch->cmdTag_Click();
+}
+
 void frmMain::SFRename_Click() {}
 void frmMain::SFDelete_Click() {}
 void frmMain::moveTo() {}

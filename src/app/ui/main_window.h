@@ -34,6 +34,8 @@ class HelpViewer;
 class WindowGrowth;
 class CsvExportController;
 class FileSearchController;
+class TagBatch;
+class UndoRun;
 
 // The main window: every control by its object name, the key table, drops and the
 // shutdown. What the controls do lives in the controllers of each subsystem.
@@ -160,6 +162,8 @@ public:
     std::unique_ptr<ListOrdering> ordering;
     std::unique_ptr<CsvExportController> exporter;
     std::unique_ptr<FileSearchController> search;
+    std::unique_ptr<TagBatch> batch;
+    std::unique_ptr<UndoRun> undo;
 
     // Sort menu entries with their codes, in menu order.
     QList<QPair<QAction*, QString>> sortMenuEntries() const;

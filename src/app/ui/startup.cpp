@@ -200,7 +200,7 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     // 14. to 16.
     Apply_Texts(*w);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    st.OptParName = Get_Setting_Bool(UserDef, QStringLiteral("OptParName"), false);
+    st.Edit.ComposeNames = Get_Setting_Bool(UserDef, QStringLiteral("OptParName"), false);
     st.SwTips = Get_Setting_Bool(UserDef, QStringLiteral("SWTIPS"), true);
     Apply_Tooltips(*w, st.SwTips);
 

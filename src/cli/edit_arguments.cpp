@@ -1,0 +1,109 @@
+#include "cli/edit_arguments.h"
+
+#include "browse/folder_scan.h"
+#include "platform/native_path.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+std::optional<NameRows> rowsFromLetters(const QString& letters)
+{
+    NameRows rows;
+    std::array<bool, NameParameterCount> placed{};
+    int slot = 0;
+    for (const QString& part : letters.split(u',')) {
+        const QString letter = part.trimmed().toUpper();
+        if (letter.size() != 1)
+            return std::nullopt;
+        const auto at = std::find(NameParameterLetters.begin(), NameParameterLetters.end(), letter.at(0).unicode());
+        if (at == NameParameterLetters.end())
+            return std::nullopt;
+        const size_t i = size_t(at - NameParameterLetters.begin());
+        if (placed[i])
+            return std::nullopt;
+        placed[i] = true;
+        rows.ticked[i] = true;
+        rows.slot[i] = ++slot;
+    }
+    // The rows not named keep the slots below, in their own order.
+    for (size_t i = 0; i < placed.size(); ++i)
+        if (!placed[i])
+            rows.slot[i] = ++slot;
+    return rows;
+}
+
+std::optional<EditArguments> parseEditArguments(const QString& command, const QStringList& arguments,
+                                                QTextStream& err)
+{
+    EditArguments parsed;
+    const QString prefix = QStringLiteral("vardel-cli ") + command + QStringLiteral(": ");
+    const QString tryHelp = QStringLiteral("Try 'vardel-cli ") + command + QStringLiteral(" --help'.\n");
+    auto usage = [&](const QString& text) -> std::optional<EditArguments> {
+        err << prefix << text << "\n" << tryHelp;
+        return std::nullopt;
+    };
+    bool optionsEnd = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return arguments.at(++i);
+        };
+        if (optionsEnd || !a.startsWith(u'-') || a.size() == 1) {
+            parsed.paths.append(a);
+        } else if (a == QLatin1String("--")) {
+            optionsEnd = true;
+        } else if (a == QLatin1String("--help")) {
+            parsed.help = true;
+            return parsed;
+        } else if (a == QLatin1String("--apply")) {
+            parsed.apply = true;
+        } else if (a == QLatin1String("--pattern")) {
+            parsed.pattern = value();
+            if (!parsed.pattern)
+                return usage(QStringLiteral("--pattern needs a value"));
+        } else if (a == QLatin1String("--rows")) {
+            const std::optional<QString> letters = value();
+            if (!letters)
+                return usage(QStringLiteral("--rows needs a value"));
+            parsed.rows = rowsFromLetters(*letters);
+            if (!parsed.rows)
+                return usage(QStringLiteral("--rows takes letters G, Y, A, B, K, T, each once, separated by commas"));
+        } else if (a == QLatin1String("--sep")) {
+            parsed.separator = value();
+            if (!parsed.separator)
+                return usage(QStringLiteral("--sep needs a value"));
+        } else {
+            return usage(QStringLiteral("unknown option ") + a);
+        }
+    }
+    if (parsed.pattern.has_value() == parsed.rows.has_value())
+        return usage(QStringLiteral("give either --pattern or --rows"));
+    if (parsed.paths.isEmpty())
+        return usage(QStringLiteral("no PATH given"));
+    return parsed;
+}
+
+QStringList mp3FilesOf(const QString& path, QString* problem)
+{
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0) {
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    if (!S_ISDIR(st.st_mode))
+        return {path};
+    ScanHooks hooks;
+    hooks.unreadable = [problem](const QString&, const QString& reason) { *problem = reason; };
+    colFiles scan;
+    scan.LoadFiles(path, QStringLiteral("*.mp3"), false, hooks);
+    QStringList files;
+    for (const clsFile& f : scan.items())
+        files.append(f.sFilename);
+    std::sort(files.begin(), files.end());
+    return files;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "edit/name_parameters.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <optional>
+
+// The arguments `name` and `fill` share: a pattern or rows, a separator, --apply and
+// the paths.
+struct EditArguments {
+    std::optional<QString> pattern;
+    std::optional<NameRows> rows;   // ticks and slots from --rows; values filled per file
+    std::optional<QString> separator;
+    bool apply = false;
+    bool help = false;
+    QStringList paths;
+};
+
+// Parses `arguments` for `command`; nothing (after a message on `err`) on a usage error.
+std::optional<EditArguments> parseEditArguments(const QString& command, const QStringList& arguments,
+                                                QTextStream& err);
+
+// The MP3 files a PATH stands for: the file itself, or a folder's files ending in .mp3
+// (any letter case), not walking subfolders, in name order. `problem` receives the
+// reason when the path cannot be used.
+QStringList mp3FilesOf(const QString& path, QString* problem);
+
+// Rows ticked in the order of "A,T" (letters G Y A B K T), slots from the top down.
+std::optional<NameRows> rowsFromLetters(const QString& letters);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "cli/cli_command.h"
+
+// `vardel-cli name`: new file names from tags; `vardel-cli fill`: tags from file names.
+CliCommand nameCommand();
+CliCommand fillCommand();

@@ -1,0 +1,90 @@
+#include "edit/file_rename.h"
+
+#include "browse/path_split.h"
+#include "edit/edit_messages.h"
+#include "platform/file_operations.h"
+#include "platform/native_path.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+bool statOf(const QString& path, struct stat& st) { return ::stat(nativePath(path).constData(), &st) == 0; }
+
+bool entryThere(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(nativePath(path).constData(), &st) == 0;
+}
+
+// Two names of one file: a change of letter case on a file system that ignores it.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return statOf(a, sa) && statOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+RenameStep failed(const QString& from, const QString& to, const QString& reason)
+{
+    return {RenameStep::Result::Failed, renameFailedText(from, to, reason), reason};
+}
+
+} // namespace
+
+bool File_Exists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    struct stat st {};
+    return statOf(path, st) && S_ISREG(st.st_mode);
+}
+
+QString pathForBaseName(const QString& oldPath, const QString& newBaseName)
+{
+    const QString name = Split_Name(oldPath);
+    return joinPath(Split_Folder(oldPath).value_or(QString()), newBaseName + name.right(4));
+}
+
+FileNameProblem baseNameProblem(const QString& oldPath, const QString& newBaseName)
+{
+    if (newBaseName.trimmed().isEmpty())
+        return FileNameProblem::Empty;
+    const FileNameProblem base = fileNameProblem(newBaseName);
+    if (base != FileNameProblem::None)
+        return base;
+    return fileNameProblem(Split_Name(pathForBaseName(oldPath, newBaseName)));
+}
+
+RenameStep Rename_File(const QString& oldPath, const QString& newPath, FileOperations& files,
+                       const ReplaceQuestion& askReplace)
+{
+    if (!File_Exists(oldPath))
+        return failed(oldPath, newPath, QStringLiteral("No such file or directory"));
+    if (entryThere(newPath) && !sameFile(oldPath, newPath)) {
+        if (!askReplace)
+            return failed(oldPath, newPath, QStringLiteral("File exists"));
+        if (!askReplace(newPath))
+            return {RenameStep::Result::Declined, {}, {}};
+        const FileOperations::Outcome trashed = files.moveToTrash(newPath);
+        if (!trashed.ok)
+            return failed(oldPath, newPath, trashed.error);
+    }
+    const FileOperations::Outcome renamed = files.rename(oldPath, newPath);
+    if (!renamed.ok)
+        return failed(oldPath, newPath, renamed.error);
+    return {RenameStep::Result::Renamed, {}, {}};
+}
+
+RenameStep renameToBaseName(const QString& oldPathGiven, const QString& newBaseName, FileOperations& files,
+                            const ReplaceQuestion& askReplace, QString* newPath)
+{
+    // A copy: the caller may receive the new path into the very string it passed.
+    const QString oldPath = oldPathGiven;
+    const FileNameProblem problem = baseNameProblem(oldPath, newBaseName);
+    if (problem != FileNameProblem::None)
+        return {RenameStep::Result::Refused, nameRefusedText(newBaseName, problem), fileNameProblemText(problem)};
+    const QString target = pathForBaseName(oldPath, newBaseName);
+    if (newPath)
+        *newPath = target;
+    return Rename_File(oldPath, target, files, askReplace);
+}

@@ -1,0 +1,347 @@
+#include "edit/ui/tag_batch.h"
+
+#include "app/message_catalogue.h"
+#include "app/program_state.h"
+#include "app/settings_store.h"
+#include "app/ui/main_window.h"
+#include "browse/drives.h"
+#include "browse/path_split.h"
+#include "browse/ui/drive_list_box.h"
+#include "browse/ui/file_list_rows.h"
+#include "browse/ui/folder_list_box.h"
+#include "browse/ui/navigation.h"
+#include "browse/ui/selection_panel.h"
+#include "edit/edit_messages.h"
+#include "edit/file_rename.h"
+#include "edit/undo_table.h"
+#include "edit/ui/tag_rename_dialog.h"
+#include "platform/native_path.h"
+#include "tags/tag_component.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+void letEventsRun() { QCoreApplication::processEvents(); }
+const QString Blanks7 = QStringLiteral("       ");
+} // namespace
+
+TagBatch::TagBatch(frmMain& window) : w(window)
+{
+    QObject::connect(w.mnuTag, &QAction::triggered, &w, [this] { mnuTag_Click(); });
+    QObject::connect(w.cmdTagSmall, &QPushButton::clicked, &w, [this] { mnuTag_Click(); });
+    QObject::connect(w.cmdHalt, &QPushButton::clicked, &w, [this] { cmdHalt_Click(); });
+}
+
+void TagBatch::cmdTag_Click()
+{
+    ProgramState& st = programState();
+    emptyUndoTable();
+    Enable_Controls(false);
+    st.Edit.ApplyToAll = false;
+    st.StopRequested = false;
+    Converti_File(QString(), false, false);
+    if ((!st.Edit.DialogCancelled || st.SelectedCount > 1) && st.Edit.FilesRenamed)
+        w.navigation->cmdRefr_Click();
+    // The For All Files boxes start unticked in the next run.
+    for (const char* key : {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"})
+        Save_Setting(QStringLiteral("UserDef"), QString::fromLatin1(key), QStringLiteral("0"));
+    Enable_Controls(true);
+    if (filesHandled_ < 2)
+        w.ListInput->setFocus();
+}
+
+void TagBatch::mnuTag_Click()
+{
+    ProgramState& st = programState();
+    if (st.CurrentFileName.isEmpty() || !w.cmdTagSmall->isEnabled())
+        return;
+    Enable_Controls(false);
+    st.StopRequested = false;
+    st.Edit.ApplyToAll = false;
+    Converti_File(joinPath(st.CurrentFolder, st.CurrentFileName), false, false);
+    if (st.Edit.DialogCancelled || !st.Edit.FilesRenamed)
+        w.selection->ListInput_Click();
+    else
+        w.navigation->cmdRefr_Click();
+    w.ListInput->setFocus();
+}
+
+void TagBatch::cmdHalt_Click()
+{
+    const DialogService::Button answer = w.platform.dialogs->ask(DialogService::Message{
+        QStringLiteral("Vardel"), Get_Message(1017, QStringLiteral("Quit Processing file(s) ?")),
+        {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
+        DialogService::Icon::Question});
+    if (answer != DialogService::Button::Yes)
+        return;
+    programState().StopRequested = true;
+    showLamp(Lamp::Red);
+    Enable_Controls(true);
+}
+
+void TagBatch::Enable_Controls(bool enabled)
+{
+    static bool waiting = false;
+    for (QWidget* c : std::initializer_list<QWidget*>{w.CboURL, w.Dir1, w.Drive1, w.cmdRefr, w.cmdUp, w.cmdDir, w.cmdClear,
+                                                      w.cmdAbout, w.cmdHelp, w.chkAll, w.FraPlayer, w.cmdTag, w.cmdSort})
+        c->setEnabled(enabled);
+    if (programState().SelectedCount > 1)
+        w.cmdNumera->setEnabled(enabled);
+    if (enabled) {
+        w.ListInput->setVisible(true);
+        w.ListInput->setEnabled(true);
+    }
+    if (!enabled && !waiting) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        waiting = true;
+    } else if (enabled && waiting) {
+        QApplication::restoreOverrideCursor();
+        waiting = false;
+    }
+    letEventsRun();
+}
+
+void TagBatch::showLamp(Lamp colour)
+{
+    const char* names[] = {"yellow", "green", "red"};
+    const char* css[] = {"#ffff00", "#00c000", "#ff0000"};
+    const int i = int(colour);
+    w.ShaPallino->setProperty("lamp", QString::fromLatin1(names[i]));
+    w.ShaPallino->setStyleSheet(QStringLiteral("QWidget { background: %1; border-radius: 7px; }").arg(QLatin1String(css[i])));
+    w.ShaPallino->show();
+}
+
+void TagBatch::Converti_File(const QString& file, bool numberNames, bool numberTracks)
+{
+    ProgramState& st = programState();
+    EditState& ed = st.Edit;
+    // 1.
+    ed.FilesRenamed = false;
+    ed.ForAll = ForAllValues{};
+    ed.PassedOver.clear();
+    st.EventsEnabled = true;
+    st.SelectedCount = 0;
+    ed.ProcessedCount = 0;
+    filesHandled_ = 0;
+    // 2. and 3.
+    if (!file.isEmpty())
+        w.selection->Fill_Info_Panel(file);
+    st.RestartMode = false;
+    letEventsRun();
+    const QList<bool> checks = w.rows->checkMarks();
+    const bool anyChecked = checks.contains(true);
+    if (!file.isEmpty() || !anyChecked) {
+        // 4. One file, in single-file mode.
+        emptyUndoTable();
+        Tratta_File(file.isEmpty() ? st.CurrentFilePath : file, numberNames, numberTracks);
+    } else {
+        // 5.
+        w.selection->Clear_Info();
+        int first = 0;
+        for (int i = 0; i < checks.size(); ++i) {
+            if (checks[i]) {
+                ++st.SelectedCount;
+                if (first == 0)
+                    first = i + 1;
+            }
+        }
+        if (st.SelectedCount > 1) {
+            for (QWidget* b : std::initializer_list<QWidget*>{w.cmdTag, w.cmdNumera, w.cmdSort, w.cmdExp})
+                b->setEnabled(false);
+            w.ProgressBar1->setMaximum(st.SelectedCount);
+            w.ProgressBar1->show();
+        }
+        if (first > 0) {
+            batchRow_ = first;
+            st.CurrentFileName = w.rows->names().value(first - 1);
+            Tratta_File(joinPath(st.CurrentFolder, st.CurrentFileName), numberNames, numberTracks);
+        }
+    }
+    // 6.
+    letEventsRun();
+    w.ProgressBar1->setValue(0);
+    w.ProgressBar1->hide();
+    w.cmdHalt->hide();
+    w.cmdExp->setEnabled(true);
+}
+
+void TagBatch::Tratta_File(const QString& path, bool numberNames, bool numberTracks)
+{
+    ProgramState& st = programState();
+    EditState& ed = st.Edit;
+    st.CurrentFilePath = path;
+    showLamp(Lamp::Yellow);
+    for (;;) {
+        // 1.
+        if (st.StopRequested || st.RestartMode)
+            return stop();
+        // 2.
+        const QString folder = Split_Folder(st.CurrentFilePath).value_or(st.CurrentFolder);
+        if (!w.platform.files->canWriteFolder(folder)) {
+            // The volume stands where the drive letter was.
+            w.platform.dialogs->inform(QStringLiteral("Vardel"),
+                                       Get_Message(1103, QStringLiteral("ERROR : Access denied to Disk"))
+                                           + QStringLiteral(" (") + driveTextOf(w.platform.volumes->volumes(), folder)
+                                           + u')',
+                                       DialogService::Icon::Critical);
+            return stop();
+        }
+        // 3. From here a failing step is skipped.
+        w.parkFocus();
+        ed.DialogCancelled = false;
+        ed.BatchQuit = false;
+        // 4.
+        const QString name = Split_Name(st.CurrentFilePath);
+        QString oldBase = name.left(name.size() - 4);
+        while (oldBase.startsWith(u' '))
+            oldBase.remove(0, 1);
+        ed.NewName = oldBase;
+        // 5.
+        w.LabStatus->setText(Blanks7 + shownPath(st.CurrentFileName));
+        letEventsRun();
+        // 6. The numbering run has its own steps here.
+        const bool numbering = numberNames || numberTracks;
+        // 7.
+        bool dialogShown = false;
+        bool skip = false;
+        if (!numbering) {
+            if (st.StopRequested || st.RestartMode) {
+                skip = true;
+            } else {
+                letEventsRun();
+                dialogShown = !ed.ApplyToAll;
+                frmTagInfo::Hooks hooks;
+                hooks.enableUndo = [this] { w.cmdUndo->setEnabled(true); };
+                hooks.showHalt = [this] { w.cmdHalt->show(); };
+                hooks.runModal = w.runModal;
+                {
+                    frmTagInfo dialog(w.platform, *w.EzyID3Pro1, hooks, &w);
+                    dialog.run();
+                }
+                ++filesHandled_;
+                if (ed.DialogCancelled) {
+                    w.mnuTag->setEnabled(false);
+                    for (QWidget* b : std::initializer_list<QWidget*>{w.cmdTag, w.cmdTagSmall, w.CmdPlay, w.cmdNumera,
+                                                                      w.cmdSort})
+                        b->setEnabled(false);
+                    if (ed.BatchQuit)
+                        return stop();
+                    skip = true;
+                }
+                letEventsRun();
+            }
+        }
+        // 8.
+        if (!skip && ed.NewName != oldBase)
+            renameCurrentFile(oldBase, dialogShown);
+        // 9. Next file.
+        ++ed.ProcessedCount;
+        w.ProgressBar1->setValue(ed.ProcessedCount);
+        if (st.SelectedCount > 1)
+            w.ProgressBar1->show();
+        showLamp(Lamp::Green);
+        st.BatchRunning = true;
+        // 10.
+        if (ed.ProcessedCount >= st.SelectedCount)
+            return finishRun();
+        // 11.
+        const QList<bool> checks = w.rows->checkMarks();
+        int next = 0;
+        for (int i = batchRow_; i < checks.size(); ++i) {
+            if (checks[i]) {
+                next = i + 1;
+                break;
+            }
+        }
+        if (next == 0) {
+            st.BatchRunning = false;
+            tellPassedOver();
+            return;
+        }
+        w.rows->setCurrentRow(next);
+        st.CurrentFileName = w.rows->names().value(next - 1);
+        st.CurrentFilePath = joinPath(st.CurrentFolder, st.CurrentFileName);
+        batchRow_ = next;
+    }
+}
+
+void TagBatch::renameCurrentFile(const QString& oldBase, bool dialogShown)
+{
+    ProgramState& st = programState();
+    EditState& ed = st.Edit;
+    const QString oldPath = st.CurrentFilePath;
+    // The tag component and the preview player let go of the file first.
+    if (MediaPlayer* player = w.platform.previewPlayer.get(); player && player->fileName() == oldPath) {
+        if (player->playState() == MediaPlayer::Playing)
+            player->stop();
+        player->setFileName(QString());
+    }
+    w.EzyID3Pro1->SetFile(QString());
+    w.EzyID3Pro1->Release();
+    w.LabStatus->setText(Blanks7 + shownPath(oldBase) + QStringLiteral("  -->  ") + shownPath(ed.NewName));
+    w.LabStatus->repaint();
+    letEventsRun();
+    const ReplaceQuestion ask = [this](const QString& target) {
+        return w.platform.dialogs->ask(DialogService::Message{
+                   QStringLiteral("Vardel"), replaceQuestionText(target),
+                   {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
+                   DialogService::Icon::Question})
+            == DialogService::Button::Yes;
+    };
+    QString newPath;
+    const RenameStep step = renameToBaseName(oldPath, ed.NewName, *w.platform.files, ask, &newPath);
+    if (step.done()) {
+        ed.FilesRenamed = true;
+        ed.RenamedPath = newPath;
+        if (UndoEntry* entry = currentUndoEntry(); entry && entry->newPath == oldPath)
+            entry->newPath = newPath;
+    } else if (!step.message.isEmpty()) {
+        if (dialogShown)
+            w.platform.dialogs->inform(QStringLiteral("Vardel"), step.message, DialogService::Icon::Warning);
+        else
+            ed.PassedOver.append(shownPath(Split_Name(oldPath)) + QStringLiteral(": ") + step.reason);
+    }
+    letEventsRun();
+}
+
+void TagBatch::finishRun()
+{
+    ProgramState& st = programState();
+    w.chkAll->setChecked(false);
+    w.selection->chkAll_Click();
+    letEventsRun();
+    Enable_Controls(true);
+    w.selection->ListInput_Click();
+    showLamp(Lamp::Green);
+    letEventsRun();
+    st.BatchRunning = false;
+    tellPassedOver();
+}
+
+void TagBatch::stop()
+{
+    ProgramState& st = programState();
+    Enable_Controls(true);
+    st.StopRequested = false;
+    st.BatchRunning = false;
+    st.EventsEnabled = true;
+    showLamp(Lamp::Red);
+    tellPassedOver();
+}
+
+void TagBatch::tellPassedOver()
+{
+    EditState& ed = programState().Edit;
+    if (ed.PassedOver.isEmpty())
+        return;
+    const QStringList lines = ed.PassedOver;
+    ed.PassedOver.clear();
+    w.platform.dialogs->inform(QStringLiteral("Vardel"), passedOverText(lines), DialogService::Icon::Warning);
+}

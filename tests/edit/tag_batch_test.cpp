@@ -1,0 +1,446 @@
+#include "app/program_state.h"
+#include "browse/ui/file_list_rows.h"
+#include "platform/qt/qt_file_operations.h"
+#include "support/main_window_harness.h"
+#include "support/mp3_fixture.h"
+#include "tags/read_tag.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace mp3fixture;
+using Button = DialogService::Button;
+
+namespace {
+
+// Creating a file in a folder is refused: permission bits do not stop root, who runs
+// the tests in CI, so the refusal comes from the file operations.
+class NoWriteFileOperations : public QtFileOperations {
+public:
+    bool canWriteFolder(const QString&) override { return false; }
+};
+
+TagInfo tagOf(const QString& path)
+{
+    TagInfo info;
+    if (!readTagInfo(path, info))
+        info.title = QStringLiteral("<unreadable>");
+    return info;
+}
+
+template <typename W>
+W* child(QDialog& d, const char* name)
+{
+    W* w = d.findChild<W*>(QString::fromLatin1(name));
+    if (!w)
+        QTest::qFail(qPrintable(QStringLiteral("no control ") + QLatin1String(name)), __FILE__, __LINE__);
+    return w;
+}
+
+void setText(QDialog& d, const char* box, const QString& text)
+{
+    QLineEdit* e = child<QLineEdit>(d, box);
+    e->setText(text);
+}
+
+void click(QDialog& d, const char* name) { child<QAbstractButton>(d, name)->click(); }
+
+int save(QDialog& d)
+{
+    click(d, "cmdSave");
+    return d.result();
+}
+
+// Chooses "Create filenames from:" with the rows of `params` (1 genre … 6 title) ticked,
+// separated by " - ".
+void composeFrom(QDialog& d, const QList<int>& params)
+{
+    click(d, "OptParName");
+    for (int p = 1; p <= 6; ++p) {
+        QCheckBox* box = child<QCheckBox>(d, QByteArray("chkPar(" + QByteArray::number(p) + ")").constData());
+        if (box->isChecked() != params.contains(p))
+            box->click();
+    }
+    setText(d, "txtSep", " - ");
+}
+
+} // namespace
+
+class TagBatchTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void singleFileSaveWithRename();
+    void saveAllAfterForAllFilesOnTheTitle();
+    void cancelInTheSecondOfThree();
+    void quitInTheSecond();
+    void aChangeOfCaseOnly();
+    void aReadOnlyFolderStopsWithMessage1103();
+    void undoRestoresThreeTagsAndOneName();
+    void aComposedNameWithASlashKeepsTheFileAndTheRunGoesOn();
+    void aLongTitleIsKeptThroughSaveAll();
+    void aRenameOntoAnExistingFileAsksFirst();
+    void anUnreadableFileIsPassedOverInApplyToAll();
+    void haltStopsTheRunBeforeTheNextFile();
+    void undoPassesOverAFileThatIsGone();
+    void separatorAndYearChecks();
+
+private:
+    void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
+    QString path(const QString& name) const { return QDir(folder_).filePath(name); }
+    QStringList filesOnDisk() const { return QDir(folder_).entryList(QDir::Files, QDir::Name); }
+
+    std::unique_ptr<MainWindowHarness> h_;
+    QString folder_;
+};
+
+void TagBatchTest::init()
+{
+    h_ = std::make_unique<MainWindowHarness>();
+    folder_ = h_->env.scratch() + "/music";
+    QVERIFY(QDir().mkpath(folder_));
+}
+
+void TagBatchTest::cleanup()
+{
+    QVERIFY2(h_->fake.dialogs->allAnswered(), "a queued answer was not asked for");
+    QVERIFY2(h_->dialogAnswers.isEmpty(), "a tag dialog that was expected did not open");
+    h_.reset();
+}
+
+void TagBatchTest::startWith(const QList<QPair<QString, Tags>>& files, bool checkAll)
+{
+    for (const auto& [name, tags] : files)
+        QVERIFY(writeMp3(path(name), tags));
+    h_->startOn(folder_);
+    QCOMPARE(h_->rows().size(), files.size());
+    h_->clickRow(0);
+    if (checkAll)
+        h_->window->rows->rewrite(h_->window->rows->names(), QList<bool>(files.size(), true));
+}
+
+void TagBatchTest::singleFileSaveWithRename()
+{
+    startWith({{"old name.mp3", Tags{"Song", "Band", "Disc", "1999"}}}, false);
+    QVERIFY(!h_->window->cmdUndo->isEnabled());
+    h_->dialogAnswers.append([](QDialog& d) {
+        // Single-file mode: no Save All, no Quit, the For All Files boxes disabled.
+        [&] {
+            QVERIFY(child<QPushButton>(d, "cmdSaveAll")->isHidden());
+            QVERIFY(child<QPushButton>(d, "cmdAbort")->isHidden());
+            QVERIFY(!child<QCheckBox>(d, "chkAllTit")->isEnabled());
+            QCOMPARE(child<QLineEdit>(d, "txtTit")->text(), QStringLiteral("Song"));
+        }();
+        setText(d, "txtTit", "New Song");
+        composeFrom(d, {3, 6});
+        [&] { QCOMPARE(child<QPlainTextEdit>(d, "txtFile")->toPlainText(), QStringLiteral("Band - New Song")); }();
+        return save(d);
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), QStringList{"Band - New Song.mp3"});
+    QCOMPARE(tagOf(path("Band - New Song.mp3")).title, QStringLiteral("New Song"));
+    QCOMPARE(tagOf(path("Band - New Song.mp3")).album, QStringLiteral("Disc"));
+    QCOMPARE(h_->rows(), QStringList{"Band - New Song.mp3"});
+    QVERIFY(h_->window->cmdUndo->isEnabled());
+    QCOMPARE(h_->window->ShaPallino->property("lamp").toString(), QStringLiteral("green"));
+}
+
+void TagBatchTest::saveAllAfterForAllFilesOnTheTitle()
+{
+    startWith({{"a.mp3", Tags{"A", "X"}}, {"b.mp3", Tags{"B", "Y"}}, {"c.mp3", Tags{"C", "Z"}}}, true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        [&] {
+            QVERIFY(!child<QPushButton>(d, "cmdSaveAll")->isHidden());
+            QVERIFY(!child<QPushButton>(d, "cmdSaveAll")->isEnabled());
+        }();
+        setText(d, "txtTit", "Same");
+        click(d, "chkAllTit");
+        [&] { QVERIFY(child<QPushButton>(d, "cmdSaveAll")->isEnabled()); }();
+        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    const QStringList artists{"X", "Y", "Z"};
+    const QStringList names{"a.mp3", "b.mp3", "c.mp3"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(tagOf(path(names[i])).title, QStringLiteral("Same"));
+        QCOMPARE(tagOf(path(names[i])).artist, artists[i]);
+    }
+    QVERIFY(h_->checkedRows().isEmpty());
+    QVERIFY(h_->window->cmdHalt->isHidden());
+    QCOMPARE(programState().UndoLast, 2);
+}
+
+void TagBatchTest::cancelInTheSecondOfThree()
+{
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
+    const QByteArray second = readFile(path("b.mp3"));
+    h_->dialogAnswers.append([](QDialog& d) {
+        setText(d, "txtTit", "A2");
+        return save(d);
+    });
+    h_->dialogAnswers.append([](QDialog& d) {
+        setText(d, "txtTit", "B2");
+        click(d, "CmdCancel");
+        return d.result();
+    });
+    h_->dialogAnswers.append([](QDialog& d) {
+        [&] { QCOMPARE(child<QLineEdit>(d, "txtName")->text(), QStringLiteral("c.mp3")); }();
+        setText(d, "txtTit", "C2");
+        return save(d);
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(tagOf(path("a.mp3")).title, QStringLiteral("A2"));
+    QCOMPARE(readFile(path("b.mp3")), second);
+    QCOMPARE(tagOf(path("c.mp3")).title, QStringLiteral("C2"));
+}
+
+void TagBatchTest::quitInTheSecond()
+{
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
+    const QByteArray third = readFile(path("c.mp3"));
+    h_->dialogAnswers.append([](QDialog& d) {
+        setText(d, "txtTit", "A2");
+        return save(d);
+    });
+    h_->dialogAnswers.append([](QDialog& d) {
+        [&] { QVERIFY(!child<QPushButton>(d, "cmdAbort")->isHidden()); }();
+        click(d, "cmdAbort");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(tagOf(path("a.mp3")).title, QStringLiteral("A2"));
+    QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("B"));
+    QCOMPARE(readFile(path("c.mp3")), third);
+    QCOMPARE(h_->window->ShaPallino->property("lamp").toString(), QStringLiteral("red"));
+    QVERIFY(h_->window->cmdRefr->isEnabled());
+    QVERIFY(!programState().StopRequested);
+}
+
+void TagBatchTest::aChangeOfCaseOnly()
+{
+    startWith({{"song.mp3", Tags{"Song"}}}, false);
+    h_->dialogAnswers.append([](QDialog& d) {
+        composeFrom(d, {6});
+        return save(d);
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), QStringList{"Song.mp3"});
+    QCOMPARE(h_->rows(), QStringList{"Song.mp3"});
+}
+
+void TagBatchTest::aReadOnlyFolderStopsWithMessage1103()
+{
+    h_->fake.platform.files = std::make_unique<NoWriteFileOperations>();
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}}, true);
+    const QByteArray before = readFile(path("a.mp3"));
+    // The folder's volume stands where the drive letter was.
+    h_->fake.dialogs->answer(Button::Ok, "ERROR : Access denied to Disk (/");
+    h_->window->cmdTag_Click();
+    QCOMPARE(readFile(path("a.mp3")), before);
+    QCOMPARE(h_->window->ShaPallino->property("lamp").toString(), QStringLiteral("red"));
+    QVERIFY(h_->window->cmdRefr->isEnabled());
+}
+
+void TagBatchTest::undoRestoresThreeTagsAndOneName()
+{
+    startWith({{"a.mp3", Tags{"A", "X", "", "1990", "", "Rock", 3}}, {"b.mp3", Tags{"B", "Y"}},
+               {"c.mp3", Tags{"C", "Z"}}},
+              true);
+    h_->dialogAnswers.append([](QDialog& d) {
+        setText(d, "txtTit", "First");
+        setText(d, "txtYear", "2020");
+        composeFrom(d, {6});
+        return save(d);
+    });
+    for (const char* title : {"Second", "Third"}) {
+        h_->dialogAnswers.append([title](QDialog& d) {
+            // The name rule of the first file is offered again: this one keeps its name.
+            click(d, "OptStdName");
+            setText(d, "txtTit", QString::fromLatin1(title));
+            return save(d);
+        });
+    }
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), (QStringList{"First.mp3", "b.mp3", "c.mp3"}));
+    QCOMPARE(tagOf(path("c.mp3")).title, QStringLiteral("Third"));
+    QVERIFY(h_->window->cmdUndo->isEnabled());
+
+    h_->fake.dialogs->answer(Button::Yes, "Restore to previous Id3Tag info and filename(s) ...");
+    h_->window->cmdUndo_Click();
+    QCOMPARE(filesOnDisk(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+    const TagInfo a = tagOf(path("a.mp3"));
+    QCOMPARE(a.title, QStringLiteral("A"));
+    QCOMPARE(a.year, QStringLiteral("1990"));
+    QCOMPARE(a.genre, QStringLiteral("Rock"));
+    QCOMPARE(a.track, QStringLiteral("3"));
+    QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("B"));
+    QCOMPARE(tagOf(path("c.mp3")).title, QStringLiteral("C"));
+    QVERIFY(!h_->window->cmdUndo->isEnabled());
+    QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+}
+
+void TagBatchTest::aComposedNameWithASlashKeepsTheFileAndTheRunGoesOn()
+{
+    startWith({{"a.mp3", Tags{"Song", "AC/DC"}}, {"b.mp3", Tags{"Other", "Band"}}}, true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtTit", "Song 2");
+        composeFrom(d, {3, 6});
+        h_->fake.dialogs->answer(Button::Ok, "AC/DC - Song 2");
+        return save(d);
+    });
+    h_->dialogAnswers.append([](QDialog& d) { return save(d); });
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), (QStringList{"Band - Other.mp3", "a.mp3"}));
+    QCOMPARE(tagOf(path("a.mp3")).title, QStringLiteral("Song 2"));
+    const QString reason = h_->fake.dialogs->asked.last().message.text;
+    QVERIFY2(reason.contains("\"/\""), qPrintable(reason));
+    QVERIFY(!QDir(h_->env.scratch() + "/music/AC").exists());
+}
+
+void TagBatchTest::aLongTitleIsKeptThroughSaveAll()
+{
+    const QString l1 = QStringLiteral("A title of forty characters, number 01");
+    const QString l2 = QStringLiteral("A title of forty characters, number 02");
+    startWith({{"a.mp3", Tags{l1}}, {"b.mp3", Tags{l2}}}, true);
+    h_->dialogAnswers.append([&](QDialog& d) {
+        [&] { QCOMPARE(child<QLineEdit>(d, "txtTit")->text(), l1); }();
+        setText(d, "txtYear", "2001");
+        click(d, "chkAllYea");
+        h_->fake.dialogs->answer(Button::Yes);
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(tagOf(path("a.mp3")).title, l1);
+    QCOMPARE(tagOf(path("b.mp3")).title, l2);
+    QCOMPARE(tagOf(path("b.mp3")).year, QStringLiteral("2001"));
+
+    // A title typed by the user is cut to 30 characters.
+    h_->clickRow(0);
+    h_->dialogAnswers.append([&](QDialog& d) {
+        QLineEdit* title = child<QLineEdit>(d, "txtTit");
+        title->clear();
+        QTest::keyClicks(title, l2);
+        [&] { QCOMPARE(title->text(), l2.left(30)); }();
+        return save(d);
+    });
+    h_->window->mnuTag->trigger();
+    QCOMPARE(tagOf(path("a.mp3")).title, l2.left(30));
+}
+
+void TagBatchTest::aRenameOntoAnExistingFileAsksFirst()
+{
+    startWith({{"a.mp3", Tags{"b"}}, {"b.mp3", Tags{"Other"}}}, false);
+    const QByteArray b = readFile(path("b.mp3"));
+    h_->dialogAnswers.append([this](QDialog& d) {
+        composeFrom(d, {6});
+        h_->fake.dialogs->answer(Button::No, "ALREADY EXISTING ... REPLACE ?");
+        return save(d);
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), (QStringList{"a.mp3", "b.mp3"}));
+    QCOMPARE(readFile(path("b.mp3")), b);
+    QCOMPARE(h_->fake.dialogs->asked.last().message.defaultButton, Button::No);
+}
+
+void TagBatchTest::anUnreadableFileIsPassedOverInApplyToAll()
+{
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
+    QVERIFY(QFile::remove(path("b.mp3")));
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtYear", "2002");
+        click(d, "chkAllYea");
+        h_->fake.dialogs->answer(Button::Yes);
+        h_->fake.dialogs->answer(Button::Ok, "b.mp3");
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), (QStringList{"a.mp3", "c.mp3"}));
+    QCOMPARE(tagOf(path("c.mp3")).year, QStringLiteral("2002"));
+    QVERIFY(h_->fake.dialogs->asked.last().message.text.contains("passed over"));
+}
+
+void TagBatchTest::haltStopsTheRunBeforeTheNextFile()
+{
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
+    const QByteArray second = readFile(path("b.mp3"));
+    const QByteArray third = readFile(path("c.mp3"));
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtYear", "2003");
+        click(d, "chkAllYea");
+        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
+        h_->fake.dialogs->answer(Button::Yes, "Quit Processing file(s) ?");
+        // The halt button is pressed while the run lets events run between files.
+        QTimer::singleShot(0, h_->window.get(), [this] {
+            QVERIFY(h_->window->cmdHalt->isVisible());
+            h_->window->cmdHalt->click();
+        });
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(tagOf(path("a.mp3")).year, QStringLiteral("2003"));
+    QCOMPARE(readFile(path("b.mp3")), second);
+    QCOMPARE(readFile(path("c.mp3")), third);
+    QCOMPARE(h_->window->ShaPallino->property("lamp").toString(), QStringLiteral("red"));
+    QVERIFY(!programState().StopRequested);
+}
+
+void TagBatchTest::undoPassesOverAFileThatIsGone()
+{
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}}, true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtTit", "Same");
+        click(d, "chkAllTit");
+        h_->fake.dialogs->answer(Button::Yes);
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("Same"));
+    QVERIFY(QFile::remove(path("a.mp3")));
+    h_->fake.dialogs->answer(Button::Yes, "Restore to previous");
+    h_->fake.dialogs->answer(Button::Ok, "a.mp3");
+    h_->window->cmdUndo_Click();
+    QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("B"));
+    QCOMPARE(filesOnDisk(), QStringList{"b.mp3"});
+    QVERIFY(!h_->window->cmdUndo->isEnabled());
+}
+
+void TagBatchTest::separatorAndYearChecks()
+{
+    startWith({{"Band - Song.mp3", Tags{"Song", "Band"}}}, false);
+    const QByteArray before = readFile(path("Band - Song.mp3"));
+    h_->dialogAnswers.append([this](QDialog& d) {
+        // The first separator offered is guessed from the name.
+        [&] { QCOMPARE(child<QLineEdit>(d, "txtSep")->text(), QStringLiteral("-")); }();
+        composeFrom(d, {3, 6});
+        h_->fake.dialogs->answer(Button::Ok, QStringLiteral("Don't use the characters  \\/:*?\">"));
+        setText(d, "txtSep", "a/b");
+        h_->fake.dialogs->answer(Button::Ok, "Type a numeric value");
+        setText(d, "txtYear", "19x9");
+        [&] {
+            QCOMPARE(child<QLineEdit>(d, "txtSep")->text(), QString());
+            QCOMPARE(child<QPlainTextEdit>(d, "txtFile")->toPlainText(), QStringLiteral("Band Song"));
+        }();
+        click(d, "CmdCancel");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(readFile(path("Band - Song.mp3")), before);
+    QVERIFY(programState().Edit.DialogCancelled);
+}
+
+QTEST_MAIN(TagBatchTest)
+#include "tag_batch_test.moc"
