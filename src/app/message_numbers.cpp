@@ -5,7 +5,7 @@ const QList<int>& knownMessageNumbers()
     // Grouped as the numbers run: 17-929 window texts, 998-1113 messages and shell
     // failures, 1901 About, 10001-10901 tag errors, tooltips and export texts.
     // Numbers from 20000 up are the program's own texts that no older number covers:
-    // 201xx reaching files and folders.
+    // 201xx reaching files and folders, 204xx the preview player.
     static const QList<int> numbers{
         17,    50,    51,    61,    62,    63,    88,    100,   104,   106,   110,   115,
         141,   142,   143,   144,   190,   191,   192,   193,   194,   195,   196,   211,
@@ -21,7 +21,7 @@ const QList<int>& knownMessageNumbers()
         10001, 10002, 10101, 10112, 10119, 10121, 10130, 10140, 10141, 10203, 10204, 10208,
         10210, 10211, 10212, 10213, 10214, 10215, 10216, 10310, 10401, 10402, 10403, 10404,
         10405, 10406, 10407, 10408, 10409, 10410, 10412, 10413, 10901,
-        20001, 20101, 20102,
+        20001, 20101, 20102, 20400, 20401,
     };
     return numbers;
 }

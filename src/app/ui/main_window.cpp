@@ -6,6 +6,7 @@
 #include "app/ui/help_viewer.h"
 #include "app/ui/language_choice.h"
 #include "app/ui/main_window_texts.h"
+#include "app/ui/qt_language.h"
 #include "app/ui/panel_box.h"
 #include "app/ui/window_growth.h"
 #include "app/ui/shutdown.h"
@@ -16,6 +17,10 @@
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
 #include "browse/ui/shown_name_delegate.h"
+#include "fileops/ui/player_bar.h"
+#include "fileops/ui/preview_player.h"
+#include "shell/ui/about_box.h"
+#include "shell/ui/sibling_links.h"
 #include "order/ui/list_ordering.h"
 #include "tags/tag_component.h"
 
@@ -113,6 +118,8 @@ frmMain::frmMain(Platform& p) : platform(p)
     fileList = std::make_unique<FileListLoader>(*this);
     selection = std::make_unique<SelectionPanel>(*this);
     ordering = std::make_unique<ListOrdering>(*this);
+    preview = std::make_unique<PreviewPlayer>(*this);
+    links = new SiblingLinks(*this);
     connectControls();
 
     qApp->installEventFilter(this);
@@ -269,10 +276,15 @@ void frmMain::buildPanel()
     cmdTagSmall = pictureButton(FraPlayer, "cmdTagSmall", themedIcon("document-edit", QStringLiteral("tag-small.svg")), {648, 6, 30, 22});
     CmdPlay->setEnabled(false);
     cmdTagSmall->setEnabled(false);
-    txtPlay = panelBox(FraPlayer, "txtPlay", {682, 6, 72, 22});
-    LabPlay = label(FraPlayer, "LabPlay", {}, {550, 66, 204, 18});
-    LabMusic = label(FraPlayer, "LabMusic", QStringLiteral("Loading music file ..."), {550, 84, 204, 18});
-    LabMusic->hide();
+    LabPlay = label(FraPlayer, "LabPlay", {}, {682, 6, 72, 22});
+    // The name line of the preview player, white on black, over its position slider.
+    txtPlay = panelBox(FraPlayer, "txtPlay", {550, 66, 204, 18});
+    txtPlay->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; }"));
+    LabMusic = label(FraPlayer, "LabMusic", QStringLiteral("Loading music file ..."), {550, 86, 204, 20});
+    LabMusic->setAlignment(Qt::AlignCenter);
+    MediaPlayer1 = new PlayerBar(FraPlayer);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer1->setGeometry(550, 86, 204, 20);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 }
@@ -325,7 +337,7 @@ void frmMain::arrangeGrowth()
     growth_->add(txtTime, Share{0.4, 0.3, 0, 0});
     growth_->add(txtYea, Share{0.4, 0.15, 0, 0});
     growth_->add(txtTrk, Share{0.55, 0.15, 0, 0});
-    for (QWidget* r : std::initializer_list<QWidget*>{txtDim, txtDat, LabPlay, LabMusic, txtPlay})
+    for (QWidget* r : std::initializer_list<QWidget*>{txtDim, txtDat, LabPlay, LabMusic, txtPlay, MediaPlayer1})
         growth_->add(r, Share{0.7, 0.3, 0, 0});
     growth_->add(CmdPlay, Share{0.7, 0, 0, 0});
     growth_->add(cmdTagSmall, Share{0.7, 0, 0, 0});
@@ -432,14 +444,12 @@ void frmMain::connectControls()
     connect(mnuMove, &QAction::triggered, this, &frmMain::moveTo);
     connect(mnuSave, &QAction::triggered, this, &frmMain::copyTo);
     connect(mnuExpl, &QAction::triggered, this, &frmMain::explore);
-    connect(mnuStop, &QAction::triggered, this, &frmMain::stopPreview);
 }
 
 void frmMain::parkFocus() { cmdTrucco->setFocus(); }
 
-// Actions whose work belongs to the tag batch, the file operations, the preview
-// player and the About box; they are connected here so keys and menus already
-// reach them.
+// Actions whose work belongs to the tag batch and the file operations; they are
+// connected here so keys and menus already reach them.
 void frmMain::cmdUndo_Click() {}
 void frmMain::cmdTag_Click() {}
 void frmMain::SFRename_Click() {}
@@ -447,12 +457,15 @@ void frmMain::SFDelete_Click() {}
 void frmMain::moveTo() {}
 void frmMain::copyTo() {}
 void frmMain::explore() {}
-void frmMain::cmdAbout_Click() {}
 
-void frmMain::stopPreview()
+void frmMain::stopPreview() { preview->stopPreview(); }
+
+void frmMain::cmdAbout_Click()
 {
-    MediaPlayer& player = *platform.previewPlayer;
-    player.stop();
+    parkFocus();
+    TechCre box(*platform.shell, *platform.dialogs, ImgLogo->pixmap(), this);
+    box.showHelp = [this](int contextId) { help_->showTopic(contextId); };
+    runModal(box);
 }
 
 void frmMain::cmdHelp_Click()
@@ -466,6 +479,7 @@ void frmMain::showContextHelp() { help_->showTopic(helpContextId); }
 void frmMain::chooseLanguageAgain()
 {
     Choose_Language(runModal);
+    followQtLanguage(programState().LanguageCode);
     Apply_Texts(*this);
     Apply_Tooltips(*this, programState().SwTips);
     selection->showTextsAgain();
@@ -480,7 +494,7 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     context.undoEnabled = cmdUndo->isEnabled();
     context.tagEnabled = cmdTag->isEnabled();
     context.refreshEnabled = cmdRefr->isEnabled();
-    context.previewHoldsFile = !platform.previewPlayer->fileName().isEmpty();
+    context.previewHoldsFile = preview->holdsFile();
     context.eventsEnabled = st.EventsEnabled;
     const KeyRoute route = routeKey(event->key(), event->modifiers(), context);
 

@@ -32,6 +32,9 @@ class SelectionPanel;
 class ListOrdering;
 class HelpViewer;
 class WindowGrowth;
+class PlayerBar;
+class PreviewPlayer;
+class SiblingLinks;
 
 // The main window: every control by its object name, the key table, drops and the
 // shutdown. What the controls do lives in the controllers of each subsystem.
@@ -108,6 +111,7 @@ public:
     QLabel* LabPlay;
     QLabel* LabMusic;
     QTimer* Timer1;
+    PlayerBar* MediaPlayer1;
     QPushButton* CmdPlay;
     QPushButton* cmdTagSmall;
 
@@ -156,6 +160,10 @@ public:
     std::unique_ptr<FileListLoader> fileList;
     std::unique_ptr<SelectionPanel> selection;
     std::unique_ptr<ListOrdering> ordering;
+    // Play/Pause, Stop and the release of files before other commands change them.
+    std::unique_ptr<PreviewPlayer> preview;
+    // The four links to the sibling programs.
+    SiblingLinks* links;
 
     // Sort menu entries with their codes, in menu order.
     QList<QPair<QAction*, QString>> sortMenuEntries() const;
