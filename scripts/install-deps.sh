@@ -13,6 +13,8 @@ packages=(
   libbenchmark-dev                     # bench/
   pulseaudio pulseaudio-utils          # null sound device for headless runs (pactl)
   qt6-qpa-plugins                      # offscreen platform plugin for headless runs
+  qt6-translations-l10n                # Qt's own texts (buttons, pickers) in Italian
+  desktop-file-utils appstream         # the install test validates the desktop entry and metadata
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/termination_signals.h"
+#include "app/version.h"
 #include "app/ui/main_window.h"
 #include "app/ui/startup.h"
 #include "platform/native_path.h"
@@ -7,12 +8,20 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char** argv)
 {
+    // Answered before any window or display connection exists.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", versionLine().toUtf8().constData());
+        return 0;
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vardel"));
     QApplication::setApplicationName(QStringLiteral("Vardel"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3").arg(VARDEL_VERSION_MAJOR).arg(VARDEL_VERSION_MINOR).arg(VARDEL_VERSION_PATCH));
+    QApplication::setApplicationVersion(programVersion());
     QApplication::setDesktopFileName(QStringLiteral("vardel"));
 
     // SIGTERM and SIGINT close the program as closing its window does, also when they

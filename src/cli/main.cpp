@@ -1,3 +1,4 @@
+#include "app/version.h"
 #include "cli/cli_command.h"
 #include "platform/native_path.h"
 
@@ -12,6 +13,7 @@ void printUsage(QTextStream& stream)
 {
     stream << "usage: vardel-cli COMMAND [ARGUMENTS]\n"
               "       vardel-cli COMMAND --help\n"
+              "       vardel-cli --version\n"
               "\n"
               "Commands:\n";
     for (const CliCommand& c : cliCommands())
@@ -33,6 +35,10 @@ int main(int argc, char** argv)
     if (args.isEmpty()) {
         printUsage(err);
         return CliUsageError;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        out << versionLine() << "\n";
+        return CliOk;
     }
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("help")) {
         printUsage(out);

@@ -69,7 +69,10 @@ public:
     void stop() override { state = Stopped; }
     PlayState playState() const override { return state; }
     double duration() const override { return seconds; }
+    qint64 position() const override { return at; }
+    void setPosition(qint64 milliseconds) override { at = milliseconds; }
     QString file;
+    qint64 at = 0;
     PlayState state = Stopped;
     double seconds = 0;
     QStringList history;

@@ -6,6 +6,7 @@
 #include "app/ui/help_viewer.h"
 #include "app/ui/language_choice.h"
 #include "app/ui/main_window_texts.h"
+#include "app/ui/qt_language.h"
 #include "app/ui/panel_box.h"
 #include "app/ui/window_growth.h"
 #include "app/ui/shutdown.h"
@@ -19,6 +20,10 @@
 #include "export/ui/csv_export_controller.h"
 #include "edit/ui/tag_batch.h"
 #include "edit/ui/undo_run.h"
+#include "fileops/ui/player_bar.h"
+#include "fileops/ui/preview_player.h"
+#include "shell/ui/about_box.h"
+#include "shell/ui/sibling_links.h"
 #include "order/ui/list_ordering.h"
 #include "search/ui/file_search_controller.h"
 #include "tags/tag_component.h"
@@ -121,6 +126,8 @@ frmMain::frmMain(Platform& p) : platform(p)
     search = std::make_unique<FileSearchController>(*this);
     batch = std::make_unique<TagBatch>(*this);
     undo = std::make_unique<UndoRun>(*this);
+    preview = std::make_unique<PreviewPlayer>(*this);
+    links = new SiblingLinks(*this);
     connectControls();
 
     qApp->installEventFilter(this);
@@ -277,10 +284,15 @@ void frmMain::buildPanel()
     cmdTagSmall = pictureButton(FraPlayer, "cmdTagSmall", themedIcon("document-edit", QStringLiteral("tag-small.svg")), {648, 6, 30, 22});
     CmdPlay->setEnabled(false);
     cmdTagSmall->setEnabled(false);
-    txtPlay = panelBox(FraPlayer, "txtPlay", {682, 6, 72, 22});
-    LabPlay = label(FraPlayer, "LabPlay", {}, {550, 66, 204, 18});
-    LabMusic = label(FraPlayer, "LabMusic", QStringLiteral("Loading music file ..."), {550, 84, 204, 18});
-    LabMusic->hide();
+    LabPlay = label(FraPlayer, "LabPlay", {}, {682, 6, 72, 22});
+    // The name line of the preview player, white on black, over its position slider.
+    txtPlay = panelBox(FraPlayer, "txtPlay", {550, 66, 204, 18});
+    txtPlay->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; }"));
+    LabMusic = label(FraPlayer, "LabMusic", QStringLiteral("Loading music file ..."), {550, 86, 204, 20});
+    LabMusic->setAlignment(Qt::AlignCenter);
+    MediaPlayer1 = new PlayerBar(FraPlayer);
+    MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
+    MediaPlayer1->setGeometry(550, 86, 204, 20);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 }
@@ -333,7 +345,7 @@ void frmMain::arrangeGrowth()
     growth_->add(txtTime, Share{0.4, 0.3, 0, 0});
     growth_->add(txtYea, Share{0.4, 0.15, 0, 0});
     growth_->add(txtTrk, Share{0.55, 0.15, 0, 0});
-    for (QWidget* r : std::initializer_list<QWidget*>{txtDim, txtDat, LabPlay, LabMusic, txtPlay})
+    for (QWidget* r : std::initializer_list<QWidget*>{txtDim, txtDat, LabPlay, LabMusic, txtPlay, MediaPlayer1})
         growth_->add(r, Share{0.7, 0.3, 0, 0});
     growth_->add(CmdPlay, Share{0.7, 0, 0, 0});
     growth_->add(cmdTagSmall, Share{0.7, 0, 0, 0});
@@ -444,13 +456,11 @@ void frmMain::connectControls()
     connect(mnuMove, &QAction::triggered, this, &frmMain::moveTo);
     connect(mnuSave, &QAction::triggered, this, &frmMain::copyTo);
     connect(mnuExpl, &QAction::triggered, this, &frmMain::explore);
-    connect(mnuStop, &QAction::triggered, this, &frmMain::stopPreview);
 }
 
 void frmMain::parkFocus() { cmdTrucco->setFocus(); }
 
-// Actions whose work belongs to the file operations, the preview player and the About
-// box; they are connected here so keys and menus already reach them.
+// Actions whose work belongs to the file operations; they are connected here so keys and menus already reach them.
 void frmMain::cmdUndo_Click()
 {
     parkFocus();
@@ -470,12 +480,15 @@ void frmMain::SFDelete_Click() {}
 void frmMain::moveTo() {}
 void frmMain::copyTo() {}
 void frmMain::explore() {}
-void frmMain::cmdAbout_Click() {}
 
-void frmMain::stopPreview()
+void frmMain::stopPreview() { preview->stopPreview(); }
+
+void frmMain::cmdAbout_Click()
 {
-    MediaPlayer& player = *platform.previewPlayer;
-    player.stop();
+    parkFocus();
+    TechCre box(*platform.shell, *platform.dialogs, ImgLogo->pixmap(), this);
+    box.showHelp = [this](int contextId) { help_->showTopic(contextId); };
+    runModal(box);
 }
 
 void frmMain::cmdHelp_Click()
@@ -489,6 +502,7 @@ void frmMain::showContextHelp() { help_->showTopic(helpContextId); }
 void frmMain::chooseLanguageAgain()
 {
     Choose_Language(runModal);
+    followQtLanguage(programState().LanguageCode);
     Apply_Texts(*this);
     Apply_Tooltips(*this, programState().SwTips);
     selection->showTextsAgain();
@@ -503,7 +517,7 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     context.undoEnabled = cmdUndo->isEnabled();
     context.tagEnabled = cmdTag->isEnabled();
     context.refreshEnabled = cmdRefr->isEnabled();
-    context.previewHoldsFile = !platform.previewPlayer->fileName().isEmpty();
+    context.previewHoldsFile = preview->holdsFile();
     context.eventsEnabled = st.EventsEnabled;
     const KeyRoute route = routeKey(event->key(), event->modifiers(), context);
 

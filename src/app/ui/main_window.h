@@ -36,6 +36,9 @@ class CsvExportController;
 class FileSearchController;
 class TagBatch;
 class UndoRun;
+class PlayerBar;
+class PreviewPlayer;
+class SiblingLinks;
 
 // The main window: every control by its object name, the key table, drops and the
 // shutdown. What the controls do lives in the controllers of each subsystem.
@@ -112,6 +115,7 @@ public:
     QLabel* LabPlay;
     QLabel* LabMusic;
     QTimer* Timer1;
+    PlayerBar* MediaPlayer1;
     QPushButton* CmdPlay;
     QPushButton* cmdTagSmall;
 
@@ -164,6 +168,10 @@ public:
     std::unique_ptr<FileSearchController> search;
     std::unique_ptr<TagBatch> batch;
     std::unique_ptr<UndoRun> undo;
+    // Play/Pause, Stop and the release of files before other commands change them.
+    std::unique_ptr<PreviewPlayer> preview;
+    // The four links to the sibling programs.
+    SiblingLinks* links;
 
     // Sort menu entries with their codes, in menu order.
     QList<QPair<QAction*, QString>> sortMenuEntries() const;

@@ -4,6 +4,7 @@
 #include "app/settings_store.h"
 #include "app/ui/main_window.h"
 #include "app/window_placement.h"
+#include "fileops/ui/preview_player.h"
 #include "order/sort_codes.h"
 #include "order/ui/list_ordering.h"
 
@@ -17,9 +18,7 @@ void runShutdown(frmMain& w)
     ProgramState& st = programState();
     st.StopRequested = true;
 
-    MediaPlayer& player = *w.platform.previewPlayer;
-    player.stop();
-    player.setFileName(QString());
+    w.preview->unloadForShutdown();
 
     if (isStoredOrderCode(st.SortCode))
         w.ordering->saveOrderOfListedFolder();

@@ -8,6 +8,7 @@
 #include "app/ui/language_choice.h"
 #include "app/ui/main_window.h"
 #include "app/ui/main_window_texts.h"
+#include "app/ui/qt_language.h"
 #include "app/window_placement.h"
 #include "browse/drives.h"
 #include "browse/ui/drive_list_box.h"
@@ -143,6 +144,7 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     else
         Choose_Language(w->runModal);
     st.MessageSection = messageSectionFor(st.LanguageCode);
+    followQtLanguage(st.LanguageCode);
     st.MessageFile = programDataFile(st.ProgramFolder, QStringLiteral("PRMSG"));
     w->helpContextId = 101;
 

@@ -15,6 +15,7 @@
 #include "edit/file_rename.h"
 #include "edit/undo_table.h"
 #include "edit/ui/tag_rename_dialog.h"
+#include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
 #include "tags/tag_component.h"
 
@@ -278,11 +279,7 @@ void TagBatch::renameCurrentFile(const QString& oldBase, bool dialogShown)
     EditState& ed = st.Edit;
     const QString oldPath = st.CurrentFilePath;
     // The tag component and the preview player let go of the file first.
-    if (MediaPlayer* player = w.platform.previewPlayer.get(); player && player->fileName() == oldPath) {
-        if (player->playState() == MediaPlayer::Playing)
-            player->stop();
-        player->setFileName(QString());
-    }
+    w.preview->releaseFile(oldPath);
     w.EzyID3Pro1->SetFile(QString());
     w.EzyID3Pro1->Release();
     w.LabStatus->setText(Blanks7 + shownPath(oldBase) + QStringLiteral("  -->  ") + shownPath(ed.NewName));
@@ -300,6 +297,7 @@ void TagBatch::renameCurrentFile(const QString& oldBase, bool dialogShown)
     if (step.done()) {
         ed.FilesRenamed = true;
         ed.RenamedPath = newPath;
+        w.preview->fileRenamed(oldPath, newPath);
         if (UndoEntry* entry = currentUndoEntry(); entry && entry->newPath == oldPath)
             entry->newPath = newPath;
     } else if (!step.message.isEmpty()) {

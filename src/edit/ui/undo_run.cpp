@@ -10,6 +10,7 @@
 #include "edit/file_rename.h"
 #include "edit/undo_table.h"
 #include "edit/write_tag.h"
+#include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
 #include "tags/tag_component.h"
 
@@ -72,11 +73,7 @@ void UndoRun::cmdUndo_Click()
         st.Tag.year = e.year;
         st.Tag.genre = e.genre;
         st.Tag.track = e.track;
-        if (MediaPlayer* player = w.platform.previewPlayer.get(); player && player->fileName() == e.newPath) {
-            if (player->playState() == MediaPlayer::Playing)
-                player->stop();
-            player->setFileName(QString());
-        }
+        w.preview->releaseFile(e.newPath);
         w.EzyID3Pro1->SetFile(QString());
         QCoreApplication::processEvents();
         // The tag goes back into the file under its new name, then the name goes back.
@@ -91,6 +88,8 @@ void UndoRun::cmdUndo_Click()
             const RenameStep step = Rename_File(e.newPath, e.oldPath, *w.platform.files, ask);
             if (!step.done() && !step.reason.isEmpty())
                 failures.append(shownPath(e.newPath) + QStringLiteral(": ") + step.reason);
+            if (step.done())
+                w.preview->fileRenamed(e.newPath, e.oldPath);
             st.Edit.FilesRenamed = true;
             QCoreApplication::processEvents();
         }

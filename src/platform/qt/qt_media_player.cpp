@@ -33,6 +33,19 @@ QtMediaPlayer::QtMediaPlayer()
         if (s == QMediaPlayer::EndOfMedia && onEndOfPlay)
             onEndOfPlay();
     });
+    QObject::connect(player_.get(), &QMediaPlayer::positionChanged, [this](qint64 ms) {
+        if (onPositionChange)
+            onPositionChange(ms);
+    });
+    QObject::connect(player_.get(), &QMediaPlayer::durationChanged, [this](qint64 ms) {
+        if (onDurationChange)
+            onDurationChange(ms);
+    });
+    QObject::connect(player_.get(), &QMediaPlayer::errorOccurred, [this](QMediaPlayer::Error, const QString& text) {
+        // An unloaded player reports nothing worth telling.
+        if (onError && !fileName_.isEmpty())
+            onError(text);
+    });
 }
 
 QtMediaPlayer::~QtMediaPlayer() = default;
@@ -49,5 +62,7 @@ void QtMediaPlayer::pause() { player_->pause(); }
 void QtMediaPlayer::stop() { player_->stop(); }
 MediaPlayer::PlayState QtMediaPlayer::playState() const { return toPlayState(player_->playbackState()); }
 double QtMediaPlayer::duration() const { return player_->duration() / 1000.0; }
+qint64 QtMediaPlayer::position() const { return player_->position(); }
+void QtMediaPlayer::setPosition(qint64 milliseconds) { player_->setPosition(milliseconds); }
 
 bool QtSoundDevice::soundCardPresent() { return !QMediaDevices::audioOutputs().isEmpty(); }

@@ -18,6 +18,8 @@ public:
     void stop() override;
     PlayState playState() const override;
     double duration() const override;
+    qint64 position() const override;
+    void setPosition(qint64 milliseconds) override;
 
 private:
     std::unique_ptr<QAudioOutput> output_;

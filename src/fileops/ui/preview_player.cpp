@@ -1,0 +1,239 @@
+#include "fileops/ui/preview_player.h"
+
+#include "app/message_catalogue.h"
+#include "app/program_state.h"
+#include "app/ui/main_window.h"
+#include "browse/ui/selection_panel.h"
+#include "fileops/preview_copy.h"
+#include "fileops/ui/player_bar.h"
+#include "platform/native_path.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+constexpr int CannotCopyMessage = 20400;
+constexpr int CannotPlayMessage = 20401;
+
+// The pointer stays an hourglass for as long as the object lives.
+struct Hourglass {
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+} // namespace
+
+PreviewPlayer::PreviewPlayer(frmMain& window) : w(window)
+{
+    MediaPlayer& p = player();
+    // Notices come from inside the player's own signal handling: the work they start
+    // (unloading the player, message boxes) runs once that handling is over.
+    p.onEndOfPlay = [this] {
+        const quint64 load = load_;
+        QTimer::singleShot(0, &w, [this, load] {
+            if (load == load_)
+                endOfPlay();
+        });
+    };
+    p.onError = [this](const QString& reason) {
+        const quint64 load = load_;
+        QTimer::singleShot(0, &w, [this, load, reason] {
+            if (load == load_ && !playLoaded_.isEmpty())
+                cannotPlay(reason);
+        });
+    };
+    p.onPlayStateChange = [this](MediaPlayer::PlayState, MediaPlayer::PlayState) {
+        // Name line refill: a player that was started or paused by other means names its file.
+        if (w.txtPlay->text().isEmpty() && !player().fileName().isEmpty() && !stopping_)
+            showNameLine();
+    };
+    p.onPositionChange = [this](qint64 position) { w.MediaPlayer1->showPosition(position); };
+    p.onDurationChange = [this](qint64 duration) { w.MediaPlayer1->showDuration(duration); };
+    QObject::connect(w.MediaPlayer1, &PlayerBar::seekRequested, &w, [this](qint64 position) {
+        if (!player().fileName().isEmpty())
+            player().setPosition(position);
+    });
+    QObject::connect(w.CmdPlay, &QPushButton::clicked, &w, [this] {
+        w.parkFocus();
+        playPause();
+    });
+    QObject::connect(w.mnuPlay, &QAction::triggered, &w, [this] { playPause(); });
+    QObject::connect(w.mnuStop, &QAction::triggered, &w, [this] { stopPreview(); });
+    w.mnuStop->setEnabled(false);
+    showPlayer(true);
+}
+
+PreviewPlayer::~PreviewPlayer()
+{
+    MediaPlayer& p = player();
+    p.onEndOfPlay = nullptr;
+    p.onError = nullptr;
+    p.onPlayStateChange = nullptr;
+    p.onPositionChange = nullptr;
+    p.onDurationChange = nullptr;
+}
+
+MediaPlayer& PreviewPlayer::player() const { return *w.platform.previewPlayer; }
+
+bool PreviewPlayer::holdsFile() const { return !player().fileName().isEmpty(); }
+
+void PreviewPlayer::showPlayer(bool shown)
+{
+    // "Loading music file ..." lies under the player and shows whenever it is hidden.
+    w.MediaPlayer1->setVisible(shown);
+    w.LabMusic->setVisible(!shown);
+}
+
+void PreviewPlayer::showNameLine()
+{
+    w.txtPlay->setText(u' ' + programState().CurrentFileName + u' ');
+    w.txtPlay->setCursorPosition(0);
+    w.txtPlay->show();
+}
+
+void PreviewPlayer::playPause()
+{
+    ProgramState& st = programState();
+    if (st.CurrentFilePath.isEmpty())
+        return;
+    st.PlayRequest = st.CurrentFilePath;
+    Play_Preview();
+}
+
+void PreviewPlayer::Play_Preview()
+{
+    ProgramState& st = programState();
+    MediaPlayer& p = player();
+    {
+        Hourglass hourglass;
+        if (st.PlayRequest != playLoaded_) {
+            ++load_;
+            showPlayer(false);
+            p.setFileName(QString());
+            w.txtPlay->hide();
+            w.MediaPlayer1->reset();
+            QCoreApplication::processEvents();
+
+            const QString reason = makePreviewCopy(st.PlayRequest, st.PlayTempFile);
+            QCoreApplication::processEvents();
+            if (!reason.isEmpty()) {
+                // A silent player would look like a sound problem: say what went wrong.
+                playLoaded_.clear();
+                showPlayer(true);
+                w.txtPlay->clear();
+                w.txtPlay->show();
+                w.mnuStop->setEnabled(false);
+                QApplication::restoreOverrideCursor();
+                w.platform.dialogs->inform(QStringLiteral("Vardel"),
+                                           Get_Message(CannotCopyMessage, QStringLiteral("The file cannot be copied for playing:"))
+                                               + QStringLiteral("\n") + shownPath(st.PlayRequest)
+                                               + QStringLiteral("\n\n") + reason,
+                                           DialogService::Icon::Warning);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                return;
+            }
+            p.setFileName(st.PlayTempFile);
+            playLoaded_ = st.PlayRequest;
+            showPlayer(true);
+            QCoreApplication::processEvents();
+            p.play();
+        } else if (p.playState() == MediaPlayer::Playing) {
+            p.pause();
+        } else {
+            p.play();
+        }
+        showNameLine();
+        QCoreApplication::processEvents();
+        w.mnuStop->setEnabled(true);
+    }
+    w.ListInput->setFocus();
+}
+
+void PreviewPlayer::stopPreview()
+{
+    MediaPlayer& p = player();
+    ++load_;
+    stopping_ = true;
+    p.stop();
+    showPlayer(false);
+    w.txtPlay->hide();
+    p.setFileName(QString());
+    playLoaded_.clear();
+    stopping_ = false;
+
+    w.MediaPlayer1->reset();
+    showPlayer(true);
+    w.txtPlay->clear();
+    w.txtPlay->show();
+    QCoreApplication::processEvents();
+
+    if (w.FraPlayer->isEnabled())
+        w.mnuPlay->setEnabled(true);
+    w.mnuStop->setEnabled(false);
+    // The panel shows the current file again.
+    w.selection->ListInput_Click();
+}
+
+void PreviewPlayer::stopIfPlaying()
+{
+    if (holdsFile() && player().playState() == MediaPlayer::Playing)
+        stopPreview();
+}
+
+void PreviewPlayer::releaseFile(const QString& path)
+{
+    // Only the copy is ever loaded for a preview, which goes on playing; a player that
+    // holds the file itself lets go of it.
+    MediaPlayer& p = player();
+    if (path.isEmpty() || p.fileName() != path)
+        return;
+    if (p.playState() != MediaPlayer::Stopped)
+        p.stop();
+    p.setFileName(QString());
+}
+
+void PreviewPlayer::stopPreviewOf(const QString& path)
+{
+    releaseFile(path);
+    if (!path.isEmpty() && playLoaded_ == path)
+        stopPreview();
+}
+
+void PreviewPlayer::fileRenamed(const QString& oldPath, const QString& newPath)
+{
+    ProgramState& st = programState();
+    if (!oldPath.isEmpty() && playLoaded_ == oldPath)
+        playLoaded_ = newPath;
+    if (!oldPath.isEmpty() && st.PlayRequest == oldPath)
+        st.PlayRequest = newPath;
+}
+
+void PreviewPlayer::unloadForShutdown()
+{
+    ++load_;
+    MediaPlayer& p = player();
+    p.stop();
+    p.setFileName(QString());
+    playLoaded_.clear();
+}
+
+void PreviewPlayer::endOfPlay() { stopPreview(); }
+
+void PreviewPlayer::cannotPlay(const QString& reason)
+{
+    const QString name = QFileInfo(playLoaded_).fileName();
+    stopPreview();
+    w.platform.dialogs->inform(QStringLiteral("Vardel"),
+                               Get_Message(CannotPlayMessage, QStringLiteral("This file cannot be played:"))
+                                   + QStringLiteral("\n") + shownPath(name)
+                                   + (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason),
+                               DialogService::Icon::Warning);
+}

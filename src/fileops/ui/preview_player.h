@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+class frmMain;
+class MediaPlayer;
+
+// The preview player of the main window. It never plays a listed file itself: each new
+// file is first copied to the preview copy (PlayTempFile) and the copy is played, so the
+// listed file stays free for tag writing, renaming, moving and deleting while it plays.
+//
+// Commands that change files call, before they change one:
+//   releaseFile(path)     - tag write, rename, Undo: the player lets go of `path` if it
+//                           holds it; a preview of its copy goes on playing.
+//   stopPreviewOf(path)   - delete, move: the preview of that file stops (Stop).
+//   fileRenamed(old, new) - after a rename: the preview follows the file's new name.
+//   stopPreview()         - the Stop command itself.
+class PreviewPlayer {
+public:
+    explicit PreviewPlayer(frmMain& window);
+    ~PreviewPlayer();
+    PreviewPlayer(const PreviewPlayer&) = delete;
+    PreviewPlayer& operator=(const PreviewPlayer&) = delete;
+
+    // Play/Pause of CmdPlay and mnuPlay: plays, pauses or resumes the current file.
+    void playPause();
+    // Plays, pauses or resumes PlayRequest.
+    void Play_Preview();
+    // Stop: unloads the copy and returns the player to idle.
+    void stopPreview();
+    // The links to the sibling programs stop a preview that is playing; a paused one stays.
+    void stopIfPlaying();
+
+    void releaseFile(const QString& path);
+    void stopPreviewOf(const QString& path);
+    void fileRenamed(const QString& oldPath, const QString& newPath);
+
+    // Shutdown: stop and unload, which releases the copy.
+    void unloadForShutdown();
+
+    // The listed file whose copy is loaded; empty when nothing is.
+    QString PlayLoaded() const { return playLoaded_; }
+    // Whether the player holds a file (Esc stops only then).
+    bool holdsFile() const;
+
+private:
+    MediaPlayer& player() const;
+    void showPlayer(bool shown);
+    void showNameLine();
+    void endOfPlay();
+    void cannotPlay(const QString& reason);
+
+    frmMain& w;
+    QString playLoaded_;
+    // Counts loads, so that a notice queued for an earlier file is not taken for this one.
+    quint64 load_ = 0;
+    bool stopping_ = false;
+};

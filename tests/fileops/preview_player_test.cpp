@@ -1,0 +1,304 @@
+#include "app/program_state.h"
+#include "fileops/ui/player_bar.h"
+#include "fileops/ui/preview_player.h"
+#include "platform/qt/qt_media_player.h"
+#include "support/main_window_harness.h"
+#include "support/mp3_fixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTreeWidget>
+
+// The preview player on Qt Multimedia's real back end, playing to the (null) sound device.
+namespace {
+using Button = DialogService::Button;
+constexpr int PlayTimeout = 15000;
+
+mp3fixture::Audio seconds(double length)
+{
+    mp3fixture::Audio audio;
+    audio.frames = int(length * 44100 / 1152);
+    return audio;
+}
+} // namespace
+
+class PreviewPlayerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void playPauseAndThirdPressResumes();
+    void stopAndEscReturnToIdleAndPlayAgainFromTheStart();
+    void endOfPlaybackReturnsToIdle();
+    void secondFileReplacesTheCopy();
+    void renameWhilePlayingKeepsPlaying();
+    void copyThatCannotBeMadeIsReported_data();
+    void copyThatCannotBeMadeIsReported();
+    void fileThatCannotBePlayedIsReported();
+    void shutdownUnloadsAndRemovesTheCopy();
+
+private:
+    void startOnFolder();
+    void play(const QString& name);
+    void verifyIdle();
+    MediaPlayer& player() { return *h->fake.platform.previewPlayer; }
+    std::unique_ptr<MainWindowHarness> h;
+    QString folder;
+    QByteArray oldCache;
+};
+
+void PreviewPlayerTest::init()
+{
+    h = std::make_unique<MainWindowHarness>();
+    // The preview copy goes to a cache folder of the test's own.
+    oldCache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(h->env.scratch() + "/cache"));
+    h->fake.platform.previewPlayer = std::make_unique<QtMediaPlayer>();
+    h->fake.player = nullptr;
+    folder = h->env.scratch() + "/music";
+    QVERIFY(QDir().mkpath(folder));
+    mp3fixture::Tags tags;
+    tags.title = "A";
+    QVERIFY(mp3fixture::writeMp3(folder + "/a.mp3", tags, seconds(6)));
+    tags.title = "B";
+    QVERIFY(mp3fixture::writeMp3(folder + "/b.mp3", tags, seconds(7)));
+    QVERIFY(mp3fixture::writeMp3(folder + "/short.mp3", {}, seconds(0.6)));
+}
+
+void PreviewPlayerTest::cleanup()
+{
+    h.reset();
+    if (oldCache.isNull())
+        qunsetenv("XDG_CACHE_HOME");
+    else
+        qputenv("XDG_CACHE_HOME", oldCache);
+}
+
+void PreviewPlayerTest::startOnFolder()
+{
+    h->startOn(folder);
+    QVERIFY(h->window);
+    QVERIFY(programState().PlayTempFile.startsWith(h->env.scratch() + "/cache/Vardel/"));
+}
+
+void PreviewPlayerTest::play(const QString& name)
+{
+    h->clickRow(name);
+    QCOMPARE(programState().CurrentFileName, name);
+    QVERIFY(h->window->CmdPlay->isEnabled());
+    QTest::mouseClick(h->window->CmdPlay, Qt::LeftButton);
+}
+
+void PreviewPlayerTest::verifyIdle()
+{
+    frmMain& w = *h->window;
+    QVERIFY(player().fileName().isEmpty());
+    QVERIFY(w.preview->PlayLoaded().isEmpty());
+    QVERIFY(w.MediaPlayer1->isVisibleTo(&w));
+    QVERIFY(!w.LabMusic->isVisibleTo(&w));
+    QVERIFY(w.txtPlay->isVisibleTo(&w));
+    QCOMPARE(w.txtPlay->text(), QString());
+    QVERIFY(w.mnuPlay->isEnabled());
+    QVERIFY(!w.mnuStop->isEnabled());
+    QCOMPARE(w.MediaPlayer1->sldPosition->value(), 0);
+}
+
+void PreviewPlayerTest::playPauseAndThirdPressResumes()
+{
+    startOnFolder();
+    frmMain& w = *h->window;
+    verifyIdle();
+
+    play("a.mp3");
+    const ProgramState& st = programState();
+    QCOMPARE(player().fileName(), st.PlayTempFile);
+    QCOMPARE(w.preview->PlayLoaded(), folder + "/a.mp3");
+    QCOMPARE(mp3fixture::readFile(st.PlayTempFile), mp3fixture::readFile(folder + "/a.mp3"));
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Playing, PlayTimeout);
+    QCOMPARE(w.txtPlay->text(), QString(" a.mp3 "));
+    QVERIFY(w.mnuStop->isEnabled());
+    QVERIFY(w.MediaPlayer1->isVisibleTo(&w));
+    QVERIFY(!w.LabMusic->isVisibleTo(&w));
+    // The slider follows the playing position; the total time is the file's length.
+    // 229 frames: 5.98 seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(w.MediaPlayer1->LabTimes->text().section(" / ", 1), QString("0:05"), PlayTimeout);
+    QCOMPARE(w.MediaPlayer1->sldPosition->maximum(), int(player().duration() * 1000));
+    QTRY_VERIFY_WITH_TIMEOUT(w.MediaPlayer1->sldPosition->value() > 0, PlayTimeout);
+
+    QTest::mouseClick(w.CmdPlay, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Paused, PlayTimeout);
+    QCOMPARE(w.txtPlay->text(), QString(" a.mp3 "));
+    QVERIFY(w.mnuStop->isEnabled());
+    const qint64 pausedAt = player().position();
+
+    // The third press, here from the pop-up menu, resumes where it paused.
+    w.mnuPlay->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Playing, PlayTimeout);
+    QVERIFY(player().position() >= pausedAt);
+    QCOMPARE(player().fileName(), st.PlayTempFile);
+}
+
+void PreviewPlayerTest::stopAndEscReturnToIdleAndPlayAgainFromTheStart()
+{
+    startOnFolder();
+    frmMain& w = *h->window;
+    play("a.mp3");
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Playing, PlayTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(player().position() > 300, PlayTimeout);
+
+    w.mnuStop->trigger();
+    verifyIdle();
+    // Stop shows the current file in the panel again.
+    QCOMPARE(w.txtTit->text().trimmed().endsWith("A"), true);
+
+    // Play/Pause on the same file loads it again and plays from its start.
+    QTest::mouseClick(w.CmdPlay, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Playing, PlayTimeout);
+    QVERIFY(player().position() < 1000);
+
+    // Esc stops while a file is loaded...
+    QTest::keyClick(w.ListInput, Qt::Key_Escape);
+    verifyIdle();
+    // ...and does nothing when none is.
+    QTest::keyClick(w.ListInput, Qt::Key_Escape);
+    verifyIdle();
+    QVERIFY(h->fake.dialogs->asked.isEmpty());
+}
+
+void PreviewPlayerTest::endOfPlaybackReturnsToIdle()
+{
+    startOnFolder();
+    frmMain& w = *h->window;
+    play("short.mp3");
+    QCOMPARE(w.txtPlay->text(), QString(" short.mp3 "));
+    QTRY_VERIFY_WITH_TIMEOUT(player().fileName().isEmpty(), PlayTimeout);
+    verifyIdle();
+
+    // After the end, Play/Pause plays the file again.
+    QTest::mouseClick(w.CmdPlay, Qt::LeftButton);
+    QCOMPARE(player().fileName(), programState().PlayTempFile);
+    QTRY_VERIFY_WITH_TIMEOUT(player().fileName().isEmpty(), PlayTimeout);
+    QVERIFY(h->fake.dialogs->asked.isEmpty());
+}
+
+void PreviewPlayerTest::secondFileReplacesTheCopy()
+{
+    startOnFolder();
+    frmMain& w = *h->window;
+    play("a.mp3");
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Playing, PlayTimeout);
+
+    // Another file while one plays goes straight to loading it.
+    play("b.mp3");
+    const QString copy = programState().PlayTempFile;
+    QCOMPARE(w.preview->PlayLoaded(), folder + "/b.mp3");
+    QCOMPARE(mp3fixture::readFile(copy), mp3fixture::readFile(folder + "/b.mp3"));
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Playing, PlayTimeout);
+    QCOMPARE(w.txtPlay->text(), QString(" b.mp3 "));
+    // 267 frames: 6.97 seconds.
+    QTRY_COMPARE_WITH_TIMEOUT(w.MediaPlayer1->LabTimes->text().section(" / ", 1), QString("0:06"), PlayTimeout);
+    // One copy at a time, and never in the listed folder.
+    QCOMPARE(QDir(QFileInfo(copy).path()).entryList(QDir::Files), QStringList{"~Tmp_play.mp3"});
+    QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{"a.mp3", "b.mp3", "short.mp3"}));
+}
+
+void PreviewPlayerTest::renameWhilePlayingKeepsPlaying()
+{
+    startOnFolder();
+    frmMain& w = *h->window;
+    const QString before = folder + "/a.mp3";
+    const QString after = folder + "/renamed.mp3";
+    const QByteArray bytes = mp3fixture::readFile(before);
+    play("a.mp3");
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Playing, PlayTimeout);
+
+    // What a rename does around the file: release it, rename it, tell the player.
+    w.preview->releaseFile(before);
+    QVERIFY(QFile::rename(before, after));
+    w.preview->fileRenamed(before, after);
+    QCOMPARE(player().playState(), MediaPlayer::Playing);
+    const qint64 at = player().position();
+    QTRY_VERIFY_WITH_TIMEOUT(player().position() > at + 200, PlayTimeout);
+    QCOMPARE(w.preview->PlayLoaded(), after);
+    // The listed file was only read.
+    QCOMPARE(mp3fixture::readFile(after), bytes);
+
+    // Play/Pause on the renamed file pauses the preview that plays it.
+    programState().CurrentFilePath = after;
+    programState().CurrentFileName = "renamed.mp3";
+    w.mnuPlay->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Paused, PlayTimeout);
+
+    // A delete stops the preview of its file, and only of its file.
+    w.preview->stopPreviewOf(folder + "/b.mp3");
+    QCOMPARE(w.preview->PlayLoaded(), after);
+    w.preview->stopPreviewOf(after);
+    verifyIdle();
+}
+
+void PreviewPlayerTest::copyThatCannotBeMadeIsReported_data()
+{
+    QTest::addColumn<bool>("listedFileGone");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("listed file gone") << true << "No such file or directory";
+    QTest::newRow("cache folder gone") << false << "No such file or directory";
+}
+
+void PreviewPlayerTest::copyThatCannotBeMadeIsReported()
+{
+    QFETCH(bool, listedFileGone);
+    QFETCH(QString, reason);
+    startOnFolder();
+    frmMain& w = *h->window;
+    h->clickRow("a.mp3");
+    const QString failing = listedFileGone ? folder + "/a.mp3" : programState().PlayTempFile;
+    if (listedFileGone)
+        QVERIFY(QFile::remove(failing));
+    else
+        QVERIFY(QDir(QFileInfo(failing).path()).removeRecursively());
+
+    h->fake.dialogs->answer(Button::Ok, "The file cannot be copied for playing:");
+    QTest::mouseClick(w.CmdPlay, Qt::LeftButton);
+    QVERIFY(h->fake.dialogs->allAnswered());
+    QCOMPARE(h->fake.dialogs->asked.size(), 1);
+    const QString text = h->fake.dialogs->asked.first().message.text;
+    QVERIFY2(text.contains(reason + ": " + failing), qPrintable(text));
+    QVERIFY(text.contains(folder + "/a.mp3"));
+    verifyIdle();
+}
+
+void PreviewPlayerTest::fileThatCannotBePlayedIsReported()
+{
+    QVERIFY(mp3fixture::writeFile(folder + "/noise.mp3", QByteArray(4000, 'x')));
+    startOnFolder();
+    frmMain& w = *h->window;
+    h->fake.dialogs->answer(Button::Ok, "This file cannot be played:");
+    h->clickRow("noise.mp3");
+    QTest::mouseClick(w.CmdPlay, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(h->fake.dialogs->allAnswered(), PlayTimeout);
+    QVERIFY(h->fake.dialogs->asked.first().message.text.contains("noise.mp3"));
+    verifyIdle();
+}
+
+void PreviewPlayerTest::shutdownUnloadsAndRemovesTheCopy()
+{
+    startOnFolder();
+    play("a.mp3");
+    QTRY_COMPARE_WITH_TIMEOUT(player().playState(), MediaPlayer::Playing, PlayTimeout);
+    const QString copy = programState().PlayTempFile;
+    QVERIFY(QFile::exists(copy));
+    h->close();
+    QCOMPARE(player().playState(), MediaPlayer::Stopped);
+    QVERIFY(player().fileName().isEmpty());
+    QVERIFY(!QFile::exists(copy));
+}
+
+QTEST_MAIN(PreviewPlayerTest)
+#include "preview_player_test.moc"
