@@ -8,6 +8,7 @@
 // "Cold" evicts every file from the page cache first (posix_fadvise), which needs no root.
 // Usage: cli_tags_bench [FILE_COUNT] [LONG_COUNT] [ROUNDS]   (defaults 10000 200 3)
 #include "support/mp3_fixture.h"
+#include "support/reference_reads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <taglib/attachedpictureframe.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
-#include <taglib/tag.h>
 
 #include <algorithm>
 #include <clocale>
@@ -35,8 +35,6 @@
 using namespace mp3fixture;
 
 namespace {
-
-volatile qint64 sink = 0;
 
 bool addPicture(const QString& path, int bytes, quint32 seed)
 {
@@ -153,33 +151,14 @@ std::vector<QString> walk(const QString& root)
 
 void ioFloor(const QString& root)
 {
-    for (const QString& path : walk(root)) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        char head[8192];
-        char tail[128];
-        const ssize_t n = ::read(fd, head, sizeof head);
-        const off_t size = ::lseek(fd, 0, SEEK_END);
-        const ssize_t m = size >= 128 ? ::pread(fd, tail, sizeof tail, size - 128) : 0;
-        ::close(fd);
-        sink = sink + n + m;
-    }
+    for (const QString& path : walk(root))
+        ioFloorRead(path);
 }
 
 void plainTagLib(const QString& root)
 {
-    for (const QString& path : walk(root)) {
-        TagLib::MPEG::File file(QFile::encodeName(path).constData());
-        qint64 n = 0;
-        if (const TagLib::Tag* tag = file.tag()) {
-            n += tag->title().size() + tag->artist().size() + tag->album().size()
-                + tag->comment().size() + tag->genre().size() + tag->year() + tag->track();
-        }
-        if (const TagLib::AudioProperties* audio = file.audioProperties())
-            n += audio->lengthInMilliseconds() + audio->bitrate() + audio->sampleRate();
-        sink = sink + n;
-    }
+    for (const QString& path : walk(root))
+        plainTagLibRead(path);
 }
 
 QString cliPath;
@@ -202,12 +181,6 @@ double seconds(const std::function<void()>& run)
     timer.start();
     run();
     return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Figures {

@@ -6,6 +6,7 @@
 //      be exact.
 // Usage: collection_read_bench [TREE_FILES] [LONG_FILES] [ROUNDS]
 #include "support/mp3_fixture.h"
+#include "support/reference_reads.h"
 #include "tags/read_tag.h"
 
 #include <QCoreApplication>
@@ -15,8 +16,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <taglib/mpegfile.h>
-#include <taglib/tag.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,40 +28,11 @@ using namespace mp3fixture;
 
 namespace {
 
-volatile qint64 sink = 0;
-
-void ioFloor(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    char head[8192];
-    char tail[128];
-    const ssize_t n = ::read(fd, head, sizeof head);
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    const ssize_t m = size >= 128 ? ::pread(fd, tail, sizeof tail, size - 128) : 0;
-    ::close(fd);
-    sink = sink + n + m + head[0] + tail[0];
-}
-
-void plainTagLib(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    TagLib::MPEG::File file(name.constData());
-    qint64 n = 0;
-    if (const TagLib::Tag* tag = file.tag())
-        n += tag->title().size() + tag->artist().size() + tag->album().size() + tag->year() + tag->track();
-    if (const TagLib::AudioProperties* audio = file.audioProperties())
-        n += audio->lengthInMilliseconds() + audio->bitrate() + audio->sampleRate();
-    sink = sink + n;
-}
-
 void programRead(const QString& path)
 {
     TagInfo info;
     readTagInfo(path, info);
-    sink = sink + info.title.size() + qint64(info.duration);
+    consume(info.title.size() + qint64(info.duration));
 }
 
 double seconds(const std::vector<QString>& files, const std::function<void(const QString&)>& read)
@@ -74,20 +44,14 @@ double seconds(const std::vector<QString>& files, const std::function<void(const
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 void compare(const char* title, const std::vector<QString>& files, int rounds, double target)
 {
     for (const QString& f : files)
-        ioFloor(f);
+        ioFloorRead(f);
     std::vector<double> floorRuns, taglibRuns, programRuns;
     for (int r = 0; r < rounds; ++r) {
-        floorRuns.push_back(seconds(files, ioFloor));
-        taglibRuns.push_back(seconds(files, plainTagLib));
+        floorRuns.push_back(seconds(files, ioFloorRead));
+        taglibRuns.push_back(seconds(files, plainTagLibRead));
         programRuns.push_back(seconds(files, programRead));
     }
     const double taglib = median(taglibRuns);

@@ -4,6 +4,7 @@
 //   - the program's read (readTagInfo: tags, ID3v2 completion, duration probe).
 // Usage: tag_read_bench [FILE_COUNT] [ROUNDS]
 #include "support/mp3_fixture.h"
+#include "support/reference_reads.h"
 #include "tags/read_tag.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <taglib/mpegfile.h>
-#include <taglib/tag.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,8 +54,6 @@ QList<QByteArray> templates(const QString& folder)
     return result;
 }
 
-volatile qint64 sink = 0;
-
 double filesPerSecond(const std::vector<QString>& files, const std::function<void(const QString&)>& read)
 {
     QElapsedTimer timer;
@@ -67,42 +64,11 @@ double filesPerSecond(const std::vector<QString>& files, const std::function<voi
     return double(files.size()) / seconds;
 }
 
-void ioFloor(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    char head[8192];
-    char tail[128];
-    const ssize_t n = ::read(fd, head, sizeof head);
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    const ssize_t m = size >= 128 ? ::pread(fd, tail, sizeof tail, size - 128) : 0;
-    ::close(fd);
-    sink = sink + n + m + head[0] + tail[0];
-}
-
-void plainTagLib(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    TagLib::MPEG::File file(name.constData());
-    const TagLib::Tag* tag = file.tag();
-    const TagLib::AudioProperties* audio = file.audioProperties();
-    qint64 n = 0;
-    if (tag) {
-        n += tag->title().size() + tag->artist().size() + tag->album().size() + tag->comment().size()
-            + tag->genre().size() + tag->year() + tag->track();
-    }
-    if (audio)
-        n += audio->lengthInMilliseconds() + audio->bitrate() + audio->sampleRate();
-    sink = sink + n;
-}
-
 void programRead(const QString& path)
 {
     TagInfo info;
     readTagInfo(path, info);
-    sink = sink + info.title.size() + qint64(info.duration);
+    consume(info.title.size() + qint64(info.duration));
 }
 
 } // namespace
@@ -145,17 +111,13 @@ int main(int argc, char** argv)
 
     // Warm the page cache, then alternate the three so that none profits from order.
     for (const QString& f : files)
-        ioFloor(f);
+        ioFloorRead(f);
     std::vector<double> floorRuns, taglibRuns, programRuns;
     for (int r = 0; r < rounds; ++r) {
-        floorRuns.push_back(filesPerSecond(files, ioFloor));
-        taglibRuns.push_back(filesPerSecond(files, plainTagLib));
+        floorRuns.push_back(filesPerSecond(files, ioFloorRead));
+        taglibRuns.push_back(filesPerSecond(files, plainTagLibRead));
         programRuns.push_back(filesPerSecond(files, programRead));
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     const double floorRate = median(floorRuns);
     const double taglibRate = median(taglibRuns);
     const double programRate = median(programRuns);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// What the benchmarks measure the program against, in the same run:
+//   - the I/O floor: open, read the first 8 KiB and the last 128 bytes, close — what any
+//     tag reader must at least do;
+//   - a plain TagLib program: TagLib::MPEG::File, its tag and its audio properties.
+void ioFloorRead(const QString& path);
+void plainTagLibRead(const QString& path);
+
+// Keeps the compiler from dropping reads whose results nobody looks at.
+void consume(qint64 value);
+
+double median(std::vector<double> values);
