@@ -1,33 +1,14 @@
+#include "support/cli_run.h"
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
 #include "tags/read_tag.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTest>
 
 using namespace mp3fixture;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QStringList lines;
-    QString err;
-};
-
-Run runCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli", arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
@@ -84,7 +65,7 @@ void CliEditTest::namesPrinted()
     QFETCH(QStringList, options);
     QFETCH(QStringList, lines);
     const QStringList before = filesIn(folder_);
-    const Run run = runCli(QStringList{"name"} + options + QStringList{folder_});
+    const CliRun run = runCli(QStringList{"name"} + options + QStringList{folder_});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     QCOMPARE(run.lines, lines);
@@ -95,7 +76,7 @@ void CliEditTest::nameApplyRenamesAndRefuses()
 {
     QVERIFY(writeMp3(folder_ + "/03 slash.mp3", Tags{"Song", "AC/DC"}));
     QVERIFY(writeMp3(folder_ + "/04 taken.mp3", Tags{"Song", "Band"}));
-    const Run run = runCli({"name", "--rows", "A,T", "--apply", folder_});
+    const CliRun run = runCli({"name", "--rows", "A,T", "--apply", folder_});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.lines.size(), 4);
     QVERIFY(run.lines.contains("03 slash.mp3\tAC/DC - Song.mp3"));
@@ -117,7 +98,7 @@ void CliEditTest::fillPrintsWithoutWriting()
     QVERIFY(writeMp3(folder + "/Rock - 1999 - Band - Song.mp3", Tags{"Old", "Old artist", "Kept album"}));
     QVERIFY(writeMp3(folder + "/Live - 1999 - Band_Two.mp3", Tags{"Old"}));
     const QByteArray bytes = readFile(folder + "/Rock - 1999 - Band - Song.mp3");
-    const Run run = runCli({"fill", "--rows", "G,Y,A,T", folder});
+    const CliRun run = runCli({"fill", "--rows", "G,Y,A,T", folder});
     QCOMPARE(run.status, 0);
     // "Rock" is the genre of that name, not the first that begins with it; "_" is no cut
     // when the name holds "-".
@@ -125,7 +106,7 @@ void CliEditTest::fillPrintsWithoutWriting()
                                      "Rock - 1999 - Band - Song.mp3\tSong\tBand\tKept album\t1999\tRock"}));
     QCOMPARE(readFile(folder + "/Rock - 1999 - Band - Song.mp3"), bytes);
 
-    const Run pattern = runCli({"fill", "--pattern", "$T $A", "--sep", "_", folder + "/Live - 1999 - Band_Two.mp3"});
+    const CliRun pattern = runCli({"fill", "--pattern", "$T $A", "--sep", "_", folder + "/Live - 1999 - Band_Two.mp3"});
     QCOMPARE(pattern.status, 0);
     QCOMPARE(pattern.lines, QStringList{"Live - 1999 - Band_Two.mp3\tLive - 1999 - Band\tTwo\t\t\t"});
 }
@@ -134,7 +115,7 @@ void CliEditTest::fillApplyWritesOnlyNamedFields()
 {
     const QString file = env_->scratch() + "/Band - A title that is much longer than thirty.mp3";
     QVERIFY(writeMp3(file, Tags{"Old", "Old artist", "Kept album", "2001", "Kept comment", "Jazz", 4}));
-    const Run run = runCli({"fill", "--rows", "A,T", "--apply", file});
+    const CliRun run = runCli({"fill", "--rows", "A,T", "--apply", file});
     QCOMPARE(run.err, QString());
     QCOMPARE(run.status, 0);
     TagInfo info;
@@ -150,7 +131,7 @@ void CliEditTest::fillApplyWritesOnlyNamedFields()
     // A refused write is reported and the run says so.
     const QString noAudio = env_->scratch() + "/Band - Song.mp3";
     QVERIFY(writeFile(noAudio, "not audio at all"));
-    const Run refused = runCli({"fill", "--rows", "A,T", "--apply", noAudio});
+    const CliRun refused = runCli({"fill", "--rows", "A,T", "--apply", noAudio});
     QCOMPARE(refused.status, 1);
     QVERIFY2(refused.err.contains("The file holds no MPEG audio."), qPrintable(refused.err));
     QCOMPARE(readFile(noAudio), QByteArray("not audio at all"));
@@ -174,7 +155,7 @@ void CliEditTest::helpAndUsage()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
-    const Run run = runCli(arguments);
+    const CliRun run = runCli(arguments);
     QCOMPARE(run.status, status);
     if (status == 0)
         QVERIFY(run.lines.first().startsWith("usage: vardel-cli " + arguments.first()));

@@ -1,3 +1,4 @@
+#include "support/cli_run.h"
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
 
@@ -14,25 +15,6 @@
 using namespace mp3fixture;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
-
-Run runCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli", arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // The file as Python's csv module reads it: a list of records of fields.
 QList<QStringList> parsedByPython(const QString& file)
@@ -106,7 +88,7 @@ void CliExportTest::init()
 void CliExportTest::wholeTreeExactly()
 {
     const QString out = path("all.csv");
-    const Run run = runCli({"export", "--recursive", "-o", out, root_});
+    const CliRun run = runCli({"export", "--recursive", "-o", out, root_});
     QCOMPARE(run.status, 0);
     const QByteArray len = QByteArray::number(QFileInfo(root_ + "/a.mp3").size());
     const QByteArray lenMe = QByteArray::number(QFileInfo(root_ + "/sub/Me, Myself.mp3").size());
@@ -157,9 +139,9 @@ void CliExportTest::columnsAndFolderOnly()
     QFETCH(QByteArray, header);
     QFETCH(QByteArray, row);
     // Without --recursive only the folder's own file; -o - writes to standard output.
-    const Run run = runCli(QStringList{"export"} + options + QStringList{"-o", "-", root_});
+    const CliRun run = runCli(QStringList{"export"} + options + QStringList{"-o", "-", root_});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, "," + root_.toUtf8() + "\r\n \r\n" + header + "\r\n \r\n \r\n" + row + "\r\n");
+    QCOMPARE(run.outBytes, "," + root_.toUtf8() + "\r\n \r\n" + header + "\r\n \r\n \r\n" + row + "\r\n");
 }
 
 void CliExportTest::appendAndReplace()
@@ -182,7 +164,7 @@ void CliExportTest::outputInsideTheTreeIsNoInput()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeMp3(folder + "/x.mp3"));
     const QString out = folder + "/list.mp3";
-    const Run run = runCli({"export", "--columns", "", "-o", out, folder});
+    const CliRun run = runCli({"export", "--columns", "", "-o", out, folder});
     QCOMPARE(run.status, 0);
     QCOMPARE(readFile(out), "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\nx.mp3\r\n");
 }
@@ -193,7 +175,7 @@ void CliExportTest::emptyFolderLeavesTheHeadLines()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeFile(folder + "/readme.txt", "x"));
     const QString out = path("empty.csv");
-    const Run run = runCli({"export", "--recursive", "-o", out, folder});
+    const CliRun run = runCli({"export", "--recursive", "-o", out, folder});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains("Mp3 Files not found in Folder"), qPrintable(run.err));
     QCOMPARE(readFile(out), "," + folder.toUtf8() + "\r\n \r\n" + AllHeader + "\r\n \r\n");
@@ -235,10 +217,10 @@ void CliExportTest::whatCannotBeReadIsReported()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(writeMp3(folder + "/real.mp3"));
     QCOMPARE(::mkfifo(QFile::encodeName(folder + "/pipe.mp3").constData(), 0644), 0);
-    const Run run = runCli({"export", "--columns", "", "-o", "-", folder});
+    const CliRun run = runCli({"export", "--columns", "", "-o", "-", folder});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(folder + "/pipe.mp3: "), qPrintable(run.err));
-    QCOMPARE(run.out, "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\nreal.mp3\r\n");
+    QCOMPARE(run.outBytes, "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\nreal.mp3\r\n");
 }
 
 void CliExportTest::aLinkBackUpTheTreeIsNoLoop()
@@ -247,9 +229,9 @@ void CliExportTest::aLinkBackUpTheTreeIsNoLoop()
     QVERIFY(QDir().mkpath(folder + "/sub"));
     QVERIFY(writeMp3(folder + "/sub/a.mp3"));
     QVERIFY(QFile::link(folder, folder + "/sub/up"));
-    const Run run = runCli({"export", "--recursive", "--columns", "", "-o", "-", folder});
+    const CliRun run = runCli({"export", "--recursive", "--columns", "", "-o", "-", folder});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.out, "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\na.mp3\r\n");
+    QCOMPARE(run.outBytes, "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\na.mp3\r\n");
 }
 
 void CliExportTest::helpAndUsage_data()
@@ -268,10 +250,10 @@ void CliExportTest::helpAndUsage()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
-    const Run run = runCli(arguments);
+    const CliRun run = runCli(arguments);
     QCOMPARE(run.status, status);
     if (status == 0)
-        QVERIFY(run.out.startsWith("usage: vardel-cli export"));
+        QVERIFY(run.outBytes.startsWith("usage: vardel-cli export"));
     else
         QVERIFY(!run.err.isEmpty());
 }

@@ -1,9 +1,9 @@
+#include "support/cli_run.h"
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -11,25 +11,6 @@
 using namespace mp3fixture;
 
 namespace {
-
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli", arguments);
-    Run run;
-    if (!process.waitForFinished(60000))
-        return run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 // Splits CSV text into records of fields (quoted fields may hold commas, quotes and
 // line breaks).
@@ -107,7 +88,7 @@ void CliTagsTest::linesForATree()
     QVERIFY(writeMp3(root + "/sub/deeper/b.MP3", Tags{"Beta"}, lame));
     QVERIFY(writeFile(root + "/sub/notes.txt", "not an mp3"));
 
-    const Run run = runCli({"tags", root});
+    const CliRun run = runCli({"tags", root});
     QCOMPARE(run.status, 0);
     const QList<QStringList> lines = parseCsv(run.out);
     QCOMPARE(lines.size(), 2);
@@ -117,7 +98,7 @@ void CliTagsTest::linesForATree()
     QCOMPARE(lines.at(1).at(6), QStringLiteral("0"));
     QCOMPARE(lines.at(1).at(9), QStringLiteral("3000"));
 
-    const Run withHeader = runCli({"tags", "--header", root + "/a.mp3"});
+    const CliRun withHeader = runCli({"tags", "--header", root + "/a.mp3"});
     QCOMPARE(withHeader.status, 0);
     const QList<QStringList> headed = parseCsv(withHeader.out);
     QCOMPARE(headed.size(), 2);
@@ -131,7 +112,7 @@ void CliTagsTest::valuesThatNeedQuoting()
     const QString title = QStringLiteral("Line one\nLine \"two\", with comma");
     QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody(title)}, {"TPE1", textFrameBody(" padded ")},
                                      {"TALB", textFrameBody("Ünïcødé ☃")}})));
-    const Run run = runCli({"tags", file});
+    const CliRun run = runCli({"tags", file});
     QCOMPARE(run.status, 0);
     const QList<QStringList> lines = parseCsv(run.out);
     QCOMPARE(lines.size(), 1);
@@ -149,7 +130,7 @@ void CliTagsTest::unreadableFilesGiveErrorLinesAndStatus1()
     const QString folderNamedMp3 = path("errors/folder.mp3");
     QVERIFY(QDir().mkpath(folderNamedMp3));
     const QString missing = path("missing.mp3");
-    const Run run = runCli({"tags", good, folderNamedMp3, missing});
+    const CliRun run = runCli({"tags", good, folderNamedMp3, missing});
     QCOMPARE(run.status, 1);
     const QList<QStringList> lines = parseCsv(run.out);
     QCOMPARE(lines.size(), 2); // a folder given by name is walked: it holds no MP3
@@ -164,7 +145,7 @@ void CliTagsTest::unreadableFilesGiveErrorLinesAndStatus1()
     QVERIFY(QDir().mkpath(tree + "/inner.mp3"));
     QVERIFY(writeMp3(tree + "/x.mp3", Tags{"X"}));
     QVERIFY(::mkfifo(QFile::encodeName(tree + "/pipe.mp3").constData(), 0600) == 0);
-    const Run walked = runCli({"tags", tree});
+    const CliRun walked = runCli({"tags", tree});
     QCOMPARE(walked.status, 1);
     const QList<QStringList> walkedLines = parseCsv(walked.out);
     QCOMPARE(walkedLines.size(), 1);
@@ -191,7 +172,7 @@ void CliTagsTest::helpAndUsage()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, text);
-    const Run run = runCli(arguments);
+    const CliRun run = runCli(arguments);
     QCOMPARE(run.status, status);
     QVERIFY2((run.out + run.err).contains(text), qPrintable(run.out + run.err));
 }
