@@ -35,6 +35,7 @@ QDateTime utcFromTimespec(const timespec& t)
 struct FoundFile {
     QString name;
     qint64 size;
+    qint64 length;
     timespec modified;
 };
 
@@ -104,7 +105,7 @@ private:
                 if (subfolders)
                     folders.append(QByteArray(entry->d_name));
             } else if (wanted && S_ISREG(st.st_mode)) {
-                files.append(FoundFile{name, listedSize(st, rights_),
+                files.append(FoundFile{name, listedSize(st, rights_), qint64(st.st_size),
                                        st.st_mtim});
             } else if (wanted && hooks_.unreadable) {
                 // A pipe or device named like a match: never opened, but not hidden either.
@@ -143,6 +144,7 @@ private:
             if (tooLong(record.sFilename))
                 continue;
             record.scannedSize = f.size;
+            record.scannedLength = f.length;
             record.scannedModified = utcFromTimespec(f.modified);
             out_.append(std::move(record));
         }

@@ -23,6 +23,9 @@ public:
     // could not be read; scannedModified is the last-write time in UTC.
     qint64 scannedSize = 0;
     QDateTime scannedModified;
+    // The length as the file system gave it, also for a file the user may not read (the
+    // size order goes by it).
+    qint64 scannedLength = 0;
 
     // Asked of the file system at each call, so they follow renames, writes and deletions
     // made after the scan.

@@ -5,6 +5,7 @@
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
+#include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
 
@@ -21,7 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -67,12 +68,11 @@ void FileListTest::loadListsTheMp3sWithSizesAndCounts()
     QCOMPARE(programState().FileCount, 4);
     QVERIFY(h.window->LabCount->isVisible());
     QVERIFY(h.window->LabCount->text().startsWith("4 Files"));
-    const QTreeWidget* list = h.window->ListInput;
-    QCOMPARE(list->topLevelItem(0)->text(1), QString("1023 bytes"));
-    QCOMPARE(list->topLevelItem(2)->text(1), QString("1 K"));
-    QCOMPARE(list->topLevelItem(3)->text(1), QString()); // 0 bytes: no size
-    QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());
-    QVERIFY(list->topLevelItem(0)->text(3).isEmpty());
+    QCOMPARE(h.cellText(0, 1), QString("1023 bytes"));
+    QCOMPARE(h.cellText(2, 1), QString("1 K"));
+    QCOMPARE(h.cellText(3, 1), QString()); // 0 bytes: no size
+    QVERIFY(!h.cellText(0, 2).isEmpty());
+    QVERIFY(h.cellText(0, 3).isEmpty());
     // The first row is current, and the buttons that act on rows are enabled.
     QCOMPARE(programState().CurrentRow, 1);
     QCOMPARE(programState().CurrentFilePath, folder + "/a.MP3");
@@ -91,7 +91,7 @@ void FileListTest::emptyFolderDisablesTheRowButtons()
     const QString folder = h.env.scratch() + "/nothing here";
     MainWindowHarness::makeFiles(folder, {"cover.jpg"});
     h.startOn(folder);
-    QCOMPARE(h.window->ListInput->topLevelItemCount(), 0);
+    QCOMPARE(h.window->rows->count(), 0);
     QVERIFY(!h.window->chkAll->isEnabled());
     for (QPushButton* b : {h.window->cmdTag, h.window->cmdSort, h.window->CmdPlay})
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
@@ -132,14 +132,14 @@ void FileListTest::refreshKeepsACheckedCurrentRow()
     const QString folder = h.env.scratch() + "/refresh";
     MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
     h.startOn(folder);
-    h.window->ListInput->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    h.checkRow(1);
     h.clickRow(1);
     QVERIFY(programState().CurrentRowChecked);
     MainWindowHarness::makeFiles(folder, {"aa.mp3"});
 
     QTest::keyClick(h.window->ListInput, Qt::Key_F5);
     QCOMPARE(h.rows(), QStringList({"a.mp3", "aa.mp3", "b.mp3", "c.mp3"}));
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
+    QCOMPARE(h.focusedRowText(), QString("b.mp3"));
     QCOMPARE(h.checkedRows(), QStringList({"b.mp3"}));
     QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
     QCOMPARE(programState().CurrentRow, 3);
@@ -166,7 +166,7 @@ void FileListTest::dropOfAFileOfAnotherFolderMakesItCurrent()
     other.setUrls({QUrl::fromLocalFile(second + "/b.mp3"), QUrl::fromLocalFile(second + "/c.mp3")});
     h.window->navigation->Open_Dropped(&other);
     QCOMPARE(programState().CurrentFolder, second);
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
+    QCOMPARE(h.focusedRowText(), QString("b.mp3"));
     QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
 
     // "FILE:" text and file:// text count as well.
@@ -406,8 +406,8 @@ void FileListTest::refreshKeepsAnUncheckedCurrentRow()
     QVERIFY(!programState().CurrentRowChecked);
 
     h.window->cmdRefr->click();
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
-    QVERIFY(h.window->ListInput->currentItem()->isSelected());
+    QCOMPARE(h.focusedRowText(), QString("b.mp3"));
+    QVERIFY(h.focusedRowHighlighted());
     QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
     QCOMPARE(programState().CurrentRow, 2);
     QCOMPARE(h.window->ScrPos->value(), 2);
