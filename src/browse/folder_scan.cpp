@@ -81,6 +81,7 @@ private:
         QList<FoundFile> files;
         errno = 0;
         while (const dirent* entry = ::readdir(dir)) {
+            letEventsRun();
             // Hidden entries, "." and ".." alike.
             if (entry->d_name[0] == '.')
                 continue;
@@ -137,6 +138,7 @@ private:
         const QString base = folderWithSlash(folder);
         out_.reserve(out_.size() + files.size());
         for (const FoundFile& f : std::as_const(files)) {
+            letEventsRun();
             clsFile record;
             record.sPath = base;
             record.sNameAndExtension = f.name;

@@ -145,6 +145,7 @@ OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QSt
             result.movedToRow = int(i + 1);
     }
     result.rows = std::move(ordered);
+    result.order = std::move(order);
     result.completed = true;
     return result;
 }

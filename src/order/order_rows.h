@@ -24,6 +24,9 @@ struct OrderResult {
     // The rows in their new order, each keeping its own check mark. When the ordering
     // was not completed these are the given rows, unchanged.
     QList<ListRow> rows;
+    // The same as positions: rows[i] is the given row at order[i]. Empty when the
+    // ordering was not completed.
+    QList<qsizetype> order;
     // True when the rows were put in the order of the code. False for an unknown code,
     // an invalid move, a file whose size or date could not be read, or a stop; the caller
     // then still refreshes the rows but marks no order as applied.

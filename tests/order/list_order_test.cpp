@@ -7,9 +7,12 @@
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -59,6 +62,9 @@ private Q_SLOTS:
     void currentRowFollowsItsFileThroughASort();
     void moveButtonsInAnEmptyFolderMoveNothing();
     void unknownStoredCodeReadsAsName();
+    void sizeAndDateOrdersGoByTheListedData();
+    void loadPutsTheRowsInOnceInTheirOrder_data();
+    void loadPutsTheRowsInOnceInTheirOrder();
 };
 
 void ListOrderTest::checkMarksFollowTheirFiles()
@@ -417,6 +423,81 @@ void ListOrderTest::unknownStoredCodeReadsAsName()
     QVERIFY(h.window->mnuOrdName->isChecked());
     h.close();
     QCOMPARE(Get_Setting("UserDef", "swOrd"), QString("A"));
+}
+
+void ListOrderTest::sizeAndDateOrdersGoByTheListedData()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/listed";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"}, QByteArray(300, 'x'));
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(100, 'x'));
+    MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(200, 'x'));
+    const QDateTime base(QDate(2021, 3, 1), QTime(10, 0), Qt::UTC);
+    for (const auto& [name, age] : {std::pair{"a.mp3", 10}, std::pair{"b.mp3", 3000}, std::pair{"c.mp3", 200}}) {
+        QFile f(folder + '/' + name);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(base.addSecs(-age), QFileDevice::FileModificationTime));
+    }
+    h.startOn(folder, "A");
+    h.checkRow(0); // a
+    QCOMPARE(h.window->LabCount->text(), QString("3 Files - 1 Selected"));
+
+    // Changed on disk after the list was made: the orders go by what the rows show.
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(500, 'x'));
+    QVERIFY(QFile::remove(folder + "/c.mp3"));
+    h.window->mnuOrdSize->trigger();
+    QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "a.mp3"}));
+    QVERIFY(h.window->mnuOrdSize->isChecked());
+    QCOMPARE(h.checkedRows(), QStringList({"a.mp3"}));
+    QCOMPARE(h.cellText(0, 1), QString("100 bytes"));
+    QCOMPARE(h.cellText(2, 1), QString("300 bytes"));
+    h.window->mnuOrdDate->trigger();
+    QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "a.mp3"}));
+    QVERIFY(h.window->mnuOrdDate->isChecked());
+    QCOMPARE(h.checkedRows(), QStringList({"a.mp3"}));
+
+    // Refresh lists the folder as it now is, in the order of the code.
+    h.window->mnuOrdSize->trigger();
+    h.window->cmdRefr->click();
+    QCOMPARE(h.rows(), QStringList({"a.mp3", "b.mp3"}));
+    QCOMPARE(h.cellText(1, 1), QString("500 bytes"));
+}
+
+void ListOrderTest::loadPutsTheRowsInOnceInTheirOrder_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("name") << "A" << QStringList{"a.mp3", "b.mp3", "c.mp3"};
+    QTest::newRow("size") << "S" << QStringList{"b.mp3", "c.mp3", "a.mp3"};
+    QTest::newRow("order file") << "F" << QStringList{"c.mp3", "a.mp3", "b.mp3"};
+}
+
+void ListOrderTest::loadPutsTheRowsInOnceInTheirOrder()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, expected);
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/once";
+    const QString start = h.env.scratch() + "/start";
+    MainWindowHarness::makeFiles(start, {"s.mp3"});
+    MainWindowHarness::makeFiles(folder, {"a.mp3"}, QByteArray(300, 'x'));
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(100, 'x'));
+    MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(200, 'x'));
+    MainWindowHarness::makeFiles(folder, {"vardel_x.txt"}, "c.mp3\r\na.mp3\r\nb.mp3\r\n");
+    h.startOn(start, code);
+
+    // The rows arrive once, already in order: one reset of the list, no reordering.
+    QAbstractItemModel* model = h.window->ListInput->model();
+    int resets = 0, reorders = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { ++reorders; });
+    QVERIFY(h.window->Dir1->setPath(folder));
+    QCOMPARE(h.rows(), expected);
+    QCOMPARE(reorders, 0);
+    QCOMPARE(resets, 2); // emptied, then filled
+    QCOMPARE(programState().CurrentFileName, expected.first());
+    QCOMPARE(h.focusedRowText(), expected.first());
+    QCOMPARE(h.cellText(int(expected.indexOf("b.mp3")), 1), QString("100 bytes"));
 }
 
 QTEST_MAIN(ListOrderTest)

@@ -103,6 +103,8 @@ void FileListLoader::Dir1_Change()
         st.PathBoxNavigation = false;
     else
         w.navigation->Inserisci_URL(folder);
+    // The history is written to the settings file entry by entry, which takes a while.
+    QCoreApplication::processEvents();
 
     // No row of the folder left behind stays current, also when the new one is empty.
     w.rows->clear();
@@ -115,7 +117,11 @@ void FileListLoader::fillRows()
 {
     ProgramState& st = programState();
     colFiles scan;
-    const int n = scan.LoadFiles(st.CurrentFolder, QStringLiteral("*.MP3"), false);
+    ScanHooks hooks;
+    // A folder of many thousand files takes long enough to read that the window should
+    // go on answering meanwhile.
+    hooks.letEventsRun = [] { QCoreApplication::processEvents(); };
+    const int n = scan.LoadFiles(st.CurrentFolder, QStringLiteral("*.MP3"), false, hooks);
     QCoreApplication::processEvents();
     if (n == 0) {
         st.FileCount = 0;

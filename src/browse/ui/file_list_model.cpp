@@ -2,6 +2,8 @@
 
 #include "browse/format_size.h"
 
+#include <vector>
+
 namespace {
 constexpr int ColumnCount = 4;
 } // namespace
@@ -83,38 +85,58 @@ void FileListModel::setFiles(QList<ListedFile> files)
 {
     beginResetModel();
     files_ = std::move(files);
-    rowByNameValid_ = false;
-    rowByName_.clear();
+    const int n = int(files_.size());
+    idOfRow_.resize(n);
+    rowOfId_.resize(n);
+    for (int i = 0; i < n; ++i)
+        idOfRow_[i] = rowOfId_[i] = i;
+    idByNameValid_ = false;
+    idByName_.clear();
     // The word and the local time zone as they are when the folder is listed.
     bytes_ = bytesWord();
     dates_ = DateTimeTexts();
     endResetModel();
 }
 
-void FileListModel::reorder(QList<ListedFile> files)
+bool FileListModel::reorder(const QList<qsizetype>& order)
 {
-    if (files.size() != files_.size()) {
-        setFiles(std::move(files));
-        return;
+    const qsizetype n = files_.size();
+    if (order.size() != n)
+        return false;
+    std::vector<char> seen(size_t(n), 0);
+    for (qsizetype from : order) {
+        if (from < 0 || from >= n || seen[size_t(from)])
+            return false;
+        seen[size_t(from)] = 1;
     }
+
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // Only the view's few persistent indexes (current row, selection) are moved to the
-    // rows now showing their files.
+    QList<ListedFile> files;
+    QList<int> ids;
+    files.reserve(n);
+    ids.reserve(n);
+    for (qsizetype from : order) {
+        files.append(std::move(files_[from]));
+        ids.append(idOfRow_.at(from));
+    }
+    // Only the view's few persistent indexes (current row, selection) move with their
+    // files.
     const QModelIndexList before = persistentIndexList();
-    QList<QString> names;
-    names.reserve(before.size());
+    QList<int> movedIds;
+    movedIds.reserve(before.size());
     for (const QModelIndex& i : before)
-        names.append(files_.at(i.row()).name);
+        movedIds.append(idOfRow_.at(i.row()));
     files_ = std::move(files);
-    rowByNameValid_ = false;
+    idOfRow_ = std::move(ids);
+    for (int row = 0; row < n; ++row)
+        rowOfId_[idOfRow_.at(row)] = row;
     QModelIndexList after;
     after.reserve(before.size());
-    for (qsizetype k = 0; k < before.size(); ++k) {
-        const int row = rowOf(names.at(k));
-        after.append(row < 0 ? QModelIndex() : index(row, before.at(k).column()));
-    }
+    for (qsizetype k = 0; k < before.size(); ++k)
+        after.append(index(rowOfId_.at(movedIds.at(k)), before.at(k).column()));
     changePersistentIndexList(before, after);
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }
 
 void FileListModel::setChecked(int row, bool checked)
@@ -137,12 +159,13 @@ void FileListModel::setAllChecked(bool checked)
 
 int FileListModel::rowOf(const QString& name) const
 {
-    if (!rowByNameValid_) {
-        rowByName_.clear();
-        rowByName_.reserve(files_.size());
-        for (int i = int(files_.size()) - 1; i >= 0; --i)
-            rowByName_.insert(files_.at(i).name, i); // the first row wins
-        rowByNameValid_ = true;
+    if (!idByNameValid_) {
+        idByName_.clear();
+        idByName_.reserve(files_.size());
+        for (int row = int(files_.size()) - 1; row >= 0; --row)
+            idByName_.insert(files_.at(row).name, idOfRow_.at(row)); // the first row wins
+        idByNameValid_ = true;
     }
-    return rowByName_.value(name, -1);
+    const auto found = idByName_.constFind(name);
+    return found == idByName_.constEnd() ? -1 : rowOfId_.at(found.value());
 }

@@ -32,9 +32,10 @@ public:
     // 0-based.
     const ListedFile& file(int row) const { return files_.at(row); }
 
-    // Puts the rows in the order of `files`, which holds the same names; the view's
-    // current row and selection stay on their files.
-    void reorder(QList<ListedFile> files);
+    // Puts the rows in a new order: new row i is the present row order[i] (0-based), and
+    // `order` names every row once. The view's current row and selection stay on their
+    // files. False, changing nothing, when `order` is not such a list.
+    bool reorder(const QList<qsizetype>& order);
 
     void setChecked(int row, bool checked);
     void setAllChecked(bool checked);
@@ -44,10 +45,12 @@ public:
 
 private:
     QList<ListedFile> files_;
-    // Filled at the first look-up after a change: the rows are looked up by name after
-    // every order, and a walk over fifty thousand rows for each is what made that slow.
-    mutable QHash<QString, int> rowByName_;
-    mutable bool rowByNameValid_ = false;
+    // Each file keeps the number it got when the folder was listed; a new order only
+    // moves these numbers, so the look-up by name made once per folder stays valid.
+    QList<int> idOfRow_;
+    QList<int> rowOfId_;
+    mutable QHash<QString, int> idByName_; // filled at the first look-up
+    mutable bool idByNameValid_ = false;
     DateTimeTexts dates_;
     QString bytes_;
 };

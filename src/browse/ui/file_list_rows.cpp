@@ -71,21 +71,35 @@ void FileListRows::load(QList<ListedFile> files)
 void FileListRows::rewrite(const QStringList& names, const QList<bool>& checked)
 {
     EventsOff quiet;
-    const QList<ListedFile>& now = model_->files();
-    QList<ListedFile> ordered;
-    ordered.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const int from = model_->rowOf(names[i]);
-        ListedFile f;
-        if (from >= 0)
-            f = now.at(from);
-        else
-            f.name = names[i]; // not listed before: nothing is known of it
-        f.checked = checked.value(i);
-        ordered.append(std::move(f));
-    }
+    QList<qsizetype> order;
+    order.reserve(names.size());
+    for (const QString& name : names)
+        order.append(model_->rowOf(name));
     list_.clearSelection();
-    model_->reorder(std::move(ordered));
+    if (!model_->reorder(order)) {
+        // Names the list did not show (or not each once): rows of their own, of whose
+        // files nothing is known.
+        QList<ListedFile> files;
+        files.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const int from = model_->rowOf(names[i]);
+            ListedFile f = from >= 0 ? model_->file(from) : ListedFile{};
+            f.name = names[i];
+            files.append(std::move(f));
+        }
+        model_->setFiles(std::move(files));
+    }
+    for (qsizetype i = 0; i < names.size(); ++i)
+        model_->setChecked(int(i), checked.value(i));
+    followCurrentFile();
+}
+
+void FileListRows::reorder(const QList<qsizetype>& order)
+{
+    EventsOff quiet;
+    list_.clearSelection();
+    if (!order.isEmpty())
+        model_->reorder(order);
     followCurrentFile();
 }
 

@@ -40,6 +40,10 @@ public:
     // one step, without letting events run, so that whatever runs later (a closing window
     // saving the order) sees a whole order. The current row follows its file.
     void rewrite(const QStringList& names, const QList<bool>& checked);
+    // The same for an order given as positions: new row i is the present 1-based row
+    // order[i] + 1 (an order from the sort engine); each row keeps its check mark. An
+    // empty `order` keeps the rows as they are.
+    void reorder(const QList<qsizetype>& order);
 
     // Check marks of the 1-based `row`, or of every row; the program's own changes.
     void setChecked(int row, bool checked);

@@ -28,6 +28,8 @@
 
 #include <sys/stat.h>
 
+#include <vector>
+
 
 namespace {
 RowFileFacts factsOf(const ListedFile& f)
@@ -111,16 +113,10 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
         QCoreApplication::processEvents();
     }
 
-    QStringList names;
-    QList<bool> checked;
-    for (const ListRow& r : result.rows) {
-        names.append(r.name);
-        checked.append(r.checked);
-    }
     if (result.completed)
         w.checkSortMenu(code);
     // The current row follows its file to wherever the order put it.
-    w.rows->rewrite(names, checked);
+    w.rows->reorder(result.order);
     if (toRow > 0)
         w.rows->setCurrentRow(result.movedToRow);
     w.ListInput->viewport()->update();
@@ -152,13 +148,20 @@ void ListOrdering::orderForLoad(QList<ListedFile>& files)
     for (const ListedFile& f : std::as_const(files))
         names.append(f.name);
 
-    QStringList ordered;
+    QList<qsizetype> order;
     if (isStoredOrderCode(st.SortCode)) {
         const QString file = orderFilePath(st.CurrentFolder);
         struct stat orderFile {};
         if (file.isEmpty() || ::stat(nativePath(file).constData(), &orderFile) != 0 || st.FileCount <= 0)
             return;
-        ordered = applyOrderFile(file, names, st.FileCount);
+        const QStringList ordered = applyOrderFile(file, names, st.FileCount);
+        QHash<QString, qsizetype> at;
+        at.reserve(files.size());
+        for (qsizetype i = files.size() - 1; i >= 0; --i)
+            at.insert(files.at(i).name, i);
+        order.reserve(ordered.size());
+        for (const QString& name : ordered)
+            order.append(at.value(name, -1));
     } else {
         w.checkSortMenu(QString());
         QList<ListRow> rows;
@@ -169,34 +172,32 @@ void ListOrdering::orderForLoad(QList<ListedFile>& files)
             rows.append({f.name, f.checked});
             facts.append(factsOf(f));
         }
-        const OrderResult result = orderRows(st.SortCode, rows, st.CurrentFolder, 0, 0, QString(),
-                                             [](int, int) {
-                                                 QCoreApplication::processEvents();
-                                                 return !programState().StopRequested;
-                                             },
-                                             &facts);
+        OrderResult result = orderRows(st.SortCode, rows, st.CurrentFolder, 0, 0, QString(),
+                                       [](int, int) {
+                                           QCoreApplication::processEvents();
+                                           return !programState().StopRequested;
+                                       },
+                                       &facts);
         if (!result.completed)
             return;
         w.checkSortMenu(st.SortCode);
-        for (const ListRow& r : result.rows)
-            ordered.append(r.name);
+        order = std::move(result.order);
     }
 
-    QHash<QString, qsizetype> at;
-    at.reserve(files.size());
-    for (qsizetype i = files.size() - 1; i >= 0; --i)
-        at.insert(files.at(i).name, i);
-    if (ordered.size() != files.size())
+    // Applied only when it names every file once.
+    std::vector<char> seen(size_t(files.size()), 0);
+    if (order.size() != files.size())
         return;
-    QList<ListedFile> result;
-    result.reserve(files.size());
-    for (const QString& name : std::as_const(ordered)) {
-        const auto found = at.constFind(name);
-        if (found == at.constEnd())
+    for (qsizetype from : std::as_const(order)) {
+        if (from < 0 || seen[size_t(from)])
             return;
-        result.append(files.at(found.value()));
+        seen[size_t(from)] = 1;
     }
-    files = std::move(result);
+    QList<ListedFile> ordered;
+    ordered.reserve(files.size());
+    for (qsizetype from : std::as_const(order))
+        ordered.append(std::move(files[from]));
+    files = std::move(ordered);
 }
 
 void ListOrdering::saveOrderOf(const QString& folder)
