@@ -52,6 +52,7 @@ private Q_SLOTS:
     void unreadableTagRestartsTheProgramOnThatFile();
     void emptyOpticalDriveIsNotReady();
     void menusAndExplore();
+    void rewrittenRowsKeepTheirFilesAndMarks();
 };
 
 void FileListTest::loadListsTheMp3sWithSizesAndCounts()
@@ -560,6 +561,42 @@ void FileListTest::menusAndExplore()
 
     QTest::keyClick(h.window->ListInput, Qt::Key_F4);
     QVERIFY(h.window->CboURL->hasFocus() || !h.window->isActiveWindow());
+}
+
+void FileListTest::rewrittenRowsKeepTheirFilesAndMarks()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/rewrite";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"}, QByteArray(100, 'x'));
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(200, 'x'));
+    MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(300, 'x'));
+    h.startOn(folder);
+    h.clickRow(1);
+    h.checkRow(2);
+    FileListRows& rows = *h.window->rows;
+
+    // A new order of the same names: each row keeps its file's data, the marks given and
+    // the current row its file.
+    rows.rewrite({"c.mp3", "b.mp3", "a.mp3"}, {true, false, false});
+    QCOMPARE(h.rows(), QStringList({"c.mp3", "b.mp3", "a.mp3"}));
+    QCOMPARE(rows.checkMarks(), QList<bool>({true, false, false}));
+    QCOMPARE(h.cellText(0, 1), QString("300 bytes"));
+    QCOMPARE(programState().CurrentRow, 2);
+    QCOMPARE(h.focusedRowText(), QString("b.mp3"));
+    QCOMPARE(rows.rowOf("a.mp3"), 3);
+    QCOMPARE(rows.nameAt(1), QString("c.mp3"));
+    QCOMPARE(rows.nameAt(4), QString());
+
+    // A name the list did not show (a file renamed meanwhile) shows its own file.
+    QVERIFY(QFile::rename(folder + "/a.mp3", folder + "/z.mp3"));
+    rows.rewrite({"z.mp3", "c.mp3", "b.mp3"}, {false, true, true});
+    QCOMPARE(h.rows(), QStringList({"z.mp3", "c.mp3", "b.mp3"}));
+    QCOMPARE(h.cellText(0, 1), QString("100 bytes"));
+    QVERIFY(!h.cellText(0, 2).isEmpty());
+    QCOMPARE(h.cellText(1, 1), QString("300 bytes"));
+    QCOMPARE(h.checkedRows(), QStringList({"c.mp3", "b.mp3"}));
+    QCOMPARE(rows.rowOf("a.mp3"), 0);
+    QCOMPARE(programState().CurrentRow, 3);
 }
 
 QTEST_MAIN(FileListTest)

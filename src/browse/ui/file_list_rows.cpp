@@ -77,15 +77,15 @@ void FileListRows::rewrite(const QStringList& names, const QList<bool>& checked)
         order.append(model_->rowOf(name));
     list_.clearSelection();
     if (!model_->reorder(order)) {
-        // Names the list did not show (or not each once): rows of their own, of whose
-        // files nothing is known.
+        // Names the list did not show (a file renamed meanwhile), or not each once: such a
+        // row shows its own file as it is now.
+        const QString folder = programState().CurrentFolder;
+        const ReadRights rights;
         QList<ListedFile> files;
         files.reserve(names.size());
         for (qsizetype i = 0; i < names.size(); ++i) {
             const int from = model_->rowOf(names[i]);
-            ListedFile f = from >= 0 ? model_->file(from) : ListedFile{};
-            f.name = names[i];
-            files.append(std::move(f));
+            files.append(from >= 0 ? model_->file(from) : ListedFile(folder, names[i], rights));
         }
         model_->setFiles(std::move(files));
     }
