@@ -23,8 +23,13 @@
 #include <QFile>
 #include <QTimer>
 
+#include <taglib/mpegfile.h>
+#include <taglib/tag.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <functional>
 #include <map>
 #include <vector>
@@ -121,6 +126,34 @@ double timedMs(const std::function<void()>& work)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+volatile qint64 sink = 0;
+
+// What reading any tag costs at least: open, the first 8 KiB and the last 128 bytes, close.
+void ioFloor(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char head[8192];
+        char tail[128];
+        const ssize_t n = ::read(fd, head, sizeof head);
+        const off_t size = ::lseek(fd, 0, SEEK_END);
+        const ssize_t m = size >= 128 ? ::pread(fd, tail, sizeof tail, size - 128) : 0;
+        ::close(fd);
+        sink = sink + n + m;
+    }
+}
+
+void plainTagLib(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        TagLib::MPEG::File file(QFile::encodeName(path).constData());
+        if (const TagLib::Tag* tag = file.tag())
+            sink = sink + tag->title().size();
+    }
+}
+
 struct OpenTarget {
     double ms, gapMs;
 };
@@ -189,7 +222,7 @@ int main(int argc, char** argv)
 
     std::map<int, Series> open, bySize, byDate;
     Series windowTitle;
-    std::vector<double> engineTitle, readLoop;
+    std::vector<double> engineTitle, readLoop, floorLoop, taglibLoop;
     const QString titleFolder = folders.count(10000) ? folders[10000] : folders[counts.back()];
     const int titleCount = folders.count(10000) ? 10000 : counts.back();
     int shownRows = 0;
@@ -229,6 +262,11 @@ int main(int argc, char** argv)
             if (characters == 0)
                 std::printf("warning: no titles read\n");
         }));
+        QStringList paths;
+        for (const QString& n : names)
+            paths << titleFolder + u'/' + n;
+        floorLoop.push_back(timedMs([&] { ioFloor(paths); }));
+        taglibLoop.push_back(timedMs([&] { plainTagLib(paths); }));
     }
 
     std::printf("median of %d interleaved rounds, window shown (offscreen); \"answering\" = the longest time "
@@ -256,6 +294,8 @@ int main(int argc, char** argv)
                 "tag read loop %.1f ms\n",
                 titleCount, win, median(windowTitle.gap), engine, loop);
     std::printf("  window / engine alone %.2f (target <= 1.10); window / read loop %.2f\n", win / engine, win / loop);
+    std::printf("  plain TagLib loop %.1f ms, I/O floor %.1f ms: window / TagLib %.2f, window / I/O floor %.2f\n",
+                median(taglibLoop), median(floorLoop), win / median(taglibLoop), win / median(floorLoop));
     std::printf("peak memory %ld MiB\n", peakKiB() / 1024);
     h.window->hide();
     return 0;
