@@ -57,6 +57,7 @@ private Q_SLOTS:
     void sortDialogShowsAndAppliesTheOrder();
     void sortMenuSortsAndChecksItsEntry();
     void closingWindowStopsATagSort();
+    void rowsListedAgainDuringASortKeepTheirOrder();
     void closingDuringAReorderSavesAWholeOrder_data();
     void closingDuringAReorderSavesAWholeOrder();
     void currentRowFollowsItsFileThroughASort();
@@ -295,6 +296,26 @@ QStringList orderFileLines(const QString& folder)
     return lines;
 }
 } // namespace
+
+void ListOrderTest::rowsListedAgainDuringASortKeepTheirOrder()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/relisted";
+    writeTitled(folder, {{"1.mp3", "Zulu"}, {"2.mp3", "Alpha"}, {"3.mp3", "Mike"}});
+    h.startOn(folder, "A");
+    // The rows are listed anew (in another order) the first time the sort lets events run:
+    // the order worked out for the old rows must not be laid over the new ones.
+    QTimer::singleShot(0, h.window.get(), [&h, folder] {
+        const ReadRights rights;
+        h.window->rows->load({ListedFile(folder, "3.mp3", rights), ListedFile(folder, "1.mp3", rights),
+                              ListedFile(folder, "2.mp3", rights)});
+    });
+    h.window->mnuOrdTitle->trigger();
+    QCOMPARE(h.rows(), QStringList({"3.mp3", "1.mp3", "2.mp3"}));
+    // Without that, the title order applies.
+    h.window->mnuOrdTitle->trigger();
+    QCOMPARE(h.rows(), QStringList({"2.mp3", "3.mp3", "1.mp3"}));
+}
 
 void ListOrderTest::closingDuringAReorderSavesAWholeOrder_data()
 {

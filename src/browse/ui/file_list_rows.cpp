@@ -64,6 +64,7 @@ const QList<ListedFile>& FileListRows::files() const { return model_->files(); }
 void FileListRows::load(QList<ListedFile> files)
 {
     EventsOff quiet;
+    ++listing_;
     model_->setFiles(std::move(files));
     programState().CurrentRow = -1;
 }
@@ -87,6 +88,7 @@ void FileListRows::rewrite(const QStringList& names, const QList<bool>& checked)
             const int from = model_->rowOf(names[i]);
             files.append(from >= 0 ? model_->file(from) : ListedFile(folder, names[i], rights));
         }
+        ++listing_;
         model_->setFiles(std::move(files));
     }
     for (qsizetype i = 0; i < names.size(); ++i)
@@ -161,6 +163,7 @@ void FileListRows::followCurrentFile()
 void FileListRows::clear()
 {
     EventsOff quiet;
+    ++listing_;
     model_->setFiles({});
     forgetCurrentRow();
 }

@@ -31,6 +31,10 @@ public:
     // The rows with what the folder scan saw of their files, top to bottom.
     const QList<ListedFile>& files() const;
 
+    // Counts the times the rows were replaced (load, clear): an order worked out for the
+    // rows of one listing must not be applied to another one.
+    quint64 listing() const { return listing_; }
+
     // Replaces every row with `files`, in their order and with their check marks; no row
     // is current, and the view is told once.
     void load(QList<ListedFile> files);
@@ -70,4 +74,5 @@ private:
     QTreeView& list_;
     QScrollBar& position_;
     FileListModel* model_;
+    quint64 listing_ = 0;
 };

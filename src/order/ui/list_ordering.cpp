@@ -77,6 +77,7 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
 
     QList<ListRow> rows;
     QList<RowFileFacts> facts;
+    const quint64 listing = w.rows->listing();
     const QList<ListedFile>& listed = w.rows->files();
     const int n = int(listed.size());
     rows.reserve(n);
@@ -115,9 +116,11 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
 
     if (result.completed)
         w.checkSortMenu(code);
-    // The current row follows its file to wherever the order put it.
-    w.rows->reorder(result.order);
-    if (toRow > 0)
+    // The current row follows its file to wherever the order put it. Rows listed again
+    // while the order was worked out keep the order they came with.
+    const bool sameRows = w.rows->listing() == listing;
+    w.rows->reorder(sameRows ? result.order : QList<qsizetype>());
+    if (toRow > 0 && sameRows)
         w.rows->setCurrentRow(result.movedToRow);
     w.ListInput->viewport()->update();
     if (!st.NumberingRunning)
