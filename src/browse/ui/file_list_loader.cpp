@@ -121,8 +121,12 @@ void FileListLoader::fillRows()
     // A folder of many thousand files takes long enough to read that the window should
     // go on answering meanwhile.
     hooks.letEventsRun = [] { QCoreApplication::processEvents(); };
-    const int n = scan.LoadFiles(st.CurrentFolder, QStringLiteral("*.MP3"), false, hooks);
+    const QString folder = st.CurrentFolder;
+    const int n = scan.LoadFiles(folder, QStringLiteral("*.MP3"), false, hooks);
     QCoreApplication::processEvents();
+    // Another folder was opened while this one was read, and is listed already.
+    if (st.CurrentFolder != folder)
+        return;
     if (n == 0) {
         st.FileCount = 0;
         st.EventsEnabled = true;
@@ -155,6 +159,8 @@ void FileListLoader::fillRows()
             stopped = true;
             break;
         }
+        if (st.CurrentFolder != folder)
+            return;
         ListedFile row;
         row.name = file.sNameAndExtension;
         row.exists = true;
