@@ -36,6 +36,17 @@ void Save_Setting(const QString& section, const QString& key, const QString& val
     s.sync();
 }
 
+void Save_Settings(const QString& section, const QList<std::pair<QString, QString>>& values,
+                   const QStringList& removed)
+{
+    QSettings s = store();
+    for (const auto& [key, value] : values)
+        s.setValue(keyPath(section, key), value);
+    for (const QString& key : removed)
+        s.remove(keyPath(section, key));
+    s.sync();
+}
+
 void Delete_Setting(const QString& section, const QString& key)
 {
     QSettings s = store();

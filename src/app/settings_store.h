@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <utility>
 
 // Per-user preferences: text values by section and key under the application name
 // "Vardel" (an INI file in the user's configuration folder). Every failure is silent:
@@ -9,6 +12,11 @@
 QString Get_Setting(const QString& section, const QString& key, const QString& defaultValue = {});
 void Save_Setting(const QString& section, const QString& key, const QString& value);
 void Delete_Setting(const QString& section, const QString& key);
+// Several keys of one section set (`values`, key and text) and removed (`removed`) with one
+// write of the store, as Save_Setting and Delete_Setting would one by one: every write
+// replaces the whole file and waits for the disk.
+void Save_Settings(const QString& section, const QList<std::pair<QString, QString>>& values,
+                   const QStringList& removed = {});
 
 // True/false values: "True"/"False" in any letter case, or a number (0 is false).
 // Integers: decimal digits. Text that does not convert counts as missing.

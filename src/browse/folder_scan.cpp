@@ -35,6 +35,7 @@ QDateTime utcFromTimespec(const timespec& t)
 struct FoundFile {
     QString name;
     qint64 size;
+    qint64 length;
     timespec modified;
 };
 
@@ -80,6 +81,7 @@ private:
         QList<FoundFile> files;
         errno = 0;
         while (const dirent* entry = ::readdir(dir)) {
+            letEventsRun();
             // Hidden entries, "." and ".." alike.
             if (entry->d_name[0] == '.')
                 continue;
@@ -104,7 +106,7 @@ private:
                 if (subfolders)
                     folders.append(QByteArray(entry->d_name));
             } else if (wanted && S_ISREG(st.st_mode)) {
-                files.append(FoundFile{name, listedSize(st, rights_),
+                files.append(FoundFile{name, listedSize(st, rights_), qint64(st.st_size),
                                        st.st_mtim});
             } else if (wanted && hooks_.unreadable) {
                 // A pipe or device named like a match: never opened, but not hidden either.
@@ -136,6 +138,7 @@ private:
         const QString base = folderWithSlash(folder);
         out_.reserve(out_.size() + files.size());
         for (const FoundFile& f : std::as_const(files)) {
+            letEventsRun();
             clsFile record;
             record.sPath = base;
             record.sNameAndExtension = f.name;
@@ -143,6 +146,7 @@ private:
             if (tooLong(record.sFilename))
                 continue;
             record.scannedSize = f.size;
+            record.scannedLength = f.length;
             record.scannedModified = utcFromTimespec(f.modified);
             out_.append(std::move(record));
         }

@@ -23,6 +23,9 @@ public:
     // could not be read; scannedModified is the last-write time in UTC.
     qint64 scannedSize = 0;
     QDateTime scannedModified;
+    // The length as the file system gave it, also for a file the user may not read (the
+    // size order goes by it).
+    qint64 scannedLength = 0;
 
     // Asked of the file system at each call, so they follow renames, writes and deletions
     // made after the scan.
@@ -46,7 +49,8 @@ struct ScanHooks {
     std::function<bool()> stopRequested;
     // Each subfolder, as its scan starts (for a status line).
     std::function<void(const QString& folder)> folderEntered;
-    // Lets pending events run during a tree scan (called at most every few milliseconds).
+    // Lets pending events run during a scan (called at most every few milliseconds, also
+    // while a large folder's entries are read).
     std::function<void()> letEventsRun;
     // Each folder or entry the scan cannot read, with the system's reason: the scanned
     // folder itself, a subfolder without read rights, a link that cannot be followed, a
@@ -71,7 +75,8 @@ struct ScanHooks {
 class colFiles {
 public:
     void Clear();
-    // Starts a new collection; returns Count(). Without subfolders the hooks are not used.
+    // Starts a new collection; returns Count(). Without subfolders only letEventsRun and
+    // unreadable are used.
     int LoadFiles(const QString& folder, const QString& filePattern, bool subfolders,
                   const ScanHooks& hooks = {});
     // The same with a plain stop flag (StopRequested, ScanHalt); null for none.

@@ -1,5 +1,6 @@
 #include "browse/listed_file_data.h"
 
+#include "browse/path_split.h"
 #include "platform/native_path.h"
 
 #include <sys/stat.h>
@@ -43,7 +44,18 @@ ListedFileData listedFileData(const QString& path, const ReadRights& rights)
         return data;
     data.exists = true;
     data.size = listedSize(st, rights);
+    data.length = qint64(st.st_size);
     data.modified = QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000,
                                                    Qt::UTC);
     return data;
+}
+
+ListedFile::ListedFile(const QString& folder, const QString& fileName, const ReadRights& rights)
+    : name(fileName)
+{
+    const ListedFileData data = listedFileData(joinPath(folder, fileName), rights);
+    exists = data.exists;
+    length = data.length;
+    shownSize = data.size;
+    modified = data.modified;
 }

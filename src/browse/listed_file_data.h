@@ -31,8 +31,25 @@ struct ListedFileData {
     bool exists = false;
     // The length, or 0 for a file the user may not read (its size column stays empty).
     qint64 size = 0;
+    qint64 length = 0;  // the length, also for a file the user may not read
     QDateTime modified; // UTC
 };
 ListedFileData listedFileData(const QString& path, const ReadRights& rights);
+
+// One row of the file list: the file's name, what the folder scan saw of it, and the
+// row's check mark. The scan's one examination of the file serves the size and date
+// columns and the size and date orders alike.
+struct ListedFile {
+    ListedFile() = default;
+    // The file `name` of `folder` as it is now (one examination).
+    ListedFile(const QString& folder, const QString& name, const ReadRights& rights);
+
+    QString name;           // exactly as the file system gave it
+    bool exists = false;    // false: no file of that name was seen (columns stay empty)
+    qint64 length = 0;      // the length, as the file system gives it
+    qint64 shownSize = 0;   // the length the row shows: 0 for a file the user may not read
+    QDateTime modified;     // last write, UTC
+    bool checked = false;
+};
 // The length a row shows for a file with status `st`.
 qint64 listedSize(const struct stat& st, const ReadRights& rights);

@@ -8,12 +8,14 @@ QString keyOf(int i) { return QString::number(i); }
 // Linux file systems tell "Music" from "music": two spellings are two folders.
 bool sameFolder(const QString& a, const QString& b) { return a == b; }
 
-// Removes keys from `first` on while they hold a value. The loader stops at the first
-// empty key, so a gap is enough to end the history.
-void deleteKeysFrom(const QString& section, int first)
+// The keys from `first` on that hold a value. The loader stops at the first empty key,
+// so a gap is enough to end the history.
+QStringList keysFrom(const QString& section, int first)
 {
+    QStringList keys;
     for (int i = first; !Get_Setting(section, keyOf(i)).isEmpty(); ++i)
-        Delete_Setting(section, keyOf(i));
+        keys.append(keyOf(i));
+    return keys;
 }
 } // namespace
 
@@ -35,13 +37,16 @@ QStringList insertIntoPathHistory(const QStringList& currentBoxEntries, const QS
     // An empty key "0" would end the history before its first entry.
     if (path.isEmpty())
         return loadPathHistory(section);
+    // One write of the store for the whole history: a folder is opened while it is written.
+    QList<std::pair<QString, QString>> values;
     int key = 0;
     for (const QString& entry : currentBoxEntries) {
         if (!sameFolder(entry, path))
-            Save_Setting(section, keyOf(++key), entry);
+            values.append({keyOf(++key), entry});
     }
-    Save_Setting(section, keyOf(0), path);
-    deleteKeysFrom(section, key + 1);
+    values.append({keyOf(0), path});
+    QStringList removed = keysFrom(section, key + 1);
+    Save_Settings(section, values, removed);
     return loadPathHistory(section);
 }
 

@@ -64,23 +64,83 @@ QList<qsizetype> identity(qsizetype n)
 
 } // namespace
 
-QList<qsizetype> orderByValueThenName(const QStringList& values, const QStringList& names,
-                                      const ListCollator& collator)
+namespace {
+
+constexpr int KeysBetweenBreaths = 2048;
+
+// Rows with equal values (runs of `order` for which `same` holds) are put in name order.
+// Only their names get keys: ties are rare for sizes and dates, common for tag values.
+template <typename Same>
+bool breakTiesByName(QList<qsizetype>& order, Same same, const QStringList& names,
+                     const ListCollator& collator, const KeyProgress& progress)
+{
+    const qsizetype n = order.size();
+    std::vector<std::optional<ListCollator::Key>> nameKeys(size_t(names.size()));
+    int made = 0;
+    for (qsizetype begin = 0; begin < n;) {
+        qsizetype end = begin + 1;
+        while (end < n && same(order[begin], order[end]))
+            ++end;
+        if (end - begin > 1) {
+            for (qsizetype i = begin; i < end; ++i) {
+                nameKeys[size_t(order[i])] = collator.key(names.at(order[i]));
+                if (++made % KeysBetweenBreaths == 0 && progress && !progress())
+                    return false;
+            }
+            std::stable_sort(order.begin() + begin, order.begin() + end, [&](qsizetype a, qsizetype b) {
+                return collator.compare(*nameKeys[size_t(a)], *nameKeys[size_t(b)]) < 0;
+            });
+        }
+        begin = end;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<QList<qsizetype>> orderByValueThenName(const QStringList& values,
+                                                     const QStringList& names,
+                                                     const ListCollator& collator,
+                                                     const KeyProgress& progress)
 {
     Q_ASSERT(values.size() == names.size());
     std::vector<ListCollator::Key> valueKeys;
     valueKeys.reserve(size_t(values.size()));
-    for (const QString& value : values)
+    for (const QString& value : values) {
         valueKeys.push_back(collator.key(value));
-    LazyNameKeys nameKeys(names, collator);
-
+        if (valueKeys.size() % KeysBetweenBreaths == 0 && progress && !progress())
+            return std::nullopt;
+    }
     QList<qsizetype> order = identity(values.size());
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int byValue = collator.compare(valueKeys[size_t(a)], valueKeys[size_t(b)]);
-        if (byValue != 0)
-            return byValue < 0;
-        return collator.compare(nameKeys[a], nameKeys[b]) < 0;
+        return collator.compare(valueKeys[size_t(a)], valueKeys[size_t(b)]) < 0;
     });
+    const auto same = [&](qsizetype a, qsizetype b) {
+        return collator.compare(valueKeys[size_t(a)], valueKeys[size_t(b)]) == 0;
+    };
+    if (!breakTiesByName(order, same, names, collator, progress))
+        return std::nullopt;
+    return order;
+}
+
+QList<qsizetype> orderByValueThenName(const QStringList& values, const QStringList& names,
+                                      const ListCollator& collator)
+{
+    return *orderByValueThenName(values, names, collator, {});
+}
+
+std::optional<QList<qsizetype>> orderByNumberThenName(const QList<qint64>& values,
+                                                      const QStringList& names,
+                                                      const ListCollator& collator,
+                                                      const KeyProgress& progress)
+{
+    Q_ASSERT(values.size() == names.size());
+    QList<qsizetype> order = identity(values.size());
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return values[a] < values[b]; });
+    const auto same = [&](qsizetype a, qsizetype b) { return values[a] == values[b]; };
+    if (!breakTiesByName(order, same, names, collator, progress))
+        return std::nullopt;
     return order;
 }
 

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+#include <optional>
 #include <variant>
 
 // The one text order of the file list: the user's locale, letter case ignored, the same
@@ -36,6 +38,20 @@ private:
 // comes first whatever the names are, just as it does in the name column.
 QList<qsizetype> orderByValueThenName(const QStringList& values, const QStringList& names,
                                       const ListCollator& collator);
+
+// Called every few thousand keys while the keys of a long list are made, so that the
+// caller can let its events run; false abandons the ordering (no order is returned).
+using KeyProgress = std::function<bool()>;
+std::optional<QList<qsizetype>> orderByValueThenName(const QStringList& values,
+                                                     const QStringList& names,
+                                                     const ListCollator& collator,
+                                                     const KeyProgress& progress);
+// The same for numeric values (a size, a time): ordered as numbers, which is the order
+// of their zero-padded key texts, without collating a text per row.
+std::optional<QList<qsizetype>> orderByNumberThenName(const QList<qint64>& values,
+                                                      const QStringList& names,
+                                                      const ListCollator& collator,
+                                                      const KeyProgress& progress);
 QList<qsizetype> orderByPositionThenName(const QList<qsizetype>& positions,
                                          const QStringList& names,
                                          const ListCollator& collator);

@@ -6,7 +6,6 @@
 #include "order/sort_keys.h"
 #include "platform/native_path.h"
 
-#include <QDateTime>
 
 #include <sys/stat.h>
 
@@ -23,14 +22,9 @@ QStringList namesOf(const QList<ListRow>& rows)
     return names;
 }
 
-struct FileFacts {
-    qint64 size = 0;
-    qint64 modifiedSecs = 0; // since 1970-01-01 00:00 UTC
-};
-
 // One stat per file. QFileInfo would turn every time into local time first, which costs
 // more than the examination itself on a large folder.
-std::optional<FileFacts> examine(const QString& folder, const QString& name)
+std::optional<RowFileFacts> examine(const QString& folder, const QString& name)
 {
     const QString path = fileInFolder(folder, name);
     if (path.isEmpty())
@@ -38,41 +32,32 @@ std::optional<FileFacts> examine(const QString& folder, const QString& name)
     struct stat st {};
     if (::stat(nativePath(path).constData(), &st) != 0)
         return std::nullopt;
-    return FileFacts{qint64(st.st_size), qint64(st.st_mtim.tv_sec)};
+    return RowFileFacts{qint64(st.st_size), qint64(st.st_mtim.tv_sec)};
 }
 
 // A file that vanished or cannot be examined ends the whole sort: half the rows keyed by
 // size and half by nothing would be an order nobody asked for.
-std::optional<QStringList> sizeValues(const QString& folder, const QStringList& names)
+std::optional<QList<RowFileFacts>> examineAll(const QString& folder, const QStringList& names)
 {
-    QList<qint64> sizes;
-    sizes.reserve(names.size());
+    QList<RowFileFacts> all;
+    all.reserve(names.size());
     for (const QString& name : names) {
         const auto facts = examine(folder, name);
         if (!facts)
             return std::nullopt;
-        sizes.append(facts->size);
+        all.append(*facts);
     }
-    const int width = sizeKeyWidth(sizes);
-    QStringList values;
-    values.reserve(sizes.size());
-    for (qint64 size : sizes)
-        values.append(sizeKey(size, width));
-    return values;
+    return all;
 }
 
-std::optional<QStringList> dateValues(const QString& folder, const QStringList& names)
+// Sizes and times are ordered as numbers: the order of their zero-padded key texts
+// (sizeKey, dateKey) without making a text per row.
+QList<qint64> numbersOf(const QList<RowFileFacts>& facts, bool size)
 {
-    QStringList values;
-    values.reserve(names.size());
-    for (const QString& name : names) {
-        const auto facts = examine(folder, name);
-        if (!facts)
-            return std::nullopt;
-        // Universal time: in the hour that repeats when summer time ends, local clock
-        // texts are not in time order.
-        values.append(dateKey(QDateTime::fromSecsSinceEpoch(facts->modifiedSecs, Qt::UTC)));
-    }
+    QList<qint64> values;
+    values.reserve(facts.size());
+    for (const RowFileFacts& f : facts)
+        values.append(size ? f.size : f.modifiedSecs);
     return values;
 }
 
@@ -89,7 +74,7 @@ QStringList extensionValues(const QStringList& names)
 
 OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QString& folder,
                       int fromRow, int toRow, const QString& movedName,
-                      const OrderProgress& progress)
+                      const OrderProgress& progress, const QList<RowFileFacts>* facts)
 {
     OrderResult result;
     result.rows = rows;
@@ -119,26 +104,37 @@ OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QSt
             return result;
         order = orderByPositionThenName(*positions, names, collator);
     } else {
-        std::optional<QStringList> values;
-        if (code == QLatin1String("A")) {
-            values = names;
-        } else if (code == QLatin1String("E")) {
-            values = extensionValues(names);
-        } else if (code == QLatin1String("S")) {
-            values = sizeValues(folder, names);
-        } else if (code == QLatin1String("D")) {
-            values = dateValues(folder, names);
+        // After a tag sort's reading every file is done; the progress bar stays full.
+        const int done = isTagCode(code) ? int(n) : 0;
+        const KeyProgress breathe = [&] { return !progress || progress(done, int(n)); };
+        std::optional<QList<qsizetype>> ordered;
+        if (code == QLatin1String("S") || code == QLatin1String("D")) {
+            std::optional<QList<RowFileFacts>> known;
+            if (facts && facts->size() == n)
+                known = *facts;
+            else
+                known = examineAll(folder, names);
+            if (!known)
+                return result;
+            ordered = orderByNumberThenName(numbersOf(*known, code == QLatin1String("S")), names,
+                                            collator, breathe);
         } else {
-            QStringList tagValues;
-            if (!readTagSortValues(code, folder, names, progress, tagValues)) {
+            QStringList values;
+            if (code == QLatin1String("A")) {
+                values = names;
+            } else if (code == QLatin1String("E")) {
+                values = extensionValues(names);
+            } else if (!readTagSortValues(code, folder, names, progress, values)) {
                 result.stopped = true;
                 return result;
             }
-            values = std::move(tagValues);
+            ordered = orderByValueThenName(values, names, collator, breathe);
         }
-        if (!values)
+        if (!ordered) {
+            result.stopped = true;
             return result;
-        order = orderByValueThenName(*values, names, collator);
+        }
+        order = std::move(*ordered);
     }
 
     QList<ListRow> ordered;
@@ -149,6 +145,7 @@ OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QSt
             result.movedToRow = int(i + 1);
     }
     result.rows = std::move(ordered);
+    result.order = std::move(order);
     result.completed = true;
     return result;
 }

@@ -13,10 +13,20 @@ struct ListRow {
     friend bool operator==(const ListRow&, const ListRow&) = default;
 };
 
+// What the list already knows of a row's file from the folder scan, so that the size and
+// date orders need not ask the file system again.
+struct RowFileFacts {
+    qint64 size = 0;         // the length, as the file system gives it
+    qint64 modifiedSecs = 0; // last write, seconds since 1970-01-01 00:00 UTC
+};
+
 struct OrderResult {
     // The rows in their new order, each keeping its own check mark. When the ordering
     // was not completed these are the given rows, unchanged.
     QList<ListRow> rows;
+    // The same as positions: rows[i] is the given row at order[i]. Empty when the
+    // ordering was not completed.
+    QList<qsizetype> order;
     // True when the rows were put in the order of the code. False for an unknown code,
     // an invalid move, a file whose size or date could not be read, or a stop; the caller
     // then still refreshes the rows but marks no order as applied.
@@ -36,8 +46,13 @@ struct OrderResult {
 // `movedName`, to toRow. S and D read each file's size or time; tag codes read each
 // file's tag (unreadable ones sort first).
 //
-// `progress` is called once before any work (0, n) and, for tag codes, after every file
-// (i, n); returning false abandons the ordering.
+// `facts`, when given, holds one entry per row: S and D then take the size and time
+// from it instead of examining each file.
+//
+// `progress` is called once before any work (0, n), for tag codes now and then while the
+// tags are read (i, n), and every few thousand keys of a long list; returning false
+// abandons the ordering.
 OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QString& folder,
                       int fromRow, int toRow, const QString& movedName,
-                      const OrderProgress& progress = {});
+                      const OrderProgress& progress = {},
+                      const QList<RowFileFacts>* facts = nullptr);

@@ -3,6 +3,9 @@
 #include "order/order_paths.h"
 #include "order/sort_keys.h"
 #include "tags/tag_component.h"
+#include "tags/tag_read_pool.h"
+
+#include <vector>
 
 namespace {
 
@@ -29,28 +32,23 @@ bool readTagSortValues(const QString& code, const QString& folder, const QString
     const int trackWidth = trackKeyWidth(total);
     const QChar letter = code.isEmpty() ? QChar() : code.at(0);
     values.clear();
-    values.reserve(total);
 
-    TagComponent tag;
-    bool finished = true;
-    for (int i = 0; i < total; ++i) {
-        QString value;
-        // Only the component's own values: the fuller completion done for the
-        // information panel would cost a second pass over every file.
-        tag.Release();
-        const QString path = fileInFolder(folder, names.at(i));
-        if (!path.isEmpty()) {
-            tag.SetFile(path);
-            if (tag.ReadTag())
-                value = valueOf(tag, letter, trackWidth);
-            tag.SetFile(QString());
-        }
-        values.append(value);
-        if (progress && !progress(i + 1, total)) {
-            finished = false;
-            break;
-        }
-    }
-    tag.Release();
+    // Each slot is written by the one worker that read its file.
+    std::vector<QString> found(static_cast<size_t>(total));
+    TagReadJob job;
+    job.count = total;
+    job.path = [&](int i) { return fileInFolder(folder, names.at(i)); };
+    // Only the component's own values: the fuller completion done for the information
+    // panel would cost a second pass over every file.
+    job.take = [&](int i, const TagComponent& tag, bool read) {
+        if (read)
+            found[size_t(i)] = valueOf(tag, letter, trackWidth);
+    };
+    job.breathe = [&](int done) { return !progress || progress(done, total); };
+    const bool finished = readTagsInOrder(job);
+
+    values.reserve(total);
+    for (QString& v : found)
+        values.append(std::move(v));
     return finished;
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTreeView>
 #include <QTimer>
 
 // Every control of the main window is there under its name, in its start state.
@@ -55,7 +56,7 @@ void MainWindowControlsTest::controls_data()
     row("cmdAbout", "QPushButton", true, true);
     row("Drive1", "DriveListBox", true, true);
     row("Dir1", "FolderListBox", true, true);
-    row("ListInput", "QTreeWidget", true, true);
+    row("ListInput", "QTreeView", true, true);
     row("LabFondo", "QLabel", true, true);
     row("LabWait", "QLabel", true, true);
     row("chkAll", "QCheckBox", true, true);

@@ -11,6 +11,7 @@ private Q_SLOTS:
     void integers_data();
     void integers();
     void storeRoundTripAndDefaults();
+    void severalKeysInOneWrite();
 };
 
 void SettingsStoreTest::booleans_data()
@@ -78,6 +79,19 @@ void SettingsStoreTest::storeRoundTripAndDefaults()
     QCOMPARE(Get_Setting("URL", "0", "gone"), QString("gone"));
     Delete_Setting("URL", "never-there"); // no error for a missing key
     QVERIFY(settingsFilePath().startsWith(env.settingsFolder()));
+}
+
+void SettingsStoreTest::severalKeysInOneWrite()
+{
+    TestEnvironment env;
+    Save_Setting("URL", "0", "/old");
+    Save_Setting("URL", "5", "/gone");
+    Save_Setting("UserDef", "5", "other section");
+    Save_Settings("URL", {{"0", "/new"}, {"1", "/old"}}, {"5", "7"});
+    QCOMPARE(Get_Setting("URL", "0"), QString("/new"));
+    QCOMPARE(Get_Setting("URL", "1"), QString("/old"));
+    QCOMPARE(Get_Setting("URL", "5", "none"), QString("none"));
+    QCOMPARE(Get_Setting("UserDef", "5"), QString("other section"));
 }
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)

@@ -1,6 +1,7 @@
 #include "app/program_state.h"
 #include "app/settings_store.h"
 #include "app/ui/language_choice.h"
+#include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
 
 #include <QCheckBox>
@@ -11,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 std::function<int(QDialog&)> clickLanguage(const char* button)
@@ -150,7 +151,7 @@ void StartupTest::commandLineOpensTheFilesFolderWithoutRow()
     QCOMPARE(programState().CurrentFolder, folder);
     QVERIFY(programState().SortCode.isEmpty());
     QVERIFY(!programState().RestartMode);
-    QCOMPARE(h.window->ListInput->topLevelItemCount(), 2);
+    QCOMPARE(h.window->rows->count(), 2);
     h.close();
     // A start with a command line leaves the sort key empty.
     QCOMPARE(Get_Setting("UserDef", "swOrd", "x"), QString());
@@ -164,7 +165,7 @@ void StartupTest::restartedCopyMakesTheRowCurrentWithoutReadingIt()
     MainWindowHarness::makeFiles(folder, {"a.mp3", "b b.mp3", "c.mp3"});
     QVERIFY(h.start(folder + "/b b.mp3 *X##"));
     QCOMPARE(programState().CurrentRow, 2);
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b b.mp3"));
+    QCOMPARE(h.focusedRowText(), QString("b b.mp3"));
     QVERIFY(!programState().RestartMode);
     // Nothing of that file was read or shown.
     QVERIFY(h.window->txtFil->text().isEmpty());

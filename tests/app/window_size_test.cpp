@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 // The main window grows with the screen and comes back at the size it was closed with;
 // dialogs keep their design sizes but never cut their titles.

@@ -5,6 +5,7 @@
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
+#include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
 
@@ -21,7 +22,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 namespace {
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void unreadableTagRestartsTheProgramOnThatFile();
     void emptyOpticalDriveIsNotReady();
     void menusAndExplore();
+    void rewrittenRowsKeepTheirFilesAndMarks();
 };
 
 void FileListTest::loadListsTheMp3sWithSizesAndCounts()
@@ -67,12 +69,11 @@ void FileListTest::loadListsTheMp3sWithSizesAndCounts()
     QCOMPARE(programState().FileCount, 4);
     QVERIFY(h.window->LabCount->isVisible());
     QVERIFY(h.window->LabCount->text().startsWith("4 Files"));
-    const QTreeWidget* list = h.window->ListInput;
-    QCOMPARE(list->topLevelItem(0)->text(1), QString("1023 bytes"));
-    QCOMPARE(list->topLevelItem(2)->text(1), QString("1 K"));
-    QCOMPARE(list->topLevelItem(3)->text(1), QString()); // 0 bytes: no size
-    QVERIFY(!list->topLevelItem(0)->text(2).isEmpty());
-    QVERIFY(list->topLevelItem(0)->text(3).isEmpty());
+    QCOMPARE(h.cellText(0, 1), QString("1023 bytes"));
+    QCOMPARE(h.cellText(2, 1), QString("1 K"));
+    QCOMPARE(h.cellText(3, 1), QString()); // 0 bytes: no size
+    QVERIFY(!h.cellText(0, 2).isEmpty());
+    QVERIFY(h.cellText(0, 3).isEmpty());
     // The first row is current, and the buttons that act on rows are enabled.
     QCOMPARE(programState().CurrentRow, 1);
     QCOMPARE(programState().CurrentFilePath, folder + "/a.MP3");
@@ -91,7 +92,7 @@ void FileListTest::emptyFolderDisablesTheRowButtons()
     const QString folder = h.env.scratch() + "/nothing here";
     MainWindowHarness::makeFiles(folder, {"cover.jpg"});
     h.startOn(folder);
-    QCOMPARE(h.window->ListInput->topLevelItemCount(), 0);
+    QCOMPARE(h.window->rows->count(), 0);
     QVERIFY(!h.window->chkAll->isEnabled());
     for (QPushButton* b : {h.window->cmdTag, h.window->cmdSort, h.window->CmdPlay})
         QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
@@ -132,14 +133,14 @@ void FileListTest::refreshKeepsACheckedCurrentRow()
     const QString folder = h.env.scratch() + "/refresh";
     MainWindowHarness::makeFiles(folder, {"a.mp3", "b.mp3", "c.mp3"});
     h.startOn(folder);
-    h.window->ListInput->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    h.checkRow(1);
     h.clickRow(1);
     QVERIFY(programState().CurrentRowChecked);
     MainWindowHarness::makeFiles(folder, {"aa.mp3"});
 
     QTest::keyClick(h.window->ListInput, Qt::Key_F5);
     QCOMPARE(h.rows(), QStringList({"a.mp3", "aa.mp3", "b.mp3", "c.mp3"}));
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
+    QCOMPARE(h.focusedRowText(), QString("b.mp3"));
     QCOMPARE(h.checkedRows(), QStringList({"b.mp3"}));
     QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
     QCOMPARE(programState().CurrentRow, 3);
@@ -166,7 +167,7 @@ void FileListTest::dropOfAFileOfAnotherFolderMakesItCurrent()
     other.setUrls({QUrl::fromLocalFile(second + "/b.mp3"), QUrl::fromLocalFile(second + "/c.mp3")});
     h.window->navigation->Open_Dropped(&other);
     QCOMPARE(programState().CurrentFolder, second);
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
+    QCOMPARE(h.focusedRowText(), QString("b.mp3"));
     QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
 
     // "FILE:" text and file:// text count as well.
@@ -406,8 +407,8 @@ void FileListTest::refreshKeepsAnUncheckedCurrentRow()
     QVERIFY(!programState().CurrentRowChecked);
 
     h.window->cmdRefr->click();
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("b.mp3"));
-    QVERIFY(h.window->ListInput->currentItem()->isSelected());
+    QCOMPARE(h.focusedRowText(), QString("b.mp3"));
+    QVERIFY(h.focusedRowHighlighted());
     QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
     QCOMPARE(programState().CurrentRow, 2);
     QCOMPARE(h.window->ScrPos->value(), 2);
@@ -560,6 +561,42 @@ void FileListTest::menusAndExplore()
 
     QTest::keyClick(h.window->ListInput, Qt::Key_F4);
     QVERIFY(h.window->CboURL->hasFocus() || !h.window->isActiveWindow());
+}
+
+void FileListTest::rewrittenRowsKeepTheirFilesAndMarks()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/rewrite";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"}, QByteArray(100, 'x'));
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(200, 'x'));
+    MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(300, 'x'));
+    h.startOn(folder);
+    h.clickRow(1);
+    h.checkRow(2);
+    FileListRows& rows = *h.window->rows;
+
+    // A new order of the same names: each row keeps its file's data, the marks given and
+    // the current row its file.
+    rows.rewrite({"c.mp3", "b.mp3", "a.mp3"}, {true, false, false});
+    QCOMPARE(h.rows(), QStringList({"c.mp3", "b.mp3", "a.mp3"}));
+    QCOMPARE(rows.checkMarks(), QList<bool>({true, false, false}));
+    QCOMPARE(h.cellText(0, 1), QString("300 bytes"));
+    QCOMPARE(programState().CurrentRow, 2);
+    QCOMPARE(h.focusedRowText(), QString("b.mp3"));
+    QCOMPARE(rows.rowOf("a.mp3"), 3);
+    QCOMPARE(rows.nameAt(1), QString("c.mp3"));
+    QCOMPARE(rows.nameAt(4), QString());
+
+    // A name the list did not show (a file renamed meanwhile) shows its own file.
+    QVERIFY(QFile::rename(folder + "/a.mp3", folder + "/z.mp3"));
+    rows.rewrite({"z.mp3", "c.mp3", "b.mp3"}, {false, true, true});
+    QCOMPARE(h.rows(), QStringList({"z.mp3", "c.mp3", "b.mp3"}));
+    QCOMPARE(h.cellText(0, 1), QString("100 bytes"));
+    QVERIFY(!h.cellText(0, 2).isEmpty());
+    QCOMPARE(h.cellText(1, 1), QString("300 bytes"));
+    QCOMPARE(h.checkedRows(), QStringList({"c.mp3", "b.mp3"}));
+    QCOMPARE(rows.rowOf("a.mp3"), 0);
+    QCOMPARE(programState().CurrentRow, 3);
 }
 
 QTEST_MAIN(FileListTest)

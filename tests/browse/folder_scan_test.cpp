@@ -445,6 +445,7 @@ void FolderScanTest::scannedSizeAndTime()
     colFiles files;
     files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), false);
     QCOMPARE(files.Item(1).scannedSize, 2000);
+    QCOMPARE(files.Item(1).scannedLength, 2000);
     QCOMPARE(files.Item(1).scannedModified, when);
     QCOMPARE(files.Item(1).scannedModified.timeSpec(), Qt::UTC);
 
@@ -454,6 +455,7 @@ void FolderScanTest::scannedSizeAndTime()
     files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), false);
     QCOMPARE(files.Count(), 1);
     QCOMPARE(files.Item(1).scannedSize, 0);
+    QCOMPARE(files.Item(1).scannedLength, 2000); // the size order still knows it
     QCOMPARE(files.Item(1).lSize(), 0);
 }
 

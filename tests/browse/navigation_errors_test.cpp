@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cerrno>
 #include <cstring>

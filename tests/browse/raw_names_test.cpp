@@ -11,7 +11,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -187,13 +187,12 @@ void RawNamesTest::mainWindowListsOrdersAndShowsTheName()
     QCOMPARE(h.rows(), (QStringList{"z.mp3", raw, "b.mp3"}));
 
     // Shown with the replacement character, kept with its bytes.
-    QTreeWidgetItem* item = h.window->ListInput->topLevelItem(1);
     const QModelIndex index = h.window->ListInput->model()->index(1, 0);
     QStyledItemDelegate* shown = qobject_cast<QStyledItemDelegate*>(h.window->ListInput->itemDelegateForIndex(index));
     QVERIFY(shown);
-    QCOMPARE(shown->displayText(item->text(0), QLocale()), QStringLiteral("caf\uFFFD.mp3"));
+    QCOMPARE(shown->displayText(index.data(Qt::DisplayRole), QLocale()), QStringLiteral("caf\uFFFD.mp3"));
     // Its size column comes from the file itself.
-    QVERIFY(!item->text(1).isEmpty());
+    QVERIFY(!h.cellText(1, 1).isEmpty());
 
     h.close();
     QCOMPARE(fileBytes(native + "/vardel_x.txt"), QByteArray("z.mp3\r\ncaf\xe9.mp3\r\nb.mp3\r\n"));

@@ -3,12 +3,16 @@
 #include "browse/ui/folder_list_box.h"
 #include "order/ui/list_ordering.h"
 #include "order/ui/sort_dialog.h"
+#include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -16,8 +20,8 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTreeView>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -53,11 +57,15 @@ private Q_SLOTS:
     void sortDialogShowsAndAppliesTheOrder();
     void sortMenuSortsAndChecksItsEntry();
     void closingWindowStopsATagSort();
+    void rowsListedAgainDuringASortKeepTheirOrder();
     void closingDuringAReorderSavesAWholeOrder_data();
     void closingDuringAReorderSavesAWholeOrder();
     void currentRowFollowsItsFileThroughASort();
     void moveButtonsInAnEmptyFolderMoveNothing();
     void unknownStoredCodeReadsAsName();
+    void sizeAndDateOrdersGoByTheListedData();
+    void loadPutsTheRowsInOnceInTheirOrder_data();
+    void loadPutsTheRowsInOnceInTheirOrder();
 };
 
 void ListOrderTest::checkMarksFollowTheirFiles()
@@ -68,16 +76,16 @@ void ListOrderTest::checkMarksFollowTheirFiles()
     MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(100, 'x'));
     MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(200, 'x'));
     h.startOn(folder, "A");
-    h.window->ListInput->topLevelItem(0)->setCheckState(0, Qt::Checked); // a
-    h.window->ListInput->topLevelItem(2)->setCheckState(0, Qt::Checked); // c
+    h.checkRow(0); // a
+    h.checkRow(2); // c
 
     h.window->mnuOrdSize->trigger();
     QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "a.mp3"}));
     QCOMPARE(h.checkedRows(), QStringList({"c.mp3", "a.mp3"}));
     QCOMPARE(programState().SortCode, QString("S"));
     // Each row shows its own file's size.
-    QCOMPARE(h.window->ListInput->topLevelItem(0)->text(1), QString("100 bytes"));
-    QCOMPARE(h.window->ListInput->topLevelItem(2)->text(1), QString("300 bytes"));
+    QCOMPARE(h.cellText(0, 1), QString("100 bytes"));
+    QCOMPARE(h.cellText(2, 1), QString("300 bytes"));
 }
 
 void ListOrderTest::manualMovesDownAndUp()
@@ -86,7 +94,7 @@ void ListOrderTest::manualMovesDownAndUp()
     const QString folder = h.env.scratch() + "/moves";
     MainWindowHarness::makeFiles(folder, {"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3", "6.mp3"});
     h.startOn(folder, "A");
-    h.window->ListInput->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    h.checkRow(1);
 
     moveCurrentRow(h, 2, 5);
     QCOMPARE(h.rows(), QStringList({"1.mp3", "3.mp3", "4.mp3", "5.mp3", "2.mp3", "6.mp3"}));
@@ -95,7 +103,7 @@ void ListOrderTest::manualMovesDownAndUp()
     QVERIFY(!h.window->mnuOrdName->isChecked());
     QCOMPARE(programState().CurrentRow, 5);
     QCOMPARE(programState().CurrentFileName, QString("2.mp3"));
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("2.mp3"));
+    QCOMPARE(h.focusedRowText(), QString("2.mp3"));
     QCOMPARE(h.checkedRows(), QStringList({"2.mp3"}));
 
     // Back to the starting order, then 5 to 2.
@@ -197,7 +205,7 @@ void ListOrderTest::newFileFollowsTheStoredRows()
     QCOMPARE(h.rows(), QStringList({"d.mp3", "b.mp3", "c.mp3", "a.mp3"}));
     // Each row shows the data of its own file.
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(h.window->ListInput->topLevelItem(i)->text(1), QString("4 bytes"));
+        QCOMPARE(h.cellText(i, 1), QString("4 bytes"));
 }
 
 void ListOrderTest::tagValueWithSeparatorTextKeepsNames()
@@ -265,7 +273,7 @@ void ListOrderTest::closingWindowStopsATagSort()
     const QString folder = h.env.scratch() + "/stop";
     writeTitled(folder, {{"1.mp3", "Zulu"}, {"2.mp3", "Alpha"}, {"3.mp3", "Mike"}});
     h.startOn(folder, "A");
-    h.window->ListInput->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    h.checkRow(0);
     // The window closes as soon as the sort lets events run.
     QTimer::singleShot(0, h.window.get(), [&h] { h.window->close(); });
     h.window->mnuOrdTitle->trigger();
@@ -288,6 +296,26 @@ QStringList orderFileLines(const QString& folder)
     return lines;
 }
 } // namespace
+
+void ListOrderTest::rowsListedAgainDuringASortKeepTheirOrder()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/relisted";
+    writeTitled(folder, {{"1.mp3", "Zulu"}, {"2.mp3", "Alpha"}, {"3.mp3", "Mike"}});
+    h.startOn(folder, "A");
+    // The rows are listed anew (in another order) the first time the sort lets events run:
+    // the order worked out for the old rows must not be laid over the new ones.
+    QTimer::singleShot(0, h.window.get(), [&h, folder] {
+        const ReadRights rights;
+        h.window->rows->load({ListedFile(folder, "3.mp3", rights), ListedFile(folder, "1.mp3", rights),
+                              ListedFile(folder, "2.mp3", rights)});
+    });
+    h.window->mnuOrdTitle->trigger();
+    QCOMPARE(h.rows(), QStringList({"3.mp3", "1.mp3", "2.mp3"}));
+    // Without that, the title order applies.
+    h.window->mnuOrdTitle->trigger();
+    QCOMPARE(h.rows(), QStringList({"2.mp3", "3.mp3", "1.mp3"}));
+}
 
 void ListOrderTest::closingDuringAReorderSavesAWholeOrder_data()
 {
@@ -316,21 +344,21 @@ void ListOrderTest::closingDuringAReorderSavesAWholeOrder()
     }
 
     h.startOn(moveFirstRowToBottom ? folder : start, "F");
-    QStringList expected = reversed;
+    QStringList moved = reversed;
     if (moveFirstRowToBottom) {
         QCOMPARE(h.rows(), reversed);
         h.clickRow(0);
-        expected.append(expected.takeFirst());
+        moved.append(moved.takeFirst());
     }
 
-    // The window closes the first time the reorder lets events run while it rewrites
-    // the rows.
-    bool closedDuringPass = false;
+    // The window closes the first time events run once the folder's rows are listed,
+    // while the order is still being worked on.
+    bool closedDuringReorder = false;
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!h.window->ListInput->updatesEnabled() && h.window->isVisible()) {
-            closedDuringPass = true;
+        if (h.window->rows->count() == 600 && h.window->isVisible()) {
+            closedDuringReorder = true;
             h.window->close();
         }
     });
@@ -341,11 +369,12 @@ void ListOrderTest::closingDuringAReorderSavesAWholeOrder()
         QVERIFY(h.window->Dir1->setPath(folder));
     watch.stop();
 
-    QVERIFY(closedDuringPass);
+    QVERIFY(closedDuringReorder);
     QCOMPARE(h.processEnds, 1);
+    // The order saved is a whole one: the one before the move or the one after it.
     const QStringList saved = orderFileLines(folder);
     QCOMPARE(QSet<QString>(saved.begin(), saved.end()).size(), 600);
-    QCOMPARE(saved, expected);
+    QVERIFY2(saved == reversed || saved == moved, qPrintable(saved.mid(0, 3).join(", ")));
 }
 
 void ListOrderTest::currentRowFollowsItsFileThroughASort()
@@ -363,20 +392,20 @@ void ListOrderTest::currentRowFollowsItsFileThroughASort()
     h.window->mnuOrdSize->trigger();
     QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "a.mp3", "d.mp3"}));
     QCOMPARE(programState().CurrentRow, 3);
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("a.mp3"));
-    QVERIFY(h.window->ListInput->currentItem()->isSelected());
+    QCOMPARE(h.focusedRowText(), QString("a.mp3"));
+    QVERIFY(h.focusedRowHighlighted());
     QCOMPARE(h.window->ScrPos->value(), 3);
 
     h.window->cmdMoveDown->click();
     QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "d.mp3", "a.mp3"}));
     QCOMPARE(programState().CurrentFileName, QString("a.mp3"));
     QCOMPARE(programState().CurrentRow, 4);
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("a.mp3"));
+    QCOMPARE(h.focusedRowText(), QString("a.mp3"));
     QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));
 
     // A stored order applied on return follows the file as well.
     h.window->mnuOrdName->trigger();
-    QCOMPARE(h.window->ListInput->currentItem()->text(0), QString("a.mp3"));
+    QCOMPARE(h.focusedRowText(), QString("a.mp3"));
     QCOMPARE(programState().CurrentRow, 1);
 }
 
@@ -415,6 +444,81 @@ void ListOrderTest::unknownStoredCodeReadsAsName()
     QVERIFY(h.window->mnuOrdName->isChecked());
     h.close();
     QCOMPARE(Get_Setting("UserDef", "swOrd"), QString("A"));
+}
+
+void ListOrderTest::sizeAndDateOrdersGoByTheListedData()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/listed";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"}, QByteArray(300, 'x'));
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(100, 'x'));
+    MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(200, 'x'));
+    const QDateTime base(QDate(2021, 3, 1), QTime(10, 0), Qt::UTC);
+    for (const auto& [name, age] : {std::pair{"a.mp3", 10}, std::pair{"b.mp3", 3000}, std::pair{"c.mp3", 200}}) {
+        QFile f(folder + '/' + name);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(base.addSecs(-age), QFileDevice::FileModificationTime));
+    }
+    h.startOn(folder, "A");
+    h.checkRow(0); // a
+    QCOMPARE(h.window->LabCount->text(), QString("3 Files - 1 Selected"));
+
+    // Changed on disk after the list was made: the orders go by what the rows show.
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(500, 'x'));
+    QVERIFY(QFile::remove(folder + "/c.mp3"));
+    h.window->mnuOrdSize->trigger();
+    QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "a.mp3"}));
+    QVERIFY(h.window->mnuOrdSize->isChecked());
+    QCOMPARE(h.checkedRows(), QStringList({"a.mp3"}));
+    QCOMPARE(h.cellText(0, 1), QString("100 bytes"));
+    QCOMPARE(h.cellText(2, 1), QString("300 bytes"));
+    h.window->mnuOrdDate->trigger();
+    QCOMPARE(h.rows(), QStringList({"b.mp3", "c.mp3", "a.mp3"}));
+    QVERIFY(h.window->mnuOrdDate->isChecked());
+    QCOMPARE(h.checkedRows(), QStringList({"a.mp3"}));
+
+    // Refresh lists the folder as it now is, in the order of the code.
+    h.window->mnuOrdSize->trigger();
+    h.window->cmdRefr->click();
+    QCOMPARE(h.rows(), QStringList({"a.mp3", "b.mp3"}));
+    QCOMPARE(h.cellText(1, 1), QString("500 bytes"));
+}
+
+void ListOrderTest::loadPutsTheRowsInOnceInTheirOrder_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("name") << "A" << QStringList{"a.mp3", "b.mp3", "c.mp3"};
+    QTest::newRow("size") << "S" << QStringList{"b.mp3", "c.mp3", "a.mp3"};
+    QTest::newRow("order file") << "F" << QStringList{"c.mp3", "a.mp3", "b.mp3"};
+}
+
+void ListOrderTest::loadPutsTheRowsInOnceInTheirOrder()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, expected);
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/once";
+    const QString start = h.env.scratch() + "/start";
+    MainWindowHarness::makeFiles(start, {"s.mp3"});
+    MainWindowHarness::makeFiles(folder, {"a.mp3"}, QByteArray(300, 'x'));
+    MainWindowHarness::makeFiles(folder, {"b.mp3"}, QByteArray(100, 'x'));
+    MainWindowHarness::makeFiles(folder, {"c.mp3"}, QByteArray(200, 'x'));
+    MainWindowHarness::makeFiles(folder, {"vardel_x.txt"}, "c.mp3\r\na.mp3\r\nb.mp3\r\n");
+    h.startOn(start, code);
+
+    // The rows arrive once, already in order: one reset of the list, no reordering.
+    QAbstractItemModel* model = h.window->ListInput->model();
+    int resets = 0, reorders = 0;
+    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, [&] { ++reorders; });
+    QVERIFY(h.window->Dir1->setPath(folder));
+    QCOMPARE(h.rows(), expected);
+    QCOMPARE(reorders, 0);
+    QCOMPARE(resets, 2); // emptied, then filled
+    QCOMPARE(programState().CurrentFileName, expected.first());
+    QCOMPARE(h.focusedRowText(), expected.first());
+    QCOMPARE(h.cellText(int(expected.indexOf("b.mp3")), 1), QString("100 bytes"));
 }
 
 QTEST_MAIN(ListOrderTest)

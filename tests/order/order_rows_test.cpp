@@ -1,4 +1,6 @@
+#include "order/list_collator.h"
 #include "order/order_rows.h"
+#include "order/sort_keys.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void emptyList();
     void stopBeforeAnyWork();
     void personalOrderBeyondFiveDigits();
+    void sizesAndTimesFromTheList_data();
+    void sizesAndTimesFromTheList();
 };
 
 void OrderRowsTest::initTestCase()
@@ -349,6 +353,62 @@ void OrderRowsTest::personalOrderBeyondFiveDigits()
 
     const OrderResult plain = orderRows("F", rows, "/nowhere", 0, 0, "");
     QCOMPARE(namesOf(plain.rows), names);
+}
+
+void OrderRowsTest::sizesAndTimesFromTheList_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QList<qint64>>("sizes");
+    QTest::addColumn<QList<qint64>>("times");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList names{"b.mp3", "c.mp3", "a.mp3", "d.mp3"};
+    // Sizes of different digit counts, one beyond ten digits, order as numbers.
+    QTest::newRow("S by size") << "S" << QList<qint64>{1000, 999, 10'000'000'000LL, 0}
+                               << QList<qint64>{0, 0, 0, 0} << QStringList{"d.mp3", "c.mp3", "b.mp3", "a.mp3"};
+    QTest::newRow("S ties by name") << "S" << QList<qint64>{7, 7, 7, 1} << QList<qint64>{0, 0, 0, 0}
+                                    << QStringList{"d.mp3", "a.mp3", "b.mp3", "c.mp3"};
+    // 1965 (before 1970), 2001, 2001 one second later, 2038 and beyond.
+    QTest::newRow("D by time") << "D" << QList<qint64>{0, 0, 0, 0}
+                               << QList<qint64>{978307201, -157766400, 978307200, 2200000000LL}
+                               << QStringList{"c.mp3", "a.mp3", "b.mp3", "d.mp3"};
+    QTest::newRow("D ties by name") << "D" << QList<qint64>{0, 0, 0, 0} << QList<qint64>{5, 5, 5, 5}
+                                    << QStringList{"a.mp3", "b.mp3", "c.mp3", "d.mp3"};
+}
+
+void OrderRowsTest::sizesAndTimesFromTheList()
+{
+    QFETCH(QString, code);
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(QList<qint64>, times);
+    QFETCH(QStringList, expected);
+    const QStringList names{"b.mp3", "c.mp3", "a.mp3", "d.mp3"};
+    // The files on disk say otherwise (and one is gone): what the list knows counts.
+    QTemporaryDir dir;
+    for (qsizetype i = 0; i + 1 < names.size(); ++i)
+        QVERIFY(makeFile(dir.filePath(names.at(i)), 10 - i, int(i)));
+    QList<RowFileFacts> facts;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        facts.append({sizes.at(i), times.at(i)});
+    const QList<ListRow> rows = rowsNamed(names, {true, false, false, true});
+
+    const OrderResult result = orderRows(code, rows, dir.path(), 0, 0, "", {}, &facts);
+    QVERIFY(result.completed);
+    QCOMPARE(namesOf(result.rows), expected);
+    QCOMPARE(result.order.size(), rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        QCOMPARE(result.rows.at(i), rows.at(result.order.at(i)));
+
+    // The same order as the key texts give, compared one after the other.
+    const ListCollator collator;
+    const int width = sizeKeyWidth(sizes);
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const qsizetype a = result.order.at(i - 1), b = result.order.at(i);
+        const QString ka = code == "S" ? sizeKey(sizes.at(a), width)
+                                       : dateKey(QDateTime::fromSecsSinceEpoch(times.at(a), Qt::UTC));
+        const QString kb = code == "S" ? sizeKey(sizes.at(b), width)
+                                       : dateKey(QDateTime::fromSecsSinceEpoch(times.at(b), Qt::UTC));
+        QVERIFY2(collator.compare(ka, kb) <= 0, qPrintable(ka + " / " + kb));
+    }
 }
 
 QTEST_GUILESS_MAIN(OrderRowsTest)

@@ -218,6 +218,8 @@ void TagSortTest::progressAfterEveryFileAndStop()
     QVERIFY(makeFiles(dir.path(), names, {titled("c"), titled("b"), titled("a")}));
     const QList<ListRow> rows = rowsNamed(names);
 
+    // The tags are read on several threads; progress comes now and then, in order, and
+    // once at the end with every file read.
     QList<QPair<int, int>> calls;
     const OrderResult whole = orderRows("T", rows, dir.path(), 0, 0, "", [&](int done, int total) {
         calls.append({done, total});
@@ -225,9 +227,15 @@ void TagSortTest::progressAfterEveryFileAndStop()
     });
     QVERIFY(whole.completed);
     QCOMPARE(namesOf(whole.rows), (QStringList{"3.mp3", "2.mp3", "1.mp3"}));
-    QCOMPARE(calls, (QList<QPair<int, int>>{{0, 3}, {1, 3}, {2, 3}, {3, 3}}));
+    QVERIFY(calls.size() >= 2);
+    QCOMPARE(calls.first(), (QPair<int, int>{0, 3}));
+    QCOMPARE(calls.last(), (QPair<int, int>{3, 3}));
+    for (qsizetype i = 1; i < calls.size(); ++i) {
+        QVERIFY(calls.at(i).first >= calls.at(i - 1).first);
+        QCOMPARE(calls.at(i).second, 3);
+    }
 
-    // The window closes after the first file: nothing is reordered and no file is read on.
+    // The window closes while the tags are read: nothing is reordered.
     calls.clear();
     const OrderResult stopped = orderRows("T", rows, dir.path(), 0, 0, "", [&](int done, int total) {
         calls.append({done, total});
@@ -236,7 +244,8 @@ void TagSortTest::progressAfterEveryFileAndStop()
     QVERIFY(stopped.stopped);
     QVERIFY(!stopped.completed);
     QCOMPARE(stopped.rows, rows);
-    QCOMPARE(calls, (QList<QPair<int, int>>{{0, 3}, {1, 3}}));
+    QCOMPARE(calls.first(), (QPair<int, int>{0, 3}));
+    QVERIFY(calls.last().first >= 1);
 }
 
 QTEST_GUILESS_MAIN(TagSortTest)

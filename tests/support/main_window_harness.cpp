@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <QTreeWidget>
+#include "browse/ui/file_list_rows.h"
+
+#include <QAbstractItemModel>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 MainWindowHarness::MainWindowHarness()
 {
@@ -51,31 +55,53 @@ void MainWindowHarness::close()
         window->close();
 }
 
-QStringList MainWindowHarness::rows() const
-{
-    QStringList names;
-    for (int i = 0; i < window->ListInput->topLevelItemCount(); ++i)
-        names.append(window->ListInput->topLevelItem(i)->text(0));
-    return names;
-}
+QStringList MainWindowHarness::rows() const { return window->rows->names(); }
 
 QStringList MainWindowHarness::checkedRows() const
 {
     QStringList names;
-    for (int i = 0; i < window->ListInput->topLevelItemCount(); ++i)
-        if (window->ListInput->topLevelItem(i)->checkState(0) == Qt::Checked)
-            names.append(window->ListInput->topLevelItem(i)->text(0));
+    const QStringList all = window->rows->names();
+    const QList<bool> marks = window->rows->checkMarks();
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (marks.at(i))
+            names.append(all.at(i));
     return names;
 }
 
 void MainWindowHarness::clickRow(int index)
 {
-    QTreeWidget* list = window->ListInput;
-    QTreeWidgetItem* item = list->topLevelItem(index);
-    QVERIFY(item);
-    const QRect r = list->visualItemRect(item);
+    QTreeView* list = window->ListInput;
+    const QModelIndex item = list->model()->index(index, 0);
+    QVERIFY(item.isValid());
+    const QRect r = list->visualRect(item);
     // Clicks right of the check box, on the name.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 60, r.center().y()));
+}
+
+void MainWindowHarness::checkRow(int index, bool checked)
+{
+    QAbstractItemModel* model = window->ListInput->model();
+    const QModelIndex item = model->index(index, 0);
+    QVERIFY(item.isValid());
+    QVERIFY(model->flags(item) & Qt::ItemIsUserCheckable);
+    QVERIFY(model->setData(item, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+}
+
+QString MainWindowHarness::cellText(int index, int column) const
+{
+    const QAbstractItemModel* model = window->ListInput->model();
+    return model->data(model->index(index, column), Qt::DisplayRole).toString();
+}
+
+QString MainWindowHarness::focusedRowText() const
+{
+    return window->ListInput->currentIndex().siblingAtColumn(0).data(Qt::DisplayRole).toString();
+}
+
+bool MainWindowHarness::focusedRowHighlighted() const
+{
+    const QModelIndex current = window->ListInput->currentIndex();
+    return current.isValid() && window->ListInput->selectionModel()->isSelected(current);
 }
 
 void MainWindowHarness::makeFiles(const QString& folder, const QStringList& names, const QByteArray& content)

@@ -29,6 +29,15 @@ struct MainWindowHarness {
     QStringList rows() const;
     QStringList checkedRows() const;
     void clickRow(int index);
+    // Sets the check box of row `index` (0-based) as a click on it does, through the view's
+    // model.
+    void checkRow(int index, bool checked = true);
+    // The text the list shows in `column` of row `index` (0-based; the name column gives
+    // the name's own text).
+    QString cellText(int index, int column) const;
+    // The name on the list's current (focused) row, "" when none; whether it is highlighted.
+    QString focusedRowText() const;
+    bool focusedRowHighlighted() const;
     void clickRow(const QString& name) { clickRow(int(rows().indexOf(name))); }
 
     // Writes `count` small files named as given into `folder` (created when missing).

@@ -46,7 +46,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QHeaderView>
+#include <QTreeView>
 
 // The icons are compiled into the UI library; a static library needs its resources
 // registered by hand.
@@ -117,7 +118,6 @@ frmMain::frmMain(Platform& p) : platform(p)
 
     EzyID3Pro1 = std::make_unique<TagComponent>();
     help_ = std::make_unique<HelpViewer>(this);
-    rows = std::make_unique<FileListRows>(*ListInput, *ScrPos);
     navigation = std::make_unique<Navigation>(*this);
     fileList = std::make_unique<FileListLoader>(*this);
     selection = std::make_unique<SelectionPanel>(*this);
@@ -221,24 +221,18 @@ void frmMain::buildList()
     LabWait = label(this, "LabWait", QStringLiteral("Loading list ..."), {214, 96, 522, 300});
     LabWait->setAlignment(Qt::AlignCenter);
 
-    ListInput = new QTreeWidget(this);
+    // The columns and their captions come from the rows' model (browse/ui/file_list_model.h).
+    ListInput = new QTreeView(this);
     ListInput->setObjectName(QStringLiteral("ListInput"));
     ListInput->setGeometry(214, 96, 522, 300);
-    ListInput->setColumnCount(4);
-    ListInput->setHeaderLabels({QStringLiteral("Filename"), QStringLiteral("FileSize"), QStringLiteral("Date"), QString()});
-    ListInput->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     ListInput->setRootIsDecorated(false);
+    ListInput->setItemsExpandable(false);
     ListInput->setUniformRowHeights(true);
     ListInput->setAllColumnsShowFocus(true);
     ListInput->setSelectionMode(QAbstractItemView::SingleSelection);
     ListInput->setSortingEnabled(false);
     ListInput->setContextMenuPolicy(Qt::NoContextMenu);
     ListInput->setItemDelegateForColumn(0, new ShownNameDelegate(ListInput));
-    // The name column as wide as the old design's; the wider list shows the date too.
-    ListInput->setColumnWidth(0, 300);
-    ListInput->setColumnWidth(1, 66);
-    ListInput->setColumnWidth(2, 136);
-    ListInput->setColumnWidth(3, 96);
 
     chkAll = new QCheckBox(QStringLiteral("All/None"), this);
     chkAll->setObjectName(QStringLiteral("chkAll"));
@@ -255,6 +249,14 @@ void frmMain::buildList()
     ScrPos->setObjectName(QStringLiteral("ScrPos"));
     ScrPos->setEnabled(false);
     ScrPos->hide();
+
+    // The rows' model gives the list its columns.
+    rows = std::make_unique<FileListRows>(*ListInput, *ScrPos);
+    // The name column as wide as the old design's; the wider list shows the date too.
+    ListInput->setColumnWidth(0, 300);
+    ListInput->setColumnWidth(1, 66);
+    ListInput->setColumnWidth(2, 136);
+    ListInput->setColumnWidth(3, 96);
 }
 
 void frmMain::buildPanel()
@@ -349,7 +351,7 @@ void frmMain::arrangeGrowth()
         growth_->add(r, Share{0.7, 0.3, 0, 0});
     growth_->add(CmdPlay, Share{0.7, 0, 0, 0});
     growth_->add(cmdTagSmall, Share{0.7, 0, 0, 0});
-    for (int c = 0; c < ListInput->columnCount(); ++c)
+    for (int c = 0; c < ListInput->header()->count(); ++c)
         designColumnWidths_.append(ListInput->columnWidth(c));
 }
 

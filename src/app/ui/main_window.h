@@ -21,7 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollBar;
 class QTimer;
-class QTreeWidget;
+class QTreeView;
 class DriveListBox;
 class FolderListBox;
 class TagComponent;
@@ -89,7 +89,7 @@ public:
     // File list.
     QLabel* LabFondo;
     QLabel* LabWait;
-    QTreeWidget* ListInput;
+    QTreeView* ListInput;
     QCheckBox* chkAll;
     QLabel* LabCount;
     QPushButton* cmdMoveTop;

@@ -32,7 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -92,7 +92,7 @@ void selectRestartedFile(frmMain& w)
     ProgramState& st = programState();
     st.CurrentFilePath = st.FileToSelect;
     st.EventsEnabled = false;
-    w.ScrPos->setMaximum(std::max(1, w.ListInput->topLevelItemCount()));
+    w.ScrPos->setMaximum(std::max(1, w.rows->count()));
     if (const int row = w.rows->rowOf(st.FileToSelect); row > 0) {
         w.rows->setCurrentRow(row);
         st.CurrentRowChecked = true;

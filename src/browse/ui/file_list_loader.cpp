@@ -3,10 +3,8 @@
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/ui/main_window.h"
-#include "browse/date_text.h"
 #include "browse/drives.h"
 #include "browse/folder_scan.h"
-#include "browse/format_size.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
@@ -25,7 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cmath>
 
@@ -105,6 +103,8 @@ void FileListLoader::Dir1_Change()
         st.PathBoxNavigation = false;
     else
         w.navigation->Inserisci_URL(folder);
+    // The history is written to the settings file entry by entry, which takes a while.
+    QCoreApplication::processEvents();
 
     // No row of the folder left behind stays current, also when the new one is empty.
     w.rows->clear();
@@ -117,8 +117,16 @@ void FileListLoader::fillRows()
 {
     ProgramState& st = programState();
     colFiles scan;
-    const int n = scan.LoadFiles(st.CurrentFolder, QStringLiteral("*.MP3"), false);
+    ScanHooks hooks;
+    // A folder of many thousand files takes long enough to read that the window should
+    // go on answering meanwhile.
+    hooks.letEventsRun = [] { QCoreApplication::processEvents(); };
+    const QString folder = st.CurrentFolder;
+    const int n = scan.LoadFiles(folder, QStringLiteral("*.MP3"), false, hooks);
     QCoreApplication::processEvents();
+    // Another folder was opened while this one was read, and is listed already.
+    if (st.CurrentFolder != folder)
+        return;
     if (n == 0) {
         st.FileCount = 0;
         st.EventsEnabled = true;
@@ -129,10 +137,8 @@ void FileListLoader::fillRows()
 
     w.LabWait->setText(Get_Message(999, QStringLiteral("Loading list ...")));
     w.ListInput->hide();
-    const DateTimeTexts dates;
-    const QString bytes = bytesWord();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(n);
+    QList<ListedFile> files;
+    files.reserve(n);
     int skipped = 0;
     bool stopped = false;
     QElapsedTimer sinceEvents;
@@ -145,7 +151,7 @@ void FileListLoader::fillRows()
         }
         // Let the window breathe, and see a closing window, without paying for it on
         // every row.
-        if (sinceEvents.elapsed() >= 50) {
+        if (sinceEvents.elapsed() >= 20) {
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
@@ -153,40 +159,39 @@ void FileListLoader::fillRows()
             stopped = true;
             break;
         }
-        auto* item = new QTreeWidgetItem;
-        item->setText(0, file.sNameAndExtension);
-        item->setText(1, sizeText(file.scannedSize, bytes));
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(2, dates.text(file.scannedModified));
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, Qt::Unchecked);
-        rows.append(item);
+        if (st.CurrentFolder != folder)
+            return;
+        ListedFile row;
+        row.name = file.sNameAndExtension;
+        row.exists = true;
+        row.length = file.scannedLength;
+        row.shownSize = file.scannedSize;
+        row.modified = file.scannedModified;
+        files.append(std::move(row));
     }
-    w.ListInput->addTopLevelItems(rows);
     if (stopped) {
         // The window is closing: what was listed stays as it is.
-        st.FileCount = int(rows.size());
+        st.FileCount = int(files.size());
+        w.rows->load(std::move(files));
         w.ListInput->show();
         return;
     }
-    QCoreApplication::processEvents();
     st.FileCount = n - skipped;
     w.LabCount->setText(QString::number(st.FileCount) + QStringLiteral(" Files"));
     w.LabCount->show();
-    w.ListInput->show();
     st.EventsEnabled = false;
 
-    if (isStoredOrderCode(st.SortCode))
-        w.ordering->Carica_Ordine(orderFilePath(st.CurrentFolder));
-    else
-        w.ordering->Ordina_Lista(st.SortCode, 0, 0, QString());
+    // The rows go into the list once, already in their order.
+    w.ordering->orderForLoad(files);
+    w.rows->load(std::move(files));
+    w.ListInput->show();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     w.chkAll->setEnabled(true);
     w.chkAll->setChecked(false);
     w.selection->chkAll_Click();
     st.EventsEnabled = false;
-    const int count = w.ListInput->topLevelItemCount();
+    const int count = w.rows->count();
     w.ScrPos->setMinimum(1);
     w.ScrPos->setMaximum(std::max(1, count));
     w.ScrPos->setPageStep(largeStep(count));
@@ -194,8 +199,7 @@ void FileListLoader::fillRows()
     w.rows->forgetCurrentRow();
     // The row to make current: the one a drop or a restart named, else the first.
     const int named = st.FileToSelect.isEmpty() ? 0 : w.rows->rowOf(st.FileToSelect);
-    w.ListInput->setCurrentItem(w.ListInput->topLevelItem(named > 0 ? named - 1 : 0), 0,
-                                QItemSelectionModel::NoUpdate);
+    w.rows->setFocusedRow(named > 0 ? named : 1);
     st.EventsEnabled = true;
     QApplication::restoreOverrideCursor();
 

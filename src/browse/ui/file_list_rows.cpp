@@ -1,14 +1,10 @@
 #include "browse/ui/file_list_rows.h"
 
 #include "app/program_state.h"
-#include "browse/date_text.h"
-#include "browse/format_size.h"
-#include "browse/listed_file_data.h"
-#include "browse/path_split.h"
+#include "browse/ui/file_list_model.h"
 
-#include <QCoreApplication>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 // Changes made by the program itself: the list's and the position bar's handlers stay
@@ -25,90 +21,130 @@ private:
 };
 } // namespace
 
-FileListRows::FileListRows(QTreeWidget& list, QScrollBar& position) : list_(list), position_(position) {}
+FileListRows::FileListRows(QTreeView& list, QScrollBar& position)
+    : list_(list), position_(position), model_(new FileListModel(&list))
+{
+    list_.setModel(model_);
+}
 
-int FileListRows::count() const { return list_.topLevelItemCount(); }
+int FileListRows::count() const { return model_->rowCount(); }
 
 QStringList FileListRows::names() const
 {
     QStringList out;
-    const int n = count();
-    out.reserve(n);
-    for (int i = 0; i < n; ++i)
-        out.append(list_.topLevelItem(i)->text(0));
+    out.reserve(model_->files().size());
+    for (const ListedFile& f : model_->files())
+        out.append(f.name);
     return out;
 }
 
 QList<bool> FileListRows::checkMarks() const
 {
     QList<bool> out;
-    const int n = count();
-    out.reserve(n);
-    for (int i = 0; i < n; ++i)
-        out.append(list_.topLevelItem(i)->checkState(0) == Qt::Checked);
+    out.reserve(model_->files().size());
+    for (const ListedFile& f : model_->files())
+        out.append(f.checked);
     return out;
 }
 
-int FileListRows::rowOf(const QString& name) const
+int FileListRows::rowOf(const QString& name) const { return model_->rowOf(name) + 1; }
+
+QString FileListRows::nameAt(int row) const
 {
-    const int n = count();
-    for (int i = 0; i < n; ++i)
-        if (list_.topLevelItem(i)->text(0) == name)
-            return i + 1;
-    return 0;
+    return row >= 1 && row <= count() ? model_->file(row - 1).name : QString();
+}
+
+bool FileListRows::isChecked(int row) const
+{
+    return row >= 1 && row <= count() && model_->file(row - 1).checked;
+}
+
+const QList<ListedFile>& FileListRows::files() const { return model_->files(); }
+
+void FileListRows::load(QList<ListedFile> files)
+{
+    EventsOff quiet;
+    ++listing_;
+    model_->setFiles(std::move(files));
+    programState().CurrentRow = -1;
 }
 
 void FileListRows::rewrite(const QStringList& names, const QList<bool>& checked)
 {
-    {
-        EventsOff quiet;
-        list_.setUpdatesEnabled(false);
-        list_.clearSelection();
-        for (int i = 0; i < names.size(); ++i) {
-            QTreeWidgetItem* item = list_.topLevelItem(i);
-            if (!item)
-                break;
-            item->setText(0, names[i]);
-            item->setCheckState(0, checked.value(i) ? Qt::Checked : Qt::Unchecked);
+    EventsOff quiet;
+    QList<qsizetype> order;
+    order.reserve(names.size());
+    for (const QString& name : names)
+        order.append(model_->rowOf(name));
+    list_.clearSelection();
+    if (!model_->reorder(order)) {
+        // Names the list did not show (a file renamed meanwhile), or not each once: such a
+        // row shows its own file as it is now.
+        const QString folder = programState().CurrentFolder;
+        const ReadRights rights;
+        QList<ListedFile> files;
+        files.reserve(names.size());
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const int from = model_->rowOf(names[i]);
+            files.append(from >= 0 ? model_->file(from) : ListedFile(folder, names[i], rights));
         }
-        followCurrentFile();
+        ++listing_;
+        model_->setFiles(std::move(files));
     }
-    refreshFileData();
-    list_.setUpdatesEnabled(true);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        model_->setChecked(int(i), checked.value(i));
+    followCurrentFile();
 }
 
-void FileListRows::refreshFileData()
+void FileListRows::reorder(const QList<qsizetype>& order)
 {
-    const QString folder = programState().CurrentFolder;
-    const DateTimeTexts dates;
-    const QString bytes = bytesWord();
-    const ReadRights rights;
-    const int n = count();
-    for (int i = 0; i < n; ++i) {
-        QTreeWidgetItem* item = list_.topLevelItem(i);
-        const ListedFileData data = listedFileData(joinPath(folder, item->text(0)), rights);
-        item->setText(1, data.exists ? sizeText(data.size, bytes) : QString());
-        item->setText(2, data.exists ? dates.text(data.modified) : QString());
-        if (i % 256 == 255)
-            QCoreApplication::processEvents();
-    }
+    EventsOff quiet;
+    list_.clearSelection();
+    if (!order.isEmpty())
+        model_->reorder(order);
+    followCurrentFile();
+}
+
+void FileListRows::setChecked(int row, bool checked)
+{
+    EventsOff quiet;
+    model_->setChecked(row - 1, checked);
+}
+
+void FileListRows::setAllChecked(bool checked)
+{
+    EventsOff quiet;
+    model_->setAllChecked(checked);
 }
 
 void FileListRows::setCurrentRow(int row)
 {
-    QTreeWidgetItem* item = list_.topLevelItem(row - 1);
-    if (!item) {
+    if (row < 1 || row > count()) {
         forgetCurrentRow();
         return;
     }
     EventsOff quiet;
-    list_.setCurrentItem(item);
-    item->setSelected(true);
-    list_.scrollToItem(item);
+    const QModelIndex index = model_->index(row - 1, 0);
+    list_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_.scrollTo(index);
     programState().CurrentRow = row;
     if (position_.maximum() < row)
         position_.setMaximum(row);
     position_.setValue(row);
+}
+
+int FileListRows::focusedRow() const
+{
+    const QModelIndex index = list_.currentIndex();
+    return index.isValid() ? index.row() + 1 : 0;
+}
+
+void FileListRows::setFocusedRow(int row)
+{
+    if (row < 1 || row > count())
+        return;
+    EventsOff quiet;
+    list_.selectionModel()->setCurrentIndex(model_->index(row - 1, 0), QItemSelectionModel::NoUpdate);
 }
 
 void FileListRows::followCurrentFile()
@@ -127,7 +163,8 @@ void FileListRows::followCurrentFile()
 void FileListRows::clear()
 {
     EventsOff quiet;
-    list_.clear();
+    ++listing_;
+    model_->setFiles({});
     forgetCurrentRow();
 }
 

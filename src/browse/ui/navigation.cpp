@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QUrl>
 
 #include <cerrno>
@@ -348,12 +348,8 @@ void Navigation::cmdRefr_Click()
     // the program's current file follow it.
     if (const int row = name.isEmpty() ? 0 : w.rows->rowOf(name); row > 0) {
         w.rows->setCurrentRow(row);
-        if (wasChecked) {
-            const bool events = st.EventsEnabled;
-            st.EventsEnabled = false;
-            w.ListInput->topLevelItem(row - 1)->setCheckState(0, Qt::Checked);
-            st.EventsEnabled = events;
-        }
+        if (wasChecked)
+            w.rows->setChecked(row, true);
         w.selection->ListInput_Click();
     }
     w.ListInput->viewport()->update();

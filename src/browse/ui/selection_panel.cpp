@@ -8,6 +8,7 @@
 #include "browse/format_size.h"
 #include "browse/info_panel_texts.h"
 #include "browse/path_split.h"
+#include "browse/ui/file_list_model.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "order/ui/list_ordering.h"
@@ -25,7 +26,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/stat.h>
 
@@ -52,10 +53,10 @@ protected:
         if (event->type() == QEvent::KeyRelease) {
             // Moving through the rows with the keyboard makes the row current as a
             // click does.
-            auto* list = qobject_cast<QTreeWidget*>(watched);
+            auto* list = qobject_cast<QTreeView*>(watched);
             const ProgramState& st = programState();
-            if (list && list->currentItem() && st.EventsEnabled
-                && list->indexOfTopLevelItem(list->currentItem()) + 1 != st.CurrentRow)
+            if (list && list->currentIndex().isValid() && st.EventsEnabled
+                && list->currentIndex().row() + 1 != st.CurrentRow)
                 panel_.ListInput_Click();
         }
         return QObject::eventFilter(watched, event);
@@ -68,12 +69,14 @@ private:
 
 SelectionPanel::SelectionPanel(frmMain& window) : w(window)
 {
-    QObject::connect(w.ListInput, &QTreeWidget::itemClicked, &w, [this] { ListInput_Click(); });
-    QObject::connect(w.ListInput, &QTreeWidget::itemChanged, &w, [this](QTreeWidgetItem*, int column) {
-        // A check mark set with the space bar updates the counts.
-        if (column == 0 && programState().EventsEnabled && !programState().BatchRunning)
-            updateCounts();
-    });
+    QObject::connect(w.ListInput, &QTreeView::clicked, &w, [this] { ListInput_Click(); });
+    QObject::connect(&w.rows->model(), &FileListModel::dataChanged, &w,
+                     [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         // A check mark set with the space bar updates the counts.
+                         if (roles.contains(Qt::CheckStateRole) && programState().EventsEnabled
+                             && !programState().BatchRunning)
+                             updateCounts();
+                     });
     QObject::connect(w.chkAll, &QCheckBox::clicked, &w, [this] { chkAll_Click(); });
     QObject::connect(w.cmdDir, &QPushButton::clicked, &w, [this] { cmdDir_Click(); });
     QObject::connect(w.Dir1, &FolderListBox::contextMenuRequested, &w, [this](QPoint p) { showFolderMenu(p); });
@@ -85,19 +88,17 @@ SelectionPanel::SelectionPanel(frmMain& window) : w(window)
 void SelectionPanel::ListInput_Click()
 {
     ProgramState& st = programState();
-    const int rowCount = w.ListInput->topLevelItemCount();
+    const int rowCount = w.rows->count();
     if (rowCount == 0 || !st.EventsEnabled)
         return;
     st.EventsEnabled = false;
     w.ScrPos->setMaximum(rowCount);
 
-    QTreeWidgetItem* focused = w.ListInput->currentItem();
     if (!st.RestartMode) {
-        if (!focused)
-            focused = w.ListInput->topLevelItem(0);
-        st.CurrentRow = w.ListInput->indexOfTopLevelItem(focused) + 1;
-        const QString r = focused->text(0);
-        st.CurrentRowChecked = focused->checkState(0) == Qt::Checked;
+        const int focused = w.rows->focusedRow();
+        st.CurrentRow = focused > 0 ? focused : 1;
+        const QString r = w.rows->nameAt(st.CurrentRow);
+        st.CurrentRowChecked = w.rows->isChecked(st.CurrentRow);
         // In a restarted copy the first click on the file that failed does not read it.
         if (r == st.FileToSelect && r == st.CurrentFilePath && !st.CurrentRowChecked) {
             st.RestartMode = true;
@@ -142,15 +143,15 @@ void SelectionPanel::updateCounts()
     st.SelectedCount = 0;
     st.RestartMode = false;
     QCoreApplication::processEvents();
-    const int rowCount = w.ListInput->topLevelItemCount();
-    for (int i = 0; i < rowCount && st.SelectedCount < rowCount; ++i) {
-        const QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
-        if (item->checkState(0) == Qt::Checked && item->text(0).trimmed().toUpper().endsWith(QLatin1String(".MP3")))
+    const int rowCount = w.rows->count();
+    for (const ListedFile& f : w.rows->files()) {
+        if (st.SelectedCount >= rowCount)
+            break;
+        if (f.checked && f.name.trimmed().toUpper().endsWith(QLatin1String(".MP3")))
             ++st.SelectedCount;
     }
     const int displayed = st.SelectedCount;
-    const QTreeWidgetItem* focused = w.ListInput->currentItem();
-    if (st.SelectedCount == 0 && focused && !focused->text(0).isEmpty())
+    if (st.SelectedCount == 0 && !w.rows->nameAt(w.rows->focusedRow()).isEmpty())
         st.SelectedCount = 1;
     if (st.SelectedCount > 0)
         w.cmdTag->setEnabled(true);
@@ -239,16 +240,9 @@ void SelectionPanel::chkAll_Click()
     int displayed = 0;
     w.ListInput->setEnabled(false);
     const bool all = w.chkAll->isChecked();
-    const int rowCount = w.ListInput->topLevelItemCount();
-    for (int i = 0; i < rowCount; ++i) {
-        QTreeWidgetItem* item = w.ListInput->topLevelItem(i);
-        if (all) {
-            ++displayed;
-            item->setCheckState(0, Qt::Checked);
-        } else {
-            item->setCheckState(0, Qt::Unchecked);
-        }
-    }
+    w.rows->setAllChecked(all);
+    if (all)
+        displayed = w.rows->count();
     w.ListInput->setEnabled(true);
     w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected"))));
     QCoreApplication::processEvents();
@@ -282,7 +276,7 @@ void SelectionPanel::cmdDir_Click()
 
 void SelectionPanel::showListMenu(const QPoint& globalPos)
 {
-    const bool rows = w.ListInput->topLevelItemCount() > 0;
+    const bool rows = w.rows->count() > 0;
     for (QAction* a : w.SFPOPUP->actions())
         a->setVisible(rows || a == w.mnuExpl);
     // The extension order is never offered.

@@ -4,7 +4,6 @@
 #include <QString>
 
 class frmMain;
-class QTreeWidgetItem;
 
 // The current row, the information panel, "All/None", the counts and the pop-up menus
 // of the file list and the folder list.

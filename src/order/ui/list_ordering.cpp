@@ -17,16 +17,28 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QHash>
 #include <QTimeZone>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <sys/stat.h>
 
+#include <vector>
+
+
+namespace {
+RowFileFacts factsOf(const ListedFile& f)
+{
+    // Whole seconds, rounded down also before 1970, as the file system keeps them.
+    const qint64 ms = f.modified.toMSecsSinceEpoch();
+    return {f.length, ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000)};
+}
+} // namespace
 
 ListOrdering::ListOrdering(frmMain& window) : w(window)
 {
@@ -64,12 +76,18 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
     w.checkSortMenu(QString());
 
     QList<ListRow> rows;
-    const QStringList shown = w.rows->names();
-    const QList<bool> marks = w.rows->checkMarks();
-    const int n = int(shown.size());
+    QList<RowFileFacts> facts;
+    const quint64 listing = w.rows->listing();
+    const QList<ListedFile>& listed = w.rows->files();
+    const int n = int(listed.size());
     rows.reserve(n);
-    for (int i = 0; i < n; ++i)
-        rows.append({shown[i], marks[i]});
+    facts.reserve(n);
+    bool allKnown = true;
+    for (const ListedFile& f : listed) {
+        rows.append({f.name, f.checked});
+        facts.append(factsOf(f));
+        allKnown = allKnown && f.exists;
+    }
     QCoreApplication::processEvents();
 
     const bool tagSort = isTagCode(code);
@@ -79,13 +97,16 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
         w.ProgressBar1->show();
         w.ShaPallino->show();
     }
+    // Sizes and dates as the load saw them: the rows show those, and asking every file
+    // again is what kept a large folder's window from answering.
     const OrderResult result = orderRows(code, rows, st.CurrentFolder, fromRow, toRow, movedName,
                                          [this, tagSort](int done, int) {
                                              if (tagSort)
                                                  w.ProgressBar1->setValue(done);
                                              QCoreApplication::processEvents();
                                              return !programState().StopRequested;
-                                         });
+                                         },
+                                         allKnown ? &facts : nullptr);
     if (tagSort) {
         w.ProgressBar1->setValue(0);
         w.ProgressBar1->hide();
@@ -93,17 +114,13 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
         QCoreApplication::processEvents();
     }
 
-    QStringList names;
-    QList<bool> checked;
-    for (const ListRow& r : result.rows) {
-        names.append(r.name);
-        checked.append(r.checked);
-    }
     if (result.completed)
         w.checkSortMenu(code);
-    // The current row follows its file to wherever the order put it.
-    w.rows->rewrite(names, checked);
-    if (toRow > 0)
+    // The current row follows its file to wherever the order put it. Rows listed again
+    // while the order was worked out keep the order they came with.
+    const bool sameRows = w.rows->listing() == listing;
+    w.rows->reorder(sameRows ? result.order : QList<qsizetype>());
+    if (toRow > 0 && sameRows)
         w.rows->setCurrentRow(result.movedToRow);
     w.ListInput->viewport()->update();
     if (!st.NumberingRunning)
@@ -124,6 +141,66 @@ void ListOrdering::Carica_Ordine(const QString& file)
     // The rows were just loaded: no check marks to keep.
     w.rows->rewrite(stored, QList<bool>(stored.size(), false));
     QCoreApplication::processEvents();
+}
+
+void ListOrdering::orderForLoad(QList<ListedFile>& files)
+{
+    const ProgramState& st = programState();
+    QStringList names;
+    names.reserve(files.size());
+    for (const ListedFile& f : std::as_const(files))
+        names.append(f.name);
+
+    QList<qsizetype> order;
+    if (isStoredOrderCode(st.SortCode)) {
+        const QString file = orderFilePath(st.CurrentFolder);
+        struct stat orderFile {};
+        if (file.isEmpty() || ::stat(nativePath(file).constData(), &orderFile) != 0 || st.FileCount <= 0)
+            return;
+        const QStringList ordered = applyOrderFile(file, names, st.FileCount);
+        QHash<QString, qsizetype> at;
+        at.reserve(files.size());
+        for (qsizetype i = files.size() - 1; i >= 0; --i)
+            at.insert(files.at(i).name, i);
+        order.reserve(ordered.size());
+        for (const QString& name : ordered)
+            order.append(at.value(name, -1));
+    } else {
+        w.checkSortMenu(QString());
+        QList<ListRow> rows;
+        QList<RowFileFacts> facts;
+        rows.reserve(files.size());
+        facts.reserve(files.size());
+        for (const ListedFile& f : std::as_const(files)) {
+            rows.append({f.name, f.checked});
+            facts.append(factsOf(f));
+        }
+        OrderResult result = orderRows(st.SortCode, rows, st.CurrentFolder, 0, 0, QString(),
+                                       [](int, int) {
+                                           QCoreApplication::processEvents();
+                                           return !programState().StopRequested;
+                                       },
+                                       &facts);
+        if (!result.completed)
+            return;
+        w.checkSortMenu(st.SortCode);
+        order = std::move(result.order);
+    }
+
+    // Applied only when it names every file once.
+    std::vector<char> seen(size_t(files.size()), 0);
+    if (order.size() != files.size())
+        return;
+    for (qsizetype from : std::as_const(order)) {
+        if (from < 0 || seen[size_t(from)])
+            return;
+        seen[size_t(from)] = 1;
+    }
+    QList<ListedFile> ordered;
+    ordered.reserve(files.size());
+    for (qsizetype from : std::as_const(order))
+        ordered.append(std::move(files[from]));
+    files = std::move(ordered);
 }
 
 void ListOrdering::saveOrderOf(const QString& folder)
@@ -166,8 +243,7 @@ void ListOrdering::ScrPos_Change()
     const int t = w.ScrPos->value();
     st.EventsEnabled = false;
     const int f = st.CurrentRow;
-    const QTreeWidgetItem* item = w.ListInput->topLevelItem(f - 1);
-    const QString name = item ? item->text(0) : QString();
+    const QString name = w.rows->nameAt(f);
     Ordina_Lista(QStringLiteral("F"), f, t, name);
     st.EventsEnabled = true;
     w.selection->MoveInProgress = true;

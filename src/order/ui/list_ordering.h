@@ -1,5 +1,8 @@
 #pragma once
 
+#include "browse/listed_file_data.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +18,9 @@ public:
     void Ordina_Lista(const QString& code, int fromRow, int toRow, const QString& movedName);
     // Puts the rows in the order stored in `file`.
     void Carica_Ordine(const QString& file);
+    // Puts the files of a folder just scanned in the order a load gives them, before they
+    // become rows: the order file's for the stored-order codes, else the current code's.
+    void orderForLoad(QList<ListedFile>& files);
     // Writes the rows on display as the order of `folder`.
     void saveOrderOf(const QString& folder);
     void saveOrderOfListedFolder();

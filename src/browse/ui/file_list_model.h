@@ -1,0 +1,56 @@
+#pragma once
+
+#include "browse/date_text.h"
+#include "browse/listed_file_data.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+
+// The file list's rows as a model of their own: one record per file of the listed folder,
+// the name, size and date columns shown from what the folder scan saw, and the check mark
+// of each row. The view asks only for the rows it draws, so the texts of the size and date
+// columns are made then, not for every row of a large folder.
+//
+// Column 0 shows the name (the row text, exactly as the file system gave it) with the
+// check box, 1 the size text, 2 the date, 3 stays empty.
+class FileListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit FileListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // Replaces every row (the view forgets its current row).
+    void setFiles(QList<ListedFile> files);
+    const QList<ListedFile>& files() const { return files_; }
+    // 0-based.
+    const ListedFile& file(int row) const { return files_.at(row); }
+
+    // Puts the rows in a new order: new row i is the present row order[i] (0-based), and
+    // `order` names every row once. The view's current row and selection stay on their
+    // files. False, changing nothing, when `order` is not such a list.
+    bool reorder(const QList<qsizetype>& order);
+
+    void setChecked(int row, bool checked);
+    void setAllChecked(bool checked);
+
+    // 0-based row of the file `name` (exact), -1 when no row shows it.
+    int rowOf(const QString& name) const;
+
+private:
+    QList<ListedFile> files_;
+    // Each file keeps the number it got when the folder was listed; a new order only
+    // moves these numbers, so the look-up by name made once per folder stays valid.
+    QList<int> idOfRow_;
+    QList<int> rowOfId_;
+    mutable QHash<QString, int> idByName_; // filled at the first look-up
+    mutable bool idByNameValid_ = false;
+    DateTimeTexts dates_;
+    QString bytes_;
+};
