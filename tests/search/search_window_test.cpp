@@ -171,7 +171,7 @@ void SearchWindowTest::gotoFolderSelectsTheFile()
     QCOMPARE(f.h.window->Dir1->path(), f.root + "/Rock");
     QCOMPARE(programState().CurrentFolder, f.root + "/Rock");
     QCOMPARE(programState().CurrentFileName, QStringLiteral("b.mp3"));
-    QCOMPARE(f.h.window->ListInput->currentItem()->text(0), QStringLiteral("b.mp3"));
+    QCOMPARE(f.h.focusedRowText(), QStringLiteral("b.mp3"));
     QCOMPARE(f.h.window->txtTit->text().trimmed().isEmpty(), false);
 }
 

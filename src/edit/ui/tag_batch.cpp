@@ -26,7 +26,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 void letEventsRun() { QCoreApplication::processEvents(); }
