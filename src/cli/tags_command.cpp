@@ -4,11 +4,14 @@
 #include "cli/csv_line.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
+#include "tags/tag_component.h"
+#include "tags/tag_read_pool.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -115,21 +118,44 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
             err << "vardel-cli tags: " << u << "\n";
             status = CliSomeFailed;
         }
-        for (const QString& file : files) {
+        // Files are read on all processors and printed in their order.
+        struct Result {
+            bool read = false;
             TagInfo info;
             AudioFacts audio;
             QString error;
-            if (!readTagInfo(file, info, &error, &audio)) {
-                out << csvLine({shownPath(file), error.isEmpty() ? QStringLiteral("Cannot be read") : error}) << "\n";
+        };
+        std::vector<Result> results(size_t(files.size()));
+        TagReadJob job;
+        job.count = int(files.size());
+        job.path = [&files](int i) { return files.at(i); };
+        job.prepare = [](TagComponent& tag) { tag.setMeasureDuration(true); };
+        job.take = [&results](int i, const TagComponent& tag, bool read) {
+            Result& r = results[size_t(i)];
+            r.read = read;
+            if (read)
+                takeTagInfo(tag, r.info, &r.audio);
+            else
+                r.error = tag.lastError();
+        };
+        job.ready = [&](int i) {
+            Result r = std::move(results[size_t(i)]);
+            results[size_t(i)] = Result{};
+            const QString& file = files.at(i);
+            if (!r.read) {
+                out << csvLine({shownPath(file), r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error})
+                    << "\n";
                 status = CliSomeFailed;
-                continue;
+                return;
             }
+            const TagInfo& info = r.info;
             out << csvLine({shownPath(file), info.title, info.artist, info.album, info.year, info.comment,
                             info.track, info.genre, info.copyright,
                             QString::number(qint64(std::llround(info.duration))),
-                            QString::number(audio.bitrateKbps), QString::number(audio.frequencyHz)})
+                            QString::number(r.audio.bitrateKbps), QString::number(r.audio.frequencyHz)})
                 << "\n";
-        }
+        };
+        readTagsInOrder(job);
     }
     out.flush();
     return status;

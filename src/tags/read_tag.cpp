@@ -26,6 +26,17 @@ bool readWith(const QString& path, TagInfo& info, QString* error, AudioFacts* au
     }
     letEventsRun();
 
+    takeTagInfo(tag, info, audio);
+    tag.SetFile(QString());
+    letEventsRun();
+    return true;
+}
+
+} // namespace
+
+void takeTagInfo(const TagComponent& tag, TagInfo& info, AudioFacts* audio)
+{
+    info.clear();
     info.duration = tag.DurationMs();
     info.genre = tag.Genre();
     info.year = tag.Year();
@@ -58,8 +69,6 @@ bool readWith(const QString& path, TagInfo& info, QString* error, AudioFacts* au
         audio->frequencyHz = tag.Frequency();
     }
 
-    tag.SetFile(QString());
-    letEventsRun();
     // The marker the program writes for an empty field reads as empty; tested after
     // the completion so that it also keeps a frame from filling the field.
     const QString marker(EmptyFieldMarker);
@@ -68,11 +77,7 @@ bool readWith(const QString& path, TagInfo& info, QString* error, AudioFacts* au
         if (*field == marker)
             field->clear();
     }
-    letEventsRun();
-    return true;
 }
-
-} // namespace
 
 bool readTagInfo(const QString& path, TagInfo& info, QString* error)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 struct Platform;
+class TagComponent;
 
 // Reads `path` into `info`: component values, ID3v2 completion, Empty-field marker
 // cleanup, copyright mark and duration. False with a reason when the component could
@@ -17,6 +18,11 @@ struct AudioFacts {
     int frequencyHz = 0;
 };
 bool readTagInfo(const QString& path, TagInfo& info, QString* error, AudioFacts* audio);
+
+// What readTagInfo takes from a component that has just read a file: the values, their
+// completion from the ID3v2 frames and the Empty-field marker cleanup. For readers that
+// run the component themselves, such as the worker pool.
+void takeTagInfo(const TagComponent& tag, TagInfo& info, AudioFacts* audio);
 
 // The same values without the playing time (duration 0), which a stream without a
 // Xing/VBRI header would have to be read whole for.
