@@ -5,7 +5,7 @@
 #include "app/program_state.h"
 #include "app/ui/help_viewer.h"
 #include "app/ui/language_choice.h"
-#include "app/ui/main_window_texts.h"
+#include "app/ui/interface_texts.h"
 #include "app/ui/qt_language.h"
 #include "app/ui/panel_box.h"
 #include "app/ui/window_growth.h"
