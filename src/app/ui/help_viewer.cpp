@@ -2,6 +2,7 @@
 
 #include "app/program_state.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -18,28 +19,39 @@ void HelpViewer::showTopic(int contextId) { open(QString::number(contextId)); }
 
 void HelpViewer::open(const QString& anchor)
 {
+    // Opened from a modal dialog, the help window belongs to that dialog: a window
+    // outside it could be seen but not scrolled or clicked while the dialog is open.
+    // It closes with the dialog and is made again the next time.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* owner = modal && modal != window_ ? modal : owner_;
+    if (window_ && window_->parentWidget() != owner) {
+        const bool wasVisible = window_->isVisible();
+        window_->setParent(owner, Qt::Window);
+        if (wasVisible)
+            window_->show();
+    }
     if (!window_) {
-        // A window of its own, not owned: it stays usable beside the modal dialogs.
-        window_ = new QDialog(owner_, Qt::Window);
+        window_ = new QDialog(owner, Qt::Window);
         window_->setObjectName(QStringLiteral("HelpWindow"));
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
         window_->resize(640, 560);
-        browser_ = new QTextBrowser(window_);
-        browser_->setObjectName(QStringLiteral("HelpBrowser"));
-        browser_->setOpenExternalLinks(true);
+        auto* browser = new QTextBrowser(window_);
+        browser->setObjectName(QStringLiteral("HelpBrowser"));
+        browser->setOpenExternalLinks(true);
         auto* layout = new QVBoxLayout(window_);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(browser_);
+        layout->addWidget(browser);
     }
+    auto* browser = window_->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
     const QString file = programState().HelpFile;
     window_->setWindowTitle(QStringLiteral(" Vardel - Help"));
     if (QFileInfo::exists(file)) {
         QUrl url = QUrl::fromLocalFile(file);
         url.setFragment(anchor);
-        browser_->setSource(url);
-        browser_->scrollToAnchor(anchor);
+        browser->setSource(url);
+        browser->scrollToAnchor(anchor);
     } else {
-        browser_->setPlainText(QStringLiteral("Help file not found:\n") + file);
+        browser->setPlainText(QStringLiteral("Help file not found:\n") + file);
     }
     window_->show();
     window_->raise();

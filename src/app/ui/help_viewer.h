@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QDialog>
+#include <QPointer>
 #include <QString>
-#include <memory>
 
-class QDialog;
-class QTextBrowser;
 class QWidget;
 
 // The help window: the help page of the current language, at its contents or at the
@@ -19,6 +18,5 @@ public:
 private:
     void open(const QString& anchor);
     QWidget* owner_;
-    QDialog* window_ = nullptr;
-    QTextBrowser* browser_ = nullptr;
+    QPointer<QDialog> window_;
 };

@@ -3,9 +3,10 @@
 #include "app/key_routing.h"
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
+#include "app/help_contexts.h"
 #include "app/ui/help_viewer.h"
 #include "app/ui/language_choice.h"
-#include "app/ui/main_window_texts.h"
+#include "app/ui/interface_texts.h"
 #include "app/ui/qt_language.h"
 #include "app/ui/panel_box.h"
 #include "app/ui/window_growth.h"
@@ -501,6 +502,17 @@ void frmMain::cmdHelp_Click()
 
 void frmMain::showContextHelp() { help_->showTopic(helpContextId); }
 
+bool frmMain::openWindowHelp(const QWidget& window, const QKeyEvent& key)
+{
+    if (key.key() != Qt::Key_F1 || (key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const int contextId = helpContextOf(window.objectName());
+    if (contextId == 0)
+        return false;
+    help_->showTopic(contextId);
+    return true;
+}
+
 void frmMain::chooseLanguageAgain()
 {
     Choose_Language(runModal);
@@ -564,6 +576,9 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && CboURL->view() && (w == CboURL->view() || CboURL->view()->isAncestorOf(w))
             && forwardTypingToPathBox(static_cast<QKeyEvent*>(event)))
+            return true;
+        // F1 in one of the program's other windows opens that window's help topic.
+        if (w && w->window() != this && openWindowHelp(*w->window(), *static_cast<QKeyEvent*>(event)))
             return true;
         // Every key typed anywhere in this window passes the key table first.
         if (!w || w->window() != this)

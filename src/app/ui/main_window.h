@@ -193,6 +193,9 @@ public:
     void cmdAbout_Click();
     void cmdHelp_Click();
     void showContextHelp();
+    // F1 in another window of the program: opens its topic. False for other keys and
+    // windows without a topic.
+    bool openWindowHelp(const QWidget& window, const QKeyEvent& key);
     void chooseLanguageAgain();
     void focusPathBox();
 

@@ -7,7 +7,7 @@
 #include "app/settings_store.h"
 #include "app/ui/language_choice.h"
 #include "app/ui/main_window.h"
-#include "app/ui/main_window_texts.h"
+#include "app/ui/interface_texts.h"
 #include "app/ui/qt_language.h"
 #include "app/window_placement.h"
 #include "browse/drives.h"

@@ -1,7 +1,7 @@
 #include "edit/ui/stop_window.h"
 
-#include "app/message_catalogue.h"
 #include "app/program_state.h"
+#include "app/ui/interface_texts.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -10,8 +10,9 @@ frmStop::frmStop(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmStop"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    cmdStop = new QPushButton(Get_Message(106, QStringLiteral("&Quit")), this);
+    cmdStop = new QPushButton(QStringLiteral("Click to Cancel"), this);
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    Apply_Texts(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cmdStop);
     setFixedSize(160, 48);

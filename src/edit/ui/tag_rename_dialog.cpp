@@ -4,6 +4,7 @@
 #include "app/program_state.h"
 #include "app/settings_store.h"
 #include "app/ui/dialog_title.h"
+#include "app/ui/interface_texts.h"
 #include "browse/path_split.h"
 #include "edit/edit_messages.h"
 #include "edit/name_composition.h"
@@ -113,22 +114,54 @@ frmTagInfo::frmTagInfo(Platform& platform, TagComponent& component, Hooks hooks,
     setWindowTitle(QStringLiteral(" Vardel"));
     setModal(true);
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The field captions stand in rows of their own above the boxes; where the font is
+    // taller than the design's, the rows, the frames and the window grow with it.
+    labelHeight_ = std::max(14, QFontMetrics(font()).height());
+    extraHeight_ = 8 * (labelHeight_ - 14);
     build();
-    setFixedSize(660, 500);
+    setFixedSize(660, 500 + extraHeight_);
+    Apply_Texts(*this);
+    Apply_Tooltips(*this, programState().SwTips);
+    placeButtons();
+    keepTitleWhole(*this);
+}
+
+void frmTagInfo::placeButtons()
+{
+    // The four buttons share the row beside the new name; each gets the room its text
+    // needs in the current language and the rest of the row is shared out evenly.
+    const std::array<QPushButton*, 4> row{cmdAbort, CmdCancel, cmdSave, cmdSaveAll};
+    constexpr int left = 326, right = 652, gap = 6, padding = 12;
+    const QFontMetrics fm(font());
+    std::array<int, 4> widths{};
+    int used = gap * int(row.size() - 1);
+    for (size_t i = 0; i < row.size(); ++i) {
+        QString shown = row[i]->text();
+        shown.remove(u'&');
+        widths[i] = fm.horizontalAdvance(shown) + padding;
+        used += widths[i];
+    }
+    const int share = (right - left - used) / int(row.size());
+    int x = left;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int w = i + 1 == row.size() ? right - x : widths[i] + share;
+        row[i]->setGeometry(x, row[i]->y(), w, row[i]->height());
+        x += w + gap;
+    }
 }
 
 void frmTagInfo::build()
 {
-    LabFile = named(new QLabel(QStringLiteral("File")), "LabFile", this, {8, 10, 50, 20});
-    txtName = named(new QLineEdit, "txtName", this, {60, 8, 590, 22});
-    LabPath = named(new QLabel(QStringLiteral("Path")), "LabPath", this, {8, 36, 50, 20});
-    txtPath = named(new QLineEdit, "txtPath", this, {60, 34, 590, 22});
+    LabFile = named(new QLabel(QStringLiteral("File")), "LabFile", this, {8, 10, 64, 20});
+    txtName = named(new QLineEdit, "txtName", this, {74, 8, 576, 22});
+    LabPath = named(new QLabel(QStringLiteral("Path")), "LabPath", this, {8, 36, 64, 20});
+    txtPath = named(new QLineEdit, "txtPath", this, {74, 34, 576, 22});
     for (QLineEdit* e : {txtName, txtPath}) {
         e->setReadOnly(true);
         e->setMaxLength(32767);
     }
 
-    FraName = named(new QGroupBox(QStringLiteral(" File name ")), "FraName", this, {8, 62, 310, 330});
+    FraName = named(new QGroupBox(QStringLiteral(" File name ")), "FraName", this, {8, 62, 310, 330 + extraHeight_});
     OptStdName = named(new QRadioButton(QStringLiteral("Unchanged filename")), "OptStdName", FraName, {10, 20, 290, 20});
     OptParName = named(new QRadioButton(QStringLiteral("Create filenames from:")), "OptParName", FraName, {10, 42, 290, 20});
     chkCreate = named(new QCheckBox(QStringLiteral("Create Tag from filename")), "chkCreate", FraName, {10, 64, 290, 20});
@@ -163,19 +196,19 @@ void frmTagInfo::build()
     txtAdv->setEnabled(false);
     txtAdv->setMaxLength(32767);
 
-    LabName = named(new QLabel(QStringLiteral("New name")), "LabName", this, {8, 398, 100, 20});
-    txtFile = named(new QPlainTextEdit, "txtFile", this, {8, 418, 310, 40});
+    LabName = named(new QLabel(QStringLiteral("New name")), "LabName", this, {8, 398 + extraHeight_, 100, 20});
+    txtFile = named(new QPlainTextEdit, "txtFile", this, {8, 418 + extraHeight_, 310, 40});
     txtFile->setReadOnly(true);
 
-    FraConv = named(new QGroupBox, "FraConv", this, {326, 62, 326, 330});
+    FraConv = named(new QGroupBox, "FraConv", this, {326, 62, 326, 330 + extraHeight_});
     LabConst = named(new QLabel(QStringLiteral("For All Files")), "LabConst", FraConv, {228, 8, 96, 16});
     auto fieldRow = [&](int row, const char* labelName, const QString& caption, QWidget* field, const char* fieldName,
                         QCheckBox*& all, const char* allName) {
-        const int y = 28 + row * 36;
-        auto* l = named(new QLabel(caption), labelName, FraConv, {8, y, 220, 14});
-        named(field, fieldName, FraConv, {8, y + 14, 250, 22});
+        const int y = 28 + row * (labelHeight_ + 22);
+        auto* l = named(new QLabel(caption), labelName, FraConv, {8, y, 220, labelHeight_});
+        named(field, fieldName, FraConv, {8, y + labelHeight_, 250, 22});
         if (allName)
-            all = named(new QCheckBox, allName, FraConv, {270, y + 16, 20, 20});
+            all = named(new QCheckBox, allName, FraConv, {270, y + labelHeight_ + 2, 20, 20});
         return l;
     };
     QCheckBox* none = nullptr;
@@ -195,8 +228,8 @@ void frmTagInfo::build()
     labTrack = fieldRow(5, "labTrack", QStringLiteral("Track"), cboTrack, "cboTrack", none, nullptr);
     LabYear = fieldRow(6, "LabYear", QStringLiteral("Year"), txtYear, "txtYear", chkAllYea, "chkAllYea");
     LabGenre = fieldRow(7, "LabGenre", QStringLiteral("Genre"), cboGenre, "cboGenre", chkAllGen, "chkAllGen");
-    cboTrack->setGeometry(8, 28 + 5 * 36 + 14, 80, 22);
-    txtYear->setGeometry(8, 28 + 6 * 36 + 14, 80, 22);
+    cboTrack->setGeometry(8, 28 + 5 * (labelHeight_ + 22) + labelHeight_, 80, 22);
+    txtYear->setGeometry(8, 28 + 6 * (labelHeight_ + 22) + labelHeight_, 80, 22);
     txtCop->setReadOnly(true);
     txtCop->setEnabled(false);
     txtCop->setMaxLength(32767);
@@ -206,7 +239,7 @@ void frmTagInfo::build()
         e->installEventFilter(this);
     txtFile->installEventFilter(this);
 
-    const int by = 466;
+    const int by = 466 + extraHeight_;
     cmdReload = named(new QPushButton(QStringLiteral("Reload")), "cmdReload", this, {326, by - 68, 140, 26});
     cmdRemove = named(new QPushButton(QStringLiteral("Remove Tag")), "cmdRemove", this, {476, by - 68, 140, 26});
     chkAllRemove = named(new QCheckBox, "chkAllRemove", this, {622, by - 64, 20, 20});
@@ -250,57 +283,6 @@ void frmTagInfo::build()
         connect(b, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
 }
 
-void frmTagInfo::applyTexts()
-{
-    const auto msg = [](int n, const char* d) { return Get_Message(n, QString::fromUtf8(d)); };
-    setWindowTitle(QStringLiteral(" Vardel - ") + msg(531, "Edit Tag & Filename"));
-    LabTit->setText(msg(501, "Title   $T  (max 30)"));
-    LabAut->setText(msg(502, "Artist  $A"));
-    LabCop->setText(msg(503, "Copyright"));
-    LabAlb->setText(msg(505, "Album   $B"));
-    LabDes->setText(msg(504, "Description"));
-    LabGenre->setText(msg(507, "Genre   $G"));
-    LabYear->setText(msg(508, "Year    $Y"));
-    chkAdv->setText(msg(510, "Advanced (use parameters $A, $T ...)"));
-    LabName->setText(msg(511, "New name"));
-    LabPath->setText(msg(513, "Path"));
-    FraName->setTitle(u' ' + msg(530, "Output filenames") + u' ');
-    OptStdName->setText(msg(535, "Maintain filename"));
-    OptParName->setText(msg(536, "Filename from rules"));
-    labPar[0]->setText(LabGenre->text());
-    labPar[1]->setText(LabYear->text());
-    labPar[2]->setText(LabAut->text());
-    labPar[3]->setText(LabAlb->text());
-    labPar[4]->setText(msg(506, "Track#  $K"));
-    labPar[5]->setText(LabTit->text().left(10));
-    chkCreate->setText(msg(512, "Create Tag from filenames"));
-    LabMove->setText(msg(537, "change order"));
-    LabSep->setText(msg(538, "delimiter"));
-    cmdSave->setText(msg(374, "&Save"));
-    cmdSaveAll->setText(msg(389, "&Apply All"));
-    FraConv->setTitle(u' ' + msg(509, "Tag Information") + u' ');
-    CmdCancel->setText(msg(104, "&Cancel"));
-    cmdAbort->setText(msg(106, "&Quit"));
-    cmdReload->setText(msg(520, "&Reload from file"));
-
-    const auto tip = [&](QWidget* w, int n, const char* d) { w->setToolTip(u' ' + msg(n, d) + u' '); };
-    tip(cmdAbort, 10401, "Cancel & Quit multiple editing");
-    tip(CmdCancel, 10402, "Cancel editing");
-    tip(cmdSave, 10403, "Save changes");
-    tip(cmdReload, 10404, "Reload tag from file");
-    tip(cmdSaveAll, 10405, "Apply changes to all selected files");
-    tip(chkPar[0], 10406, "Select to use this info");
-    for (size_t i = 1; i < 6; ++i)
-        chkPar[i]->setToolTip(chkPar[0]->toolTip());
-    tip(chkCreate, 10407, "Create Tag info from file name");
-    tip(chkAdv, 10408, "Compose using Parameters");
-    tip(txtAdv, 10409, "meta-string with Parameters ($A $T ..)");
-    tip(txtSep, 10410, "Delimiter / split separator");
-    tip(OptParName, 10412, "New file name from Tag info");
-    tip(OptStdName, 10413, "Mantain file name");
-    keepTitleWhole(*this);
-}
-
 QList<QCheckBox*> frmTagInfo::fieldBoxes() const
 {
     return {chkAllTit, chkAllArt, chkAllCop, chkAllAlb, chkAllDes, chkAllGen, chkAllYea};
@@ -338,7 +320,6 @@ void frmTagInfo::load()
     EditState& ed = st.Edit;
     // 1. and 2.
     initialised_ = false;
-    applyTexts();
     FraConv->setTitle(u' ' + Get_Message(509, QStringLiteral("Tag Information")) + u' ');
     txtName->setText(shownPath(Split_Name(st.CurrentFilePath)));
     txtPath->setText(shownPath(Split_Folder(st.CurrentFilePath).value_or(QString())));

@@ -65,7 +65,7 @@ protected:
 
 private:
     void build();
-    void applyTexts();
+    void placeButtons();
     void load();
     void Carica_Textbox();
     void Abilita_SaveAll();
@@ -103,4 +103,6 @@ private:
     QString loadedTitle_;
     QString composedName_;
     std::array<int, 6> slotTop_{};
+    int labelHeight_ = 14;
+    int extraHeight_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "export/ui/export_stop_window.h"
 
-#include "app/message_catalogue.h"
+#include "app/ui/interface_texts.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
@@ -12,8 +12,9 @@ ExportStopWindow::ExportStopWindow(std::function<void()> stop) : stop_(std::move
     // No control box: the button (or Esc) is the only way out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral(" Vardel"));
-    cmdStop = new QPushButton(Get_Message(106, QStringLiteral("&Quit")), this);
+    cmdStop = new QPushButton(QStringLiteral("Click to Cancel"), this);
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
+    Apply_Texts(*this);
     cmdStop->setMinimumSize(140, 36);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cmdStop);

@@ -1,8 +1,8 @@
 #include "export/ui/export_window.h"
 
-#include "app/message_catalogue.h"
 #include "app/settings_store.h"
 #include "app/ui/dialog_title.h"
+#include "app/ui/interface_texts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -90,33 +90,12 @@ frmExp::frmExp(QWidget* parent) : QDialog(parent)
     outer->addWidget(chkSubDirs);
     outer->addLayout(buttons);
 
-    applyTexts();
+    Apply_Texts(*this);
     loadSettings();
     setFixedSize(sizeHint().expandedTo(QSize(260, 0)));
     keepTitleWhole(*this);
     cmdTrucco->setGeometry(-100, -100, 10, 10);
     cmdTrucco->setFocus();
-}
-
-void frmExp::applyTexts()
-{
-    const auto m = [](int n, const char* english) { return Get_Message(n, QString::fromUtf8(english)); };
-    setWindowTitle(QStringLiteral(" Vardel"));
-    Label1->setText(m(10208, "Export ID3Tag Info to CSV"));
-    chkSubDirs->setText(m(10210, "Scan Subdirectories"));
-    CmdCancel->setText(m(104, "&Cancel"));
-    Frame1->setTitle(u' ' + m(10211, "Select required information"));
-    chkPath->setText(m(302, "Folder"));
-    chkTitle->setText(m(551, "Title"));
-    chkArtist->setText(m(552, "Artist"));
-    chkAlbum->setText(m(555, "Album"));
-    chkComm->setText(m(554, "Description"));
-    chkGenre->setText(m(557, "Genre"));
-    chkYear->setText(m(558, "Year"));
-    chkTrack->setText(m(211, "Track"));
-    chkLen->setText(m(10212, "File Lenght"));
-    chkBit->setText(m(10213, "Bitrate && Frequency"));
-    chkDuration->setText(m(10214, "Duration"));
 }
 
 QList<QPair<QCheckBox*, QString>> frmExp::storedBoxes() const

@@ -46,7 +46,6 @@ public:
     void saveSettings() const;
 
 private:
-    void applyTexts();
     // The stored boxes in the order their settings are written.
     QList<QPair<QCheckBox*, QString>> storedBoxes() const;
 };

@@ -1,7 +1,7 @@
 #include "order/ui/sort_dialog.h"
 
-#include "app/message_catalogue.h"
 #include "app/ui/dialog_title.h"
+#include "app/ui/interface_texts.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -55,7 +55,7 @@ frmSort::frmSort(const QString& currentCode, QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(Frame1);
     outer->addLayout(buttons);
-    applyTexts();
+    Apply_Texts(*this);
     // The old dialog's size, or more where the texts of the language need it.
     setFixedSize(sizeHint().expandedTo(QSize(167, 341)));
     keepTitleWhole(*this);
@@ -78,23 +78,4 @@ QString frmSort::chosenCode() const
         if (button->isChecked())
             return code;
     return {};
-}
-
-void frmSort::applyTexts()
-{
-    const auto m = [](int n, const char* english) { return Get_Message(n, QString::fromUtf8(english)); };
-    setWindowTitle(QStringLiteral(" Vardel - ") + m(318, "Order List"));
-    CmdCancel->setText(m(104, "&Cancel"));
-    Frame1->setTitle(m(910, "Sort"));
-    OptAut->setText(m(915, "by Author"));
-    OptFree->setText(m(909, "Free Disposition"));
-    optName->setText(m(912, "by Name"));
-    OptSize->setText(m(913, "by Size"));
-    OptDate->setText(m(914, "by Date"));
-    OptTrk->setText(m(929, "by Track"));
-    OptTit->setText(m(908, "by Title"));
-    OptComm->setText(m(916, "by Comment"));
-    OptAlbum->setText(m(917, "by Album"));
-    OptGenre->setText(m(918, "by Genre"));
-    OptYear->setText(m(919, "by Year"));
 }

@@ -33,7 +33,4 @@ public:
     QPushButton* Cmdok;
 
     QList<QPair<QRadioButton*, QString>> options() const;
-
-private:
-    void applyTexts();
 };

@@ -3,6 +3,7 @@
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/settings_store.h"
+#include "app/ui/interface_texts.h"
 #include "browse/date_text.h"
 #include "browse/folder_scan.h"
 #include "browse/format_size.h"
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -69,7 +71,7 @@ frmFileSearch::frmFileSearch(Platform& platform, const QString& currentFolder, Q
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setModal(true);
     build();
-    applyTexts();
+    Apply_Texts(*this);
     connectControls();
     // 11640 x 7980 twips.
     resize(776, 532);
@@ -90,26 +92,31 @@ void frmFileSearch::build()
     frmSearch->setObjectName(QStringLiteral("frmSearch"));
     frmSearch->setGeometry(0, 0, 776, 215);
 
-    cmdSearch = button(frmSearch, "cmdSearch", QStringLiteral("&Search"), {4, 6, 56, 48});
+    // A picture above its caption, as the Tag button below has room for beside it.
+    cmdSearch = new QToolButton(frmSearch);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdSearch->setText(QStringLiteral("&Search"));
+    cmdSearch->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    cmdSearch->setGeometry(4, 6, 56, 48);
     cmdSearch->setIcon(QIcon::fromTheme(QStringLiteral("system-search"), QIcon(QStringLiteral(":/icons/search.svg"))));
     cmdHalt = button(frmSearch, "cmdHalt", QString(), {4, 6, 56, 48});
     cmdHalt->setIcon(QIcon::fromTheme(QStringLiteral("process-stop"), QIcon(QStringLiteral(":/icons/halt.svg"))));
     cmdHalt->hide();
-    lblSearchFor = label(frmSearch, "lblSearchFor", QStringLiteral("Files Named:"), {64, 8, 74, 22});
-    txtFileSpec = field(frmSearch, "txtFileSpec", {140, 6, 632, 24});
+    lblSearchFor = label(frmSearch, "lblSearchFor", QStringLiteral("Files Named:"), {64, 8, 90, 22});
+    txtFileSpec = field(frmSearch, "txtFileSpec", {156, 6, 616, 24});
     txtFileSpec->setText(QStringLiteral("*.mp3"));
-    lblLookIn = label(frmSearch, "lblLookIn", QStringLiteral("Look In:"), {64, 34, 74, 22});
+    lblLookIn = label(frmSearch, "lblLookIn", QStringLiteral("Look In:"), {64, 34, 90, 22});
     CboURL = new QComboBox(frmSearch);
     CboURL->setObjectName(QStringLiteral("CboURL"));
     CboURL->setEditable(true);
     CboURL->setInsertPolicy(QComboBox::NoInsert);
     CboURL->setMaxVisibleItems(20);
-    CboURL->setGeometry(140, 32, 632, 24);
-    cmdBrowse = button(frmSearch, "cmdBrowse", QStringLiteral("&Browse"), {140, 60, 96, 26});
+    CboURL->setGeometry(156, 32, 616, 24);
+    cmdBrowse = button(frmSearch, "cmdBrowse", QStringLiteral("&Browse"), {156, 60, 96, 26});
     cmdBrowse->setIcon(QIcon::fromTheme(QStringLiteral("folder-open"), QIcon(QStringLiteral(":/icons/explore.svg"))));
     chkSubDirs = new QCheckBox(QStringLiteral("Search In Subdirectories"), frmSearch);
     chkSubDirs->setObjectName(QStringLiteral("chkSubDirs"));
-    chkSubDirs->setGeometry(250, 62, 300, 22);
+    chkSubDirs->setGeometry(266, 62, 300, 22);
     chkSubDirs->setChecked(true);
     chkTag = new QCheckBox(QStringLiteral("Only files whose Tag contains :"), frmSearch);
     chkTag->setObjectName(QStringLiteral("chkTag"));
@@ -151,6 +158,7 @@ void frmFileSearch::build()
     listFiles = new QTreeWidget(this);
     listFiles->setObjectName(QStringLiteral("listFiles"));
     listFiles->setColumnCount(5);
+    listFiles->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     listFiles->setRootIsDecorated(false);
     listFiles->setUniformRowHeights(true);
     listFiles->setAllColumnsShowFocus(true);
@@ -181,35 +189,9 @@ void frmFileSearch::build()
     cmdTrucco = button(this, "cmdTrucco", QString(), {-100, -100, 10, 10});
 }
 
-void frmFileSearch::applyTexts()
-{
-    setWindowTitle(m(451, "Search"));
-    cmdGo->setText(m(302, "Folder"));
-    LabTit->setText(m(551, "Title"));
-    LabAut->setText(m(552, "Artist"));
-    LabCop->setText(m(553, "Copyright"));
-    LabAlb->setText(m(555, "Album"));
-    LabDes->setText(m(554, "Description"));
-    LabGenre->setText(m(557, "Genre"));
-    LabYear->setText(m(558, "Year"));
-    cmdBrowse->setText(m(301, "&Browse"));
-    cmdSearch->setText(u'&' + m(451, "Search"));
-    lblSearchFor->setText(m(452, "Files Named:"));
-    lblLookIn->setText(m(453, "Look In:"));
-    chkSubDirs->setText(m(454, "Search In Subdirectories"));
-    chkTag->setText(m(455, "Only files whose Tag contains :"));
-    chkAll->setText(m(115, "All/None"));
-    listFiles->setHeaderLabels({m(191, "Filename"), m(192, "FilePath"), m(193, "FileSize"), m(194, "Last Updated"),
-                                m(195, "Created")});
-    listFiles->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-    mnuTag->setText(m(832, "Edit ID3 Tag and Filename"));
-    mnuExpl->setText(u'&' + m(810, "Explore"));
-    mnuDir->setText(u'&' + m(196, "Goto Folder"));
-}
-
 void frmFileSearch::connectControls()
 {
-    connect(cmdSearch, &QPushButton::clicked, this, &frmFileSearch::cmdSearch_Click);
+    connect(cmdSearch, &QToolButton::clicked, this, &frmFileSearch::cmdSearch_Click);
     connect(cmdHalt, &QPushButton::clicked, this, &frmFileSearch::cmdHalt_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmFileSearch::cmdBrowse_Click);
     connect(chkTag, &QCheckBox::clicked, this, &frmFileSearch::chkTag_Click);

@@ -14,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStatusBar;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -34,7 +35,7 @@ public:
     std::function<void(const QStringList& paths)> tagFiles;
 
     QWidget* frmSearch;
-    QPushButton* cmdSearch;
+    QToolButton* cmdSearch;
     QPushButton* cmdHalt;
     QLabel* lblSearchFor;
     QLineEdit* txtFileSpec;
@@ -98,7 +99,6 @@ protected:
 
 private:
     void build();
-    void applyTexts();
     void connectControls();
     // Hides the window and halts a run.
     void hideAndHalt();

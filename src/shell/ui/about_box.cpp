@@ -1,8 +1,7 @@
 #include "shell/ui/about_box.h"
 
-#include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/version.h"
+#include "app/ui/interface_texts.h"
 #include "shell/about_texts.h"
 #include "shell/open_document.h"
 
@@ -89,29 +88,11 @@ TechCre::TechCre(ShellService& shell, DialogService& dialogs, const QPixmap& log
         l->installEventFilter(this);
     }
 
-    applyTexts();
-    applyTooltips();
+    Apply_Texts(*this);
+    Apply_Tooltips(*this, programState().SwTips);
     LabName->setText(QStringLiteral("Vardel"));
-}
-
-void TechCre::applyTexts()
-{
-    const auto m = [](int number, const char* english) { return Get_Message(number, QString::fromUtf8(english)); };
-    setWindowTitle(u' ' + m(1901, "About") + u' ' + QStringLiteral("Vardel"));
-    LabVers->setText(m(903, "Version") + u' ' + programVersion());
     LabPlatf->setText(platformLine(QSysInfo::kernelType(), QGuiApplication::platformName()));
     LabOcx->setText(tagLibraryCredit());
-    LabHome->setText(m(17, "Visit the Home Page"));
-    LabInt->setText(programState().HomePage);
-    Cmdok->setText(m(602, "&Exit"));
-    LabAud->setText(m(61, "Want to reduce your MP3 files to 50% size at same quality? Convert them to WMA with Brambleshore"));
-    LabMid->setText(m(62, "Need a powerful and simple Jukebox and Playlister ? Try Quandervox now!"));
-    LabMid2->setText(m(63, "It's also a powerful MIDI tool !"));
-}
-
-void TechCre::applyTooltips()
-{
-    LabInt->setToolTip(QStringLiteral(" Vardel   ") + Get_Message(10901, QStringLiteral("Web Site")) + u' ');
 }
 
 void TechCre::LabInt_Click() { Open_Document(programState().HomePage, shell_, dialogs_); }

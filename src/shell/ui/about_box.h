@@ -48,8 +48,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void applyTexts();
-    void applyTooltips();
     ShellService& shell_;
     DialogService& dialogs_;
 };
