@@ -7,6 +7,7 @@
 //     counts every frame reads the whole file.
 // "Cold" evicts every file from the page cache first (posix_fadvise), which needs no root.
 // Usage: cli_tags_bench [FILE_COUNT] [LONG_COUNT] [ROUNDS]   (defaults 10000 200 3)
+// VARDEL_BENCH_KEEP=1 keeps the generated files for profiling.
 #include "support/mp3_fixture.h"
 #include "support/reference_reads.h"
 
@@ -231,7 +232,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // VARDEL_BENCH_KEEP=1 leaves the files behind (their folder is printed), for profiling.
     QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIntValue("VARDEL_BENCH_KEEP") == 0);
+    if (!dir.autoRemove())
+        std::printf("files kept in %s\n", qPrintable(dir.path()));
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 1;

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -136,7 +137,10 @@ private:
         ::closedir(dir);
 
         const QString base = folderWithSlash(folder);
-        out_.reserve(out_.size() + files.size());
+        // Grown by doubling: reserving the exact size for every folder of a tree would
+        // copy all records found so far once per folder.
+        if (const qsizetype needed = out_.size() + files.size(); needed > out_.capacity())
+            out_.reserve(std::max(needed, 2 * out_.capacity()));
         for (const FoundFile& f : std::as_const(files)) {
             letEventsRun();
             clsFile record;
@@ -218,9 +222,9 @@ clsFile::clsFile(const QString& folder, const QString& name, qint64 size, const 
 qint64 clsFile::lSize() const
 {
     const std::optional<struct stat> st = statOf(sFilename);
-    if (!st || !S_ISREG(st->st_mode) || ::access(nativePath(sFilename).constData(), R_OK) != 0)
+    if (!st || !S_ISREG(st->st_mode))
         return 0;
-    return qint64(st->st_size);
+    return listedSize(*st, ReadRights());
 }
 
 QDateTime clsFile::dLastModified() const

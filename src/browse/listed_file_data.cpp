@@ -3,12 +3,16 @@
 #include "browse/path_split.h"
 #include "platform/native_path.h"
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-ReadRights::ReadRights() : uid_(::geteuid())
+// The identity the kernel checks file access against (the file-system ids, which follow
+// the effective ids unless a program changed them): setfsuid(-1) changes nothing and
+// answers the current value.
+ReadRights::ReadRights() : uid_(uid_t(::setfsuid(uid_t(-1))))
 {
-    groups_.append(::getegid());
+    groups_.append(gid_t(::setfsgid(gid_t(-1))));
     const int n = ::getgroups(0, nullptr);
     if (n > 0) {
         QList<gid_t> more(n);

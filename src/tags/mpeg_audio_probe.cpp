@@ -47,7 +47,7 @@ public:
     // Pointer to `count` bytes at `position`, or null when the file ends before.
     const uchar* at(qint64 position, int count)
     {
-        if (position < 0 || position + count > file_.size())
+        if (position < 0 || count > kMaxWindow || position + count > file_.size())
             return nullptr;
         if (position >= base_ && position + count <= base_ + filled_)
             return reinterpret_cast<const uchar*>(buffer_.get()) + (position - base_);
@@ -55,8 +55,13 @@ public:
         if (const char* kept = file_.keptBytes(position, count))
             return reinterpret_cast<const uchar*>(kept);
         if (!buffer_)
-            buffer_.reset(new char[kWindow]);
-        const qint64 got = file_.readAt(position, buffer_.get(), kWindow);
+            buffer_.reset(new char[kMaxWindow]);
+        // Most files need one frame header past the tag, so a first read stays small;
+        // a walk through the frames reads on where the last window ended and gets
+        // larger windows.
+        const bool readingOn = filled_ > 0 && position >= base_ && position <= base_ + filled_;
+        window_ = readingOn ? std::min(window_ * 4, kMaxWindow) : kFirstWindow;
+        const qint64 got = file_.readAt(position, buffer_.get(), std::max<qint64>(window_, count));
         if (got < count) {
             filled_ = 0;
             return nullptr;
@@ -67,9 +72,11 @@ public:
     }
 
 private:
-    static constexpr qint64 kWindow = 64 * 1024;
+    static constexpr qint64 kFirstWindow = 4 * 1024;
+    static constexpr qint64 kMaxWindow = 64 * 1024;
     ReadOnlyFile& file_;
     std::unique_ptr<char[]> buffer_;
+    qint64 window_ = kFirstWindow;
     qint64 base_ = 0;
     qint64 filled_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "browse/ui/folder_list_box.h"
+#include "support/ordinary_user.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -54,13 +57,7 @@ int rowOf(const FolderListBox& box, const QString& path)
 
 // Takes every right on `path` away; false when this user can still list and enter it
 // (the super-user can).
-bool removeRights(const QString& path)
-{
-    if (!QFile::setPermissions(path, QFileDevice::Permissions()))
-        return false;
-    const QFileInfo info(path);
-    return !(info.isReadable() && info.isExecutable());
-}
+bool removeRights(const QString& path) { return QFile::setPermissions(path, QFileDevice::Permissions()); }
 
 // Restores rights taken away by a test, so that the temporary folder can be removed.
 struct RightsBack {
@@ -278,10 +275,12 @@ void FolderListBoxTest::setPathRefusesWhatCannotBeOpened()
     makeFolders(tmp.path(), {QStringLiteral("start/sub"), QStringLiteral("locked/inner")});
     makeFile(tmp.path() + QStringLiteral("/start/file.mp3"));
     RightsBack restore;
+    std::optional<AsOrdinaryUser> user;
     if (withoutRights) {
         restore.path = tmp.path() + u'/' + target;
-        if (!removeRights(restore.path))
-            QSKIP("this user opens folders without rights");
+        QVERIFY(removeRights(restore.path));
+        user.emplace(tmp.path());
+        QVERIFY(user->active());
     }
 
     FolderListBox box;
@@ -467,8 +466,9 @@ void FolderListBoxTest::unopenableEntryStaysAndOpensNothing()
     makeFolders(tmp.path(), {QStringLiteral("a/locked/inner"), QStringLiteral("a/open")});
     const QString a = tmp.path() + QStringLiteral("/a");
     RightsBack restore{a + QStringLiteral("/locked")};
-    if (!removeRights(restore.path))
-        QSKIP("this user opens folders without rights");
+    QVERIFY(removeRights(restore.path));
+    const AsOrdinaryUser user(tmp.path());
+    QVERIFY(user.active());
 
     FolderListBox box;
     QVERIFY(box.setPath(a));

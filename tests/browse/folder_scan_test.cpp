@@ -1,5 +1,6 @@
 #include "browse/folder_scan.h"
 
+#include "support/ordinary_user.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -274,14 +275,16 @@ void FolderScanTest::unreadableAndMissingFoldersAreSkipped()
              0);
     QCOMPARE(files.LoadFiles(QString(), QStringLiteral("*.mp3"), false), 0);
 
-    if (::geteuid() == 0)
-        QSKIP("read rights do not bind the superuser");
     const QString root = env.scratch();
     QVERIFY(makeFile(root + QStringLiteral("/own.mp3")));
     QVERIFY(makeFile(root + QStringLiteral("/closed/c.mp3")));
     QVERIFY(makeFile(root + QStringLiteral("/open/o.mp3")));
     QVERIFY(QFile::setPermissions(root + QStringLiteral("/closed"), QFileDevice::Permissions()));
-    QCOMPARE(files.LoadFiles(root, QStringLiteral("*.mp3"), true), 2);
+    {
+        const AsOrdinaryUser user(root);
+        QVERIFY(user.active());
+        QCOMPARE(files.LoadFiles(root, QStringLiteral("*.mp3"), true), 2);
+    }
     QFile::setPermissions(root + QStringLiteral("/closed"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -345,12 +348,14 @@ void FolderScanTest::treeScanReportsWhatItCannotRead()
     QCOMPARE(missing.paths, QStringList{root + QStringLiteral("/gone")});
     QCOMPARE(missing.reasons, QStringList{QString::fromLocal8Bit(std::strerror(ENOENT))});
 
-    if (::geteuid() == 0)
-        QSKIP("read rights do not bind the superuser (the cases above do)");
     QVERIFY(makeFile(root + QStringLiteral("/closed/c.mp3")));
     QVERIFY(QFile::setPermissions(root + QStringLiteral("/closed"), QFileDevice::Permissions()));
     Problems closed;
-    files.LoadFiles(root, QStringLiteral("*.mp3"), true, reportingTo(closed));
+    {
+        const AsOrdinaryUser user(env.scratch());
+        QVERIFY(user.active());
+        files.LoadFiles(root, QStringLiteral("*.mp3"), true, reportingTo(closed));
+    }
     QFile::setPermissions(root + QStringLiteral("/closed"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(closed.paths.contains(root + QStringLiteral("/closed")));
@@ -449,14 +454,16 @@ void FolderScanTest::scannedSizeAndTime()
     QCOMPARE(files.Item(1).scannedModified, when);
     QCOMPARE(files.Item(1).scannedModified.timeSpec(), Qt::UTC);
 
-    if (::geteuid() == 0)
-        QSKIP("read rights do not bind the superuser");
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), false);
+    {
+        const AsOrdinaryUser user(env.scratch());
+        QVERIFY(user.active());
+        files.LoadFiles(env.scratch(), QStringLiteral("*.mp3"), false);
+        QCOMPARE(files.Item(1).lSize(), 0);
+    }
     QCOMPARE(files.Count(), 1);
     QCOMPARE(files.Item(1).scannedSize, 0);
     QCOMPARE(files.Item(1).scannedLength, 2000); // the size order still knows it
-    QCOMPARE(files.Item(1).lSize(), 0);
 }
 
 void FolderScanTest::stopIsSeenOnlyBetweenTopLevelSubfolders()

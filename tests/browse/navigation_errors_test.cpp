@@ -5,6 +5,7 @@
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
 #include "support/main_window_harness.h"
+#include "support/ordinary_user.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -67,13 +68,15 @@ void NavigationErrorsTest::folderThatCannotBeOpenedSaysWhyAndStaysOnTheListedFol
     h.window->cmdUp->click();
     QCOMPARE(box.path(), top);
 
-    if (::geteuid() == 0)
-        QSKIP("read rights do not bind the superuser (the removed folder above does)");
     QVERIFY(QDir().mkpath(top + "/closed"));
     QVERIFY(QFile::setPermissions(top + "/closed", QFileDevice::Permissions()));
     box.setPath(top);
     h.fake.dialogs->answer(DialogService::Button::Ok, QString::fromLocal8Bit(std::strerror(EACCES)));
-    doubleClickEntry(box, rowOf(box, top + "/closed"));
+    {
+        const AsOrdinaryUser user(h.env.scratch());
+        QVERIFY(user.active());
+        doubleClickEntry(box, rowOf(box, top + "/closed"));
+    }
     QFile::setPermissions(top + "/closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(h.fake.dialogs->allAnswered());
     QCOMPARE(box.highlightedIndex(), rowOf(box, top));

@@ -1,4 +1,5 @@
 #include "support/mp3_fixture.h"
+#include "support/ordinary_user.h"
 #include "support/test_environment.h"
 #include "tags/tag_component.h"
 
@@ -6,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <optional>
 #include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -345,8 +347,6 @@ void TagComponentReadTest::unreadableFilesFail()
         file = path("folder.mp3");
         QVERIFY(QDir().mkpath(file));
     } else if (what == u"locked") {
-        if (::geteuid() == 0)
-            QSKIP("root reads any file");
         file = path("locked.mp3");
         QVERIFY(writeMp3(file, Tags{"x"}));
         QVERIFY(QFile::setPermissions(file, QFile::WriteOwner));
@@ -354,6 +354,12 @@ void TagComponentReadTest::unreadableFilesFail()
         // Opening a FIFO for reading blocks until a writer comes: must not hang.
         file = path("pipe.mp3");
         QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+    }
+    // Permission bits bind the superuser only when it reads as an ordinary user.
+    std::optional<AsOrdinaryUser> user;
+    if (what == u"locked") {
+        user.emplace(env_.scratch());
+        QVERIFY(user->active());
     }
     TagComponent c;
     c.SetFile(file);

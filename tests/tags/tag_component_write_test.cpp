@@ -1,4 +1,5 @@
 #include "support/mp3_fixture.h"
+#include "support/ordinary_user.h"
 #include "support/test_environment.h"
 #include "tags/id3v2_scan.h"
 #include "tags/tag_component.h"
@@ -453,14 +454,22 @@ void TagComponentWriteTest::readOnlyFileIsLeftAlone()
 
 void TagComponentWriteTest::folderWithoutRightsIsLeftAlone()
 {
-    if (::geteuid() == 0)
-        QSKIP("root may write into any folder");
     const QString folder = path("locked");
     QVERIFY(QDir().mkpath(folder));
     const QString file = folder + "/song.mp3";
     QVERIFY(writeMp3(file, Tags{"Old"}));
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    expectUnchangedAfterFailedWrite(file, "folder");
+    {
+        // The user owns both but may not create files in the folder; the superuser
+        // meets that only when it writes as an ordinary user.
+        if (::geteuid() == 0) {
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+            QCOMPARE(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        }
+        const AsOrdinaryUser user(env_.scratch());
+        QVERIFY(user.active());
+        expectUnchangedAfterFailedWrite(file, "folder");
+    }
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
