@@ -58,6 +58,21 @@ int FileListRows::rowOf(const QString& name) const
     return 0;
 }
 
+QRect FileListRows::rowRect(int row) const
+{
+    const QTreeWidgetItem* item = list_.topLevelItem(row - 1);
+    return item ? list_.visualItemRect(item) : QRect();
+}
+
+void FileListRows::renameRow(int row, const QString& name)
+{
+    QTreeWidgetItem* item = list_.topLevelItem(row - 1);
+    if (!item)
+        return;
+    EventsOff quiet;
+    item->setText(0, name);
+}
+
 void FileListRows::rewrite(const QStringList& names, const QList<bool>& checked)
 {
     {

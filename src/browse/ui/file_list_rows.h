@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,12 @@ public:
     QList<bool> checkMarks() const;
     // 1-based row showing `name` (exact), 0 when no row does.
     int rowOf(const QString& name) const;
+
+    // Where the 1-based `row` is drawn, in the coordinates of the list's viewport; an
+    // empty rectangle when there is no such row.
+    QRect rowRect(int row) const;
+    // The 1-based `row` shows `name` (its file was renamed); the check mark stays.
+    void renameRow(int row, const QString& name);
 
     // Puts `names` into the rows with their check marks. Names and marks are written in
     // one step, without letting events run, so that whatever runs meanwhile (a closing
