@@ -36,6 +36,14 @@ void Save_Setting(const QString& section, const QString& key, const QString& val
     s.sync();
 }
 
+void Save_Settings(const QString& section, const QList<QPair<QString, QString>>& keysAndValues)
+{
+    QSettings s = store();
+    for (const auto& [key, value] : keysAndValues)
+        s.setValue(keyPath(section, key), value);
+    s.sync();
+}
+
 void Delete_Setting(const QString& section, const QString& key)
 {
     QSettings s = store();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <optional>
 
@@ -8,6 +10,8 @@
 // a read gives the default, a write is skipped.
 QString Get_Setting(const QString& section, const QString& key, const QString& defaultValue = {});
 void Save_Setting(const QString& section, const QString& key, const QString& value);
+// Several values of one section written together: one write of the file.
+void Save_Settings(const QString& section, const QList<QPair<QString, QString>>& keysAndValues);
 void Delete_Setting(const QString& section, const QString& key);
 
 // True/false values: "True"/"False" in any letter case, or a number (0 is false).

@@ -198,15 +198,13 @@ void frmName::Cmdok_Click()
         n.removeNumbers = false;
         n.numberPrefix = txtStr->text();
     }
-    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    const auto truth = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
-    Save_Setting(Section, QStringLiteral("chkTrkNum"), flag(chkTrkNum->isChecked()));
-    Save_Setting(Section, QStringLiteral("chkFilNam"), flag(chkFilNam->isChecked()));
-    Save_Setting(Section, QStringLiteral("OptNum"), truth(OptNum->isChecked()));
-    Save_Setting(Section, QStringLiteral("OptStr"), truth(OptStr->isChecked()));
-    Save_Setting(Section, QStringLiteral("chkRemove"), flag(chkRemove->isChecked()));
-    Save_Setting(Section, QStringLiteral("strNam"), n.numberPrefix);
-    Save_Setting(Section, QStringLiteral("strRemoveNam"), n.prefixToRemove);
+    Save_Settings(Section, {{QStringLiteral("chkTrkNum"), checkText(chkTrkNum->isChecked())},
+                            {QStringLiteral("chkFilNam"), checkText(chkFilNam->isChecked())},
+                            {QStringLiteral("OptNum"), settingText(OptNum->isChecked())},
+                            {QStringLiteral("OptStr"), settingText(OptStr->isChecked())},
+                            {QStringLiteral("chkRemove"), checkText(chkRemove->isChecked())},
+                            {QStringLiteral("strNam"), n.numberPrefix},
+                            {QStringLiteral("strRemoveNam"), n.prefixToRemove}});
     accept();
 }
 

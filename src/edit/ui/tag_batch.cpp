@@ -35,6 +35,16 @@ namespace {
 void letEventsRun() { QCoreApplication::processEvents(); }
 const QString Blanks7 = QStringLiteral("       ");
 
+// The For All Files boxes start unticked in the next run; written at once, as one
+// write of the settings file.
+void untickForAllBoxes()
+{
+    QList<QPair<QString, QString>> values;
+    for (const char* key : {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"})
+        values.append({QString::fromLatin1(key), QStringLiteral("0")});
+    Save_Settings(QStringLiteral("UserDef"), values);
+}
+
 // The main window's file list: names in the listed folder.
 class MainListRows : public BatchRows {
 public:
@@ -71,9 +81,7 @@ void TagBatch::cmdTag_Click()
     Converti_File(QString(), false, false);
     if ((!st.Edit.DialogCancelled || st.SelectedCount > 1) && st.Edit.FilesRenamed)
         w.navigation->cmdRefr_Click();
-    // The For All Files boxes start unticked in the next run.
-    for (const char* key : {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"})
-        Save_Setting(QStringLiteral("UserDef"), QString::fromLatin1(key), QStringLiteral("0"));
+    untickForAllBoxes();
     Enable_Controls(true);
     if (filesHandled_ < 2)
         w.ListInput->setFocus();
@@ -151,8 +159,7 @@ void TagBatch::tagFiles(const QStringList& paths)
     st.StopRequested = false;
     PathListRows list(paths);
     Converti_File(list, QString(), false, false);
-    for (const char* key : {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"})
-        Save_Setting(QStringLiteral("UserDef"), QString::fromLatin1(key), QStringLiteral("0"));
+    untickForAllBoxes();
     // The files may be in the listed folder: their new names, sizes and tags show there.
     w.navigation->cmdRefr_Click();
     Enable_Controls(true);
