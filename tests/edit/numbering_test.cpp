@@ -119,6 +119,17 @@ private Q_SLOTS:
         QCOMPARE(files(), (QStringList{"1) b.mp3", "2) c.mp3", "b.mp3"}));
     }
 
+    void aNameTooLongForTheFileSystemIsPassedOver()
+    {
+        const QString longName = QString(250, u'x') + ".mp3";
+        start({"a.mp3", longName}, {"a.mp3", longName});
+        h_->dialogAnswers.append(answerNumbering(false, true, "OptStr", "Trk"));
+        // Told once, at the end of the run; the other file is numbered.
+        h_->fake.dialogs->answer(Button::Ok, "255");
+        h_->window->cmdNumera->click();
+        QCOMPARE(files(), (QStringList{"Trk1) a.mp3", longName}));
+    }
+
     void removeNumbers()
     {
         start({"0 1 - Song.mp3", "Plain.mp3", "x.mp3"}, {"0 1 - Song.mp3", "Plain.mp3"});
