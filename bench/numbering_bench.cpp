@@ -23,6 +23,8 @@
 #include <QTextStream>
 #include <QTreeWidget>
 
+#include <unistd.h>
+
 namespace {
 
 struct Responsiveness {
@@ -55,6 +57,8 @@ void makeFolder(const QString& folder, int count, int kib)
     for (int i = 0; i < count; ++i)
         QFile::copy(model, QStringLiteral("%1/%2 - Song %3.mp3").arg(folder).arg(i % 100, 2, 10, QChar('0')).arg(i));
     QFile::remove(model);
+    // The files are on disk before the clock starts, not still being written back.
+    ::sync();
 }
 
 std::function<int(QDialog&)> answer(bool tracks, bool names, const QString& prefix)
