@@ -371,27 +371,29 @@ void TagBatch::numberCurrentFile(bool numberNames, bool numberTracks)
     EditState& ed = st.Edit;
     const int position = ed.ProcessedCount + 1;
     // 1.
-    UndoEntry& entry = addUndoEntry(st.CurrentFilePath, nullptr, st.SelectedCount < 2);
+    addUndoEntry(st.CurrentFilePath, nullptr, st.SelectedCount < 2);
     letEventsRun();
-    // 2. A tag that cannot be read is left alone: Undo could not give it back.
-    if (numberTracks) {
+    // 2. A tag that cannot be read is left alone: Undo could not give it back. The entry
+    // is looked up again after events ran.
+    UndoEntry* entry = currentUndoEntry();
+    if (numberTracks && entry) {
         TagInfo before;
         QString error;
         if (!readTagValues(st.CurrentFilePath, before, &error)) {
             ed.PassedOver.append(shownPath(Split_Name(st.CurrentFilePath)) + QStringLiteral(": ") + tagNotReadText()
                                  + QStringLiteral(" (") + tagErrorInWords(error) + u')');
         } else {
-            entry.title = before.title;
-            entry.artist = before.artist;
-            entry.album = before.album;
-            entry.comment = before.comment;
-            entry.year = before.year;
-            entry.genre = before.genre;
-            entry.track = before.track;
-            entry.tagsRecorded = true;
+            entry->title = before.title;
+            entry->artist = before.artist;
+            entry->album = before.album;
+            entry->comment = before.comment;
+            entry->year = before.year;
+            entry->genre = before.genre;
+            entry->track = before.track;
+            entry->tagsRecorded = true;
             w.preview->releaseFile(st.CurrentFilePath);
             if (!writeTrackNumber(*numberingTags_, st.CurrentFilePath, position, &error)) {
-                entry.tagsRecorded = false;
+                entry->tagsRecorded = false;
                 ed.PassedOver.append(shownPath(Split_Name(st.CurrentFilePath)) + QStringLiteral(": ")
                                      + tagErrorInWords(error));
             }

@@ -24,8 +24,8 @@ UndoRun::UndoRun(frmMain& window) : w(window) {}
 void UndoRun::cmdUndo_Click()
 {
     ProgramState& st = programState();
-    // Not while a Save All goes on: its files would be renamed under the run.
-    if (!w.cmdUndo->isEnabled() || st.BatchRunning)
+    // Not while a Save All or a numbering goes on: its files would be renamed under the run.
+    if (!w.cmdUndo->isEnabled() || st.BatchRunning || st.NumberingRunning)
         return;
     // 1.
     const QString question = Get_Message(920, QStringLiteral("Restore to previous Id3Tag info and filename(s) ..."));
