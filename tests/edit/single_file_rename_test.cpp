@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
 #include <QTreeWidget>
 
 using Button = DialogService::Button;
@@ -71,6 +73,28 @@ private Q_SLOTS:
         h_->window->SFRename_Click();
         QCOMPARE(files(elsewhere), QStringList{"New.mp3"});
         QCOMPARE(h_->rows(), QStringList{"Zed.mp3"});
+    }
+
+    void aPathOnAnotherFileSystemAndBack()
+    {
+        // /dev/shm is a tmpfs on Linux systems.
+        const QString shm = QStringLiteral("/dev/shm");
+        struct stat a {}, b {};
+        if (::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(folder_).constData(), &b) != 0 || a.st_dev == b.st_dev)
+            QSKIP("/dev/shm is missing or on the scratch folder's file system");
+        const QString elsewhere = shm + QStringLiteral("/vardel-rename-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(QDir().mkpath(elsewhere));
+        start();
+        h_->fake.dialogs->answerInput(elsewhere + "/New.mp3");
+        h_->window->SFRename_Click();
+        const QStringList moved = files(elsewhere);
+        h_->fake.dialogs->answer(Button::Yes, "Restore");
+        h_->window->cmdUndo_Click();
+        const QStringList after = files(elsewhere);
+        QDir(elsewhere).removeRecursively();
+        QCOMPARE(moved, QStringList{"New.mp3"});
+        QCOMPARE(after, QStringList{});
+        QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
     }
 
     void nothingHappens_data()

@@ -89,7 +89,8 @@ void SingleFileRename::renameTo(const QString& typedGiven)
                    DialogService::Icon::Question})
             == DialogService::Button::Yes;
     };
-    const RenameStep step = Rename_File(source, target, *w.platform.files, ask);
+    const RenameStep step = targetFolder == st.CurrentFolder ? Rename_File(source, target, *w.platform.files, ask)
+                                                             : renameOrMoveFile(source, target, *w.platform.files, ask);
     QCoreApplication::processEvents();
     if (!step.done()) {
         if (!step.message.isEmpty())

@@ -85,7 +85,10 @@ void UndoRun::cmdUndo_Click()
         }
         if (e.newPath != e.oldPath) {
             w.EzyID3Pro1->SetFile(QString());
-            const RenameStep step = Rename_File(e.newPath, e.oldPath, *w.platform.files, ask);
+            // A single-file rename may have taken the file to another folder.
+            const RenameStep step = Split_Folder(e.newPath) == Split_Folder(e.oldPath)
+                                        ? Rename_File(e.newPath, e.oldPath, *w.platform.files, ask)
+                                        : renameOrMoveFile(e.newPath, e.oldPath, *w.platform.files, ask);
             if (!step.done() && !step.reason.isEmpty())
                 failures.append(shownPath(e.newPath) + QStringLiteral(": ") + step.reason);
             if (step.done())
