@@ -7,5 +7,5 @@
 QList<CliCommand> cliCommands()
 {
     // A new command is one more entry here.
-    return {tagsCommand(), nameCommand(), fillCommand(), exportCommand()};
+    return {tagsCommand(), nameCommand(), fillCommand(), numberCommand(), exportCommand()};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/name_parameters.h"
+#include "edit/numbered_name.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,11 @@ struct EditState {
     ForAllValues ForAll;
     bool FilesRenamed = false;
     QString RenamedPath;
+    // The numbering dialog's answer, from its OK to the end of the command.
+    bool NumberTracks = false;
+    bool NumberNames = false;
+    bool NumberOnly = false;
+    NumberingChoice Numbering;  // RemoveNumbers, NumberPrefix, RemovePrefix, PrefixToRemove
     // Files of the run left alone without a dialog, each as "name: reason", told at its end.
     QStringList PassedOver;
 };

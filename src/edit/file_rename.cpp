@@ -55,8 +55,9 @@ FileNameProblem baseNameProblem(const QString& oldPath, const QString& newBaseNa
     return fileNameProblem(Split_Name(pathForBaseName(oldPath, newBaseName)));
 }
 
-RenameStep Rename_File(const QString& oldPath, const QString& newPath, FileOperations& files,
-                       const ReplaceQuestion& askReplace)
+namespace {
+RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOperations& files,
+                        const ReplaceQuestion& askReplace, bool mayMove)
 {
     if (!File_Exists(oldPath))
         return failed(oldPath, newPath, QStringLiteral("No such file or directory"));
@@ -69,10 +70,23 @@ RenameStep Rename_File(const QString& oldPath, const QString& newPath, FileOpera
         if (!trashed.ok)
             return failed(oldPath, newPath, trashed.error);
     }
-    const FileOperations::Outcome renamed = files.rename(oldPath, newPath);
+    const FileOperations::Outcome renamed = mayMove ? files.move(oldPath, newPath) : files.rename(oldPath, newPath);
     if (!renamed.ok)
         return failed(oldPath, newPath, renamed.error);
     return {RenameStep::Result::Renamed, {}, {}};
+}
+} // namespace
+
+RenameStep Rename_File(const QString& oldPath, const QString& newPath, FileOperations& files,
+                       const ReplaceQuestion& askReplace)
+{
+    return renameOrMove(oldPath, newPath, files, askReplace, false);
+}
+
+RenameStep renameOrMoveFile(const QString& oldPath, const QString& newPath, FileOperations& files,
+                            const ReplaceQuestion& askReplace)
+{
+    return renameOrMove(oldPath, newPath, files, askReplace, true);
 }
 
 RenameStep renameToBaseName(const QString& oldPathGiven, const QString& newBaseName, FileOperations& files,

@@ -29,6 +29,11 @@ using ReplaceQuestion = std::function<bool(const QString& target)>;
 RenameStep Rename_File(const QString& oldPath, const QString& newPath, FileOperations& files,
                        const ReplaceQuestion& askReplace = {});
 
+// As Rename_File, also into a folder on another file system (copied, checked, then the
+// original removed): a typed target path of the single-file rename.
+RenameStep renameOrMoveFile(const QString& oldPath, const QString& newPath, FileOperations& files,
+                            const ReplaceQuestion& askReplace = {});
+
 // The path the batch gives a file for a new base name: the same folder, the new base
 // name and the last four characters of the old name (its extension, in its own case).
 QString pathForBaseName(const QString& oldPath, const QString& newBaseName);

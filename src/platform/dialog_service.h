@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <optional>
 
@@ -35,6 +36,29 @@ public:
     // A one-line text box; nothing when cancelled.
     virtual std::optional<QString> inputText(const QString& title, const QString& label,
                                              const QString& text) = 0;
+
+    // A picker for a file that may not exist yet, with a list of filters in Qt's form
+    // ("Name (*.x);;Other (*)"). Gives the chosen path ("" when cancelled) and the
+    // 1-based number of the filter chosen.
+    struct PickedFile {
+        QString path;
+        int filterIndex = 1;
+    };
+    virtual PickedFile pickNewFile(const QString& title, const QString& suggestedPath, const QString& filters)
+    {
+        return {pickSaveFile(title, suggestedPath, filters), 1};
+    }
+
+    // The rename box (TechRen): `text` to edit, placed with its top left corner at
+    // `topLeft` (screen coordinates); nothing when cancelled. Answered like inputText
+    // unless a service draws the box itself.
+    struct RenameBox {
+        QString text;
+        QPoint topLeft;
+        QString okText;
+        QString cancelText;
+    };
+    virtual std::optional<QString> renameText(const RenameBox& box) { return inputText(QString(), QString(), box.text); }
 
     // Convenience for the frequent OK-only box.
     void inform(const QString& title, const QString& text, Icon icon = Icon::None)

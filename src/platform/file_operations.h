@@ -15,7 +15,12 @@ public:
     // Fails when `to` exists; the caller asks before replacing.
     virtual Outcome rename(const QString& from, const QString& to) = 0;
     virtual Outcome copy(const QString& from, const QString& to, bool replace) = 0;
+    // Into another folder, also on another file system (copied, the copy's size checked,
+    // and only then the source removed). Fails when `to` exists.
+    virtual Outcome move(const QString& from, const QString& to) = 0;
     virtual Outcome moveToTrash(const QString& path) = 0;
+    // Deletes for good: for a volume without a trash, after the user agreed.
+    virtual Outcome removeFile(const QString& path) = 0;
     // Creates and deletes a temporary file in the folder.
     virtual bool canWriteFolder(const QString& folder) = 0;
 };

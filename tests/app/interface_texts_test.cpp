@@ -5,9 +5,9 @@
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/ui/interface_texts.h"
+#include "edit/ui/numbering_dialog.h"
 #include "edit/ui/stop_window.h"
 #include "edit/ui/tag_rename_dialog.h"
-#include "export/ui/export_stop_window.h"
 #include "export/ui/export_window.h"
 #include "order/ui/sort_dialog.h"
 #include "search/ui/search_window.h"
@@ -245,13 +245,13 @@ const QList<WindowUnderTest> windows = {
     {"frmExp", [](frmMain& m) { return std::make_unique<frmExp>(&m); }},
     {"frmFileSearch", [](frmMain& m) { return std::make_unique<frmFileSearch>(m.platform, QDir::homePath(), &m); }},
     {"frmStop", [](frmMain& m) { return std::make_unique<frmStop>(&m); }},
-    {"frmStop", [](frmMain&) { return std::make_unique<ExportStopWindow>([] {}); }},
+    {"frmName", [](frmMain& m) { return std::make_unique<frmName>(&m); }},
     {"TechCre", [](frmMain& m) { return std::make_unique<TechCre>(*m.platform.shell, *m.platform.dialogs, QPixmap(), &m); }},
 };
 
 // Windows of the table that the program does not build yet: their entries are checked
 // against the program's table only.
-const QStringList notBuiltYet = {QStringLiteral("frmName"), QStringLiteral("TechRen")};
+const QStringList notBuiltYet = {QStringLiteral("TechRen")};
 
 QString fixedText(const char* text)
 {

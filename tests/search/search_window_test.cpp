@@ -5,6 +5,7 @@
 #include "search/ui/search_window.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
+#include "tags/read_tag.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void allNoneAndCounts();
     void gotoFolderSelectsTheFile();
     void tagOnTwoResultsInTwoFolders();
+    void saveAllOverThreeResultsInTwoFolders();
     void escapeDuringARunHidesAndHalts();
     void reopeningKeepsResultsAndHistory();
     void exploreAndUnreadableEntries();
@@ -199,6 +201,53 @@ void SearchWindowTest::tagOnTwoResultsInTwoFolders()
     QCOMPARE(handed, listed);
     QVERIFY(handed.contains(f.root + "/Rock/b.mp3"));
     QVERIFY(handed.contains(f.root + "/Pop/c.mp3"));
+}
+
+void SearchWindowTest::saveAllOverThreeResultsInTwoFolders()
+{
+    SearchFixture f;
+    // The main list shows one of the two folders.
+    QVERIFY(f.h.window->Dir1->setPath(f.root + "/Rock"));
+    QCOMPARE(f.h.rows(), (QStringList{"a.mp3", "b.mp3"}));
+    f.withWindow([&](frmFileSearch& s) {
+        f.search(s, f.root);
+        QCOMPARE(rowNames(s), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+        for (int i = 0; i < s.listFiles->topLevelItemCount(); ++i)
+            s.listFiles->topLevelItem(i)->setCheckState(0, Qt::Checked);
+        // The first file's dialog: the same title for all, each file named after its
+        // artist, Save All.
+        f.h.dialogAnswers.append([&](QDialog& d) {
+            d.findChild<QLineEdit*>("txtTit")->setText("Same");
+            d.findChild<QAbstractButton*>("chkAllTit")->click();
+            d.findChild<QAbstractButton*>("OptParName")->click();
+            for (int p = 1; p <= 6; ++p) {
+                auto* box = d.findChild<QCheckBox*>(QStringLiteral("chkPar(%1)").arg(p));
+                if (box->isChecked() != (p == 3))
+                    box->click();
+            }
+            f.h.fake.dialogs->answer(DialogService::Button::Yes, "Apply changes to all selected files?");
+            d.findChild<QAbstractButton*>("cmdSaveAll")->click();
+            return d.result();
+        });
+        QTest::keyClick(&s, Qt::Key_F7);
+    });
+    QVERIFY(f.h.dialogAnswers.isEmpty());
+    QVERIFY(f.h.fake.dialogs->allAnswered());
+    // Each file renamed in its own folder.
+    QCOMPARE(QDir(f.root + "/Rock").entryList(QDir::Files, QDir::Name), (QStringList{"X.mp3", "Y.mp3"}));
+    QCOMPARE(QDir(f.root + "/Pop").entryList(QDir::Files, QDir::Name), QStringList{"Z.mp3"});
+    for (const QString& path : {f.root + "/Rock/X.mp3", f.root + "/Rock/Y.mp3", f.root + "/Pop/Z.mp3"}) {
+        TagInfo tag;
+        QVERIFY(readTagValues(path, tag));
+        QCOMPARE(tag.title, QStringLiteral("Same"));
+    }
+    // The main list was loaded again; Undo takes all three back.
+    QCOMPARE(f.h.rows(), (QStringList{"X.mp3", "Y.mp3"}));
+    QCOMPARE(programState().UndoLast, 2);
+    f.h.fake.dialogs->answer(DialogService::Button::Yes, "Restore");
+    f.h.window->cmdUndo_Click();
+    QCOMPARE(QDir(f.root + "/Pop").entryList(QDir::Files, QDir::Name), QStringList{"c.mp3"});
+    QCOMPARE(f.h.rows(), (QStringList{"a.mp3", "b.mp3"}));
 }
 
 void SearchWindowTest::escapeDuringARunHidesAndHalts()

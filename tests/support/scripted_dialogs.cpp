@@ -9,6 +9,12 @@ void ScriptedDialogService::answer(Button button, const QString& expectedText)
 
 void ScriptedDialogService::answerPicker(const QString& path) { pickers_.enqueue(path); }
 
+void ScriptedDialogService::answerNewFile(const QString& path, int filterIndex)
+{
+    pickers_.enqueue(path);
+    filterIndexes_.enqueue(filterIndex);
+}
+
 void ScriptedDialogService::answerInput(const std::optional<QString>& text) { inputs_.enqueue(text); }
 
 DialogService::Button ScriptedDialogService::ask(const Message& message)
@@ -64,6 +70,34 @@ std::optional<QString> ScriptedDialogService::inputText(const QString& title, co
     asked.append({QStringLiteral("input"), m});
     if (inputs_.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected input box: ") + label), __FILE__, __LINE__);
+        return std::nullopt;
+    }
+    return inputs_.dequeue();
+}
+
+DialogService::PickedFile ScriptedDialogService::pickNewFile(const QString& title, const QString& suggestedPath,
+                                                            const QString& filters)
+{
+    lastNewFileTitle = title;
+    Message m;
+    m.title = filters;
+    m.text = suggestedPath;
+    asked.append({QStringLiteral("new"), m});
+    if (pickers_.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected new-file picker: ") + title), __FILE__, __LINE__);
+        return {};
+    }
+    return {pickers_.dequeue(), filterIndexes_.isEmpty() ? 1 : filterIndexes_.dequeue()};
+}
+
+std::optional<QString> ScriptedDialogService::renameText(const RenameBox& box)
+{
+    Message m;
+    m.text = box.text;
+    asked.append({QStringLiteral("rename"), m});
+    lastRenameBoxAt = box.topLeft;
+    if (inputs_.isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("unexpected rename box: ") + box.text), __FILE__, __LINE__);
         return std::nullopt;
     }
     return inputs_.dequeue();

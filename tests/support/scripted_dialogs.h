@@ -19,16 +19,24 @@ public:
     // part of that box's text.
     void answer(Button button, const QString& expectedText = {});
     void answerPicker(const QString& path);         // folder, open or save picker
+    // The new-file picker: the path and the 1-based filter chosen.
+    void answerNewFile(const QString& path, int filterIndex = 1);
     void answerInput(const std::optional<QString>& text);
 
     QList<Asked> asked;
     bool allAnswered() const { return answers_.isEmpty() && pickers_.isEmpty() && inputs_.isEmpty(); }
+    QString lastNewFileTitle;
 
     Button ask(const Message& message) override;
     QString pickFolder(const QString& title, const QString& startFolder) override;
     QString pickOpenFile(const QString& title, const QString& startFolder, const QString& filter) override;
     QString pickSaveFile(const QString& title, const QString& suggestedPath, const QString& filter) override;
     std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
+    // Recorded as kind "new" with the suggested path as text and the filters as title.
+    PickedFile pickNewFile(const QString& title, const QString& suggestedPath, const QString& filters) override;
+    // Recorded as kind "rename" with the offered text; answered from answerInput.
+    std::optional<QString> renameText(const RenameBox& box) override;
+    QPoint lastRenameBoxAt;
 
 private:
     QString nextPicker(const QString& kind, const QString& title);
@@ -38,5 +46,6 @@ private:
     };
     QQueue<Queued> answers_;
     QQueue<QString> pickers_;
+    QQueue<int> filterIndexes_;
     QQueue<std::optional<QString>> inputs_;
 };

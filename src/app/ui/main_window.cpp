@@ -19,8 +19,11 @@
 #include "browse/ui/selection_panel.h"
 #include "browse/ui/shown_name_delegate.h"
 #include "export/ui/csv_export_controller.h"
+#include "edit/ui/numbering_run.h"
+#include "edit/ui/single_file_rename.h"
 #include "edit/ui/tag_batch.h"
 #include "edit/ui/undo_run.h"
+#include "fileops/ui/file_commands.h"
 #include "fileops/ui/player_bar.h"
 #include "fileops/ui/preview_player.h"
 #include "shell/ui/about_box.h"
@@ -127,6 +130,9 @@ frmMain::frmMain(Platform& p) : platform(p)
     search = std::make_unique<FileSearchController>(*this);
     batch = std::make_unique<TagBatch>(*this);
     undo = std::make_unique<UndoRun>(*this);
+    numbering = std::make_unique<NumberingRun>(*this);
+    renamer = std::make_unique<SingleFileRename>(*this);
+    fileCommands = std::make_unique<FileCommands>(*this);
     preview = std::make_unique<PreviewPlayer>(*this);
     links = new SiblingLinks(*this);
     connectControls();
@@ -451,9 +457,12 @@ void frmMain::connectControls()
     connect(cmdTag, &QPushButton::clicked, this, &frmMain::cmdTag_Click);
     connect(cmdUndo, &QPushButton::clicked, this, &frmMain::cmdUndo_Click);
     connect(cmdExp, &QPushButton::clicked, this, [this] { exporter->cmdExp_Click(); });
-    // The search window's Tag hands its files to the tag batch (search->runTagBatch)
-    // once the batch is part of the program.
+    // The search window's Tag hands its files to the tag batch.
+    search->runTagBatch = [this](const QStringList& paths) { batch->tagFiles(paths); };
     connect(cmdSearch, &QPushButton::clicked, this, [this] { search->cmdSearch_Click(); });
+    connect(cmdNumera, &QPushButton::clicked, this, [this] { numbering->cmdNumera_Click(); });
+    connect(mnuDirOpen, &QAction::triggered, this, [this] { fileCommands->mnuDirOpen_Click(); });
+    connect(mnuDirExpl, &QAction::triggered, this, [this] { fileCommands->explore(); });
     connect(SFRename, &QAction::triggered, this, &frmMain::SFRename_Click);
     connect(SFDelete, &QAction::triggered, this, &frmMain::SFDelete_Click);
     connect(mnuMove, &QAction::triggered, this, &frmMain::moveTo);
@@ -463,7 +472,6 @@ void frmMain::connectControls()
 
 void frmMain::parkFocus() { cmdTrucco->setFocus(); }
 
-// Actions whose work belongs to the file operations; they are connected here so keys and menus already reach them.
 void frmMain::cmdUndo_Click()
 {
     parkFocus();
@@ -478,11 +486,11 @@ void frmMain::cmdTag_Click()
     batch->cmdTag_Click();
 }
 
-void frmMain::SFRename_Click() {}
-void frmMain::SFDelete_Click() {}
-void frmMain::moveTo() {}
-void frmMain::copyTo() {}
-void frmMain::explore() {}
+void frmMain::SFRename_Click() { renamer->SFRename_Click(); }
+void frmMain::SFDelete_Click() { fileCommands->SFDelete_Click(); }
+void frmMain::moveTo() { fileCommands->mnuMove_Click(); }
+void frmMain::copyTo() { fileCommands->mnuSave_Click(); }
+void frmMain::explore() { fileCommands->explore(); }
 
 void frmMain::stopPreview() { preview->stopPreview(); }
 

@@ -36,6 +36,9 @@ class CsvExportController;
 class FileSearchController;
 class TagBatch;
 class UndoRun;
+class NumberingRun;
+class SingleFileRename;
+class FileCommands;
 class PlayerBar;
 class PreviewPlayer;
 class SiblingLinks;
@@ -168,6 +171,10 @@ public:
     std::unique_ptr<FileSearchController> search;
     std::unique_ptr<TagBatch> batch;
     std::unique_ptr<UndoRun> undo;
+    std::unique_ptr<NumberingRun> numbering;
+    std::unique_ptr<SingleFileRename> renamer;
+    // Move to, Copy to, Delete, Explore and the folder list's pop-up.
+    std::unique_ptr<FileCommands> fileCommands;
     // Play/Pause, Stop and the release of files before other commands change them.
     std::unique_ptr<PreviewPlayer> preview;
     // The four links to the sibling programs.

@@ -157,6 +157,15 @@ void FileListModel::setAllChecked(bool checked)
     Q_EMIT dataChanged(index(0, 0), index(int(files_.size()) - 1, 0), {Qt::CheckStateRole});
 }
 
+void FileListModel::replaceRow(int row, ListedFile file)
+{
+    if (row < 0 || row >= files_.size())
+        return;
+    files_[row] = std::move(file);
+    idByNameValid_ = false;
+    Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 int FileListModel::rowOf(const QString& name) const
 {
     if (!idByNameValid_) {

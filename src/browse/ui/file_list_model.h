@@ -39,6 +39,8 @@ public:
 
     void setChecked(int row, bool checked);
     void setAllChecked(bool checked);
+    // The 0-based `row` now shows `file` (its file was renamed); it stays where it is.
+    void replaceRow(int row, ListedFile file);
 
     // 0-based row of the file `name` (exact), -1 when no row shows it.
     int rowOf(const QString& name) const;

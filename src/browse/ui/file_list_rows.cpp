@@ -69,6 +69,23 @@ void FileListRows::load(QList<ListedFile> files)
     programState().CurrentRow = -1;
 }
 
+QRect FileListRows::rowRect(int row) const
+{
+    if (row < 1 || row > count())
+        return {};
+    return list_.visualRect(model_->index(row - 1, 0));
+}
+
+void FileListRows::renameRow(int row, const QString& name)
+{
+    if (row < 1 || row > count())
+        return;
+    EventsOff quiet;
+    ListedFile file(programState().CurrentFolder, name, ReadRights());
+    file.checked = model_->file(row - 1).checked;
+    model_->replaceRow(row - 1, std::move(file));
+}
+
 void FileListRows::rewrite(const QStringList& names, const QList<bool>& checked)
 {
     EventsOff quiet;

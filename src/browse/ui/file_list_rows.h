@@ -3,6 +3,7 @@
 #include "browse/listed_file_data.h"
 
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,12 @@ public:
     bool isChecked(int row) const;
     // The rows with what the folder scan saw of their files, top to bottom.
     const QList<ListedFile>& files() const;
+
+    // Where the 1-based `row` is drawn, in the coordinates of the list's viewport; an
+    // empty rectangle when there is no such row.
+    QRect rowRect(int row) const;
+    // The 1-based `row` shows `name` (its file was renamed); the check mark stays.
+    void renameRow(int row, const QString& name);
 
     // Counts the times the rows were replaced (load, clear): an order worked out for the
     // rows of one listing must not be applied to another one.

@@ -3,13 +3,15 @@
 #include "app/program_state.h"
 #include "app/ui/interface_texts.h"
 
+#include <QCloseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 frmStop::frmStop(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmStop"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    // No control box: the button (or Esc) is the way out. Kept above the busy window.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     cmdStop = new QPushButton(QStringLiteral("Click to Cancel"), this);
     cmdStop->setObjectName(QStringLiteral("cmdStop"));
     Apply_Texts(*this);
@@ -19,8 +21,24 @@ frmStop::frmStop(QWidget* parent) : QDialog(parent)
     connect(cmdStop, &QPushButton::clicked, this, &frmStop::reject);
 }
 
+void frmStop::showCentredOver(const QWidget* owner)
+{
+    if (owner) {
+        const QRect area = owner->window()->frameGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+}
+
 void frmStop::reject()
 {
     programState().StopRequested = true;
     QDialog::reject();
+}
+
+void frmStop::closeEvent(QCloseEvent* event)
+{
+    // Closed by the window manager: the same as the button.
+    programState().StopRequested = true;
+    event->accept();
 }

@@ -13,10 +13,13 @@
 #include "browse/ui/selection_panel.h"
 #include "edit/edit_messages.h"
 #include "edit/file_rename.h"
+#include "edit/numbered_name.h"
+#include "edit/track_number.h"
 #include "edit/undo_table.h"
 #include "edit/ui/tag_rename_dialog.h"
 #include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
+#include "tags/read_tag.h"
 #include "tags/tag_component.h"
 
 #include <QApplication>
@@ -31,9 +34,37 @@
 namespace {
 void letEventsRun() { QCoreApplication::processEvents(); }
 const QString Blanks7 = QStringLiteral("       ");
+
+// The For All Files boxes start unticked in the next run; written at once, as one
+// write of the settings file.
+void untickForAllBoxes()
+{
+    QList<QPair<QString, QString>> values;
+    for (const char* key : {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"})
+        values.append({QString::fromLatin1(key), QStringLiteral("0")});
+    Save_Settings(QStringLiteral("UserDef"), values);
+}
+
+// The main window's file list: names in the listed folder.
+class MainListRows : public BatchRows {
+public:
+    explicit MainListRows(frmMain& window) : w(window) {}
+    QList<bool> checkMarks() const override { return w.rows->checkMarks(); }
+    QString rowText(int row) const override { return w.rows->names().value(row - 1); }
+    QString pathOf(int row) const override { return joinPath(programState().CurrentFolder, rowText(row)); }
+    void makeCurrent(int row) override { w.rows->setCurrentRow(row); }
+    bool isMainList() const override { return true; }
+
+private:
+    frmMain& w;
+};
 } // namespace
 
-TagBatch::TagBatch(frmMain& window) : w(window)
+QString PathListRows::rowText(int row) const { return Split_Name(pathOf(row)); }
+
+TagBatch::~TagBatch() = default;
+
+TagBatch::TagBatch(frmMain& window) : w(window), numberingTags_(std::make_unique<TagComponent>())
 {
     QObject::connect(w.mnuTag, &QAction::triggered, &w, [this] { mnuTag_Click(); });
     QObject::connect(w.cmdTagSmall, &QPushButton::clicked, &w, [this] { mnuTag_Click(); });
@@ -50,9 +81,7 @@ void TagBatch::cmdTag_Click()
     Converti_File(QString(), false, false);
     if ((!st.Edit.DialogCancelled || st.SelectedCount > 1) && st.Edit.FilesRenamed)
         w.navigation->cmdRefr_Click();
-    // The For All Files boxes start unticked in the next run.
-    for (const char* key : {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"})
-        Save_Setting(QStringLiteral("UserDef"), QString::fromLatin1(key), QStringLiteral("0"));
+    untickForAllBoxes();
     Enable_Controls(true);
     if (filesHandled_ < 2)
         w.ListInput->setFocus();
@@ -119,7 +148,30 @@ void TagBatch::showLamp(Lamp colour)
     w.ShaPallino->show();
 }
 
+void TagBatch::tagFiles(const QStringList& paths)
+{
+    if (paths.isEmpty())
+        return;
+    ProgramState& st = programState();
+    emptyUndoTable();
+    Enable_Controls(false);
+    st.Edit.ApplyToAll = false;
+    st.StopRequested = false;
+    PathListRows list(paths);
+    Converti_File(list, QString(), false, false);
+    untickForAllBoxes();
+    // The files may be in the listed folder: their new names, sizes and tags show there.
+    w.navigation->cmdRefr_Click();
+    Enable_Controls(true);
+}
+
 void TagBatch::Converti_File(const QString& file, bool numberNames, bool numberTracks)
+{
+    MainListRows list(w);
+    Converti_File(list, file, numberNames, numberTracks);
+}
+
+void TagBatch::Converti_File(BatchRows& list, const QString& file, bool numberNames, bool numberTracks)
 {
     ProgramState& st = programState();
     EditState& ed = st.Edit;
@@ -136,12 +188,12 @@ void TagBatch::Converti_File(const QString& file, bool numberNames, bool numberT
         w.selection->Fill_Info_Panel(file);
     st.RestartMode = false;
     letEventsRun();
-    const QList<bool> checks = w.rows->checkMarks();
+    const QList<bool> checks = list.checkMarks();
     const bool anyChecked = checks.contains(true);
     if (!file.isEmpty() || !anyChecked) {
         // 4. One file, in single-file mode.
         emptyUndoTable();
-        Tratta_File(file.isEmpty() ? st.CurrentFilePath : file, numberNames, numberTracks);
+        Tratta_File(list, file.isEmpty() ? st.CurrentFilePath : file, numberNames, numberTracks);
     } else {
         // 5.
         w.selection->Clear_Info();
@@ -161,8 +213,8 @@ void TagBatch::Converti_File(const QString& file, bool numberNames, bool numberT
         }
         if (first > 0) {
             batchRow_ = first;
-            st.CurrentFileName = w.rows->names().value(first - 1);
-            Tratta_File(joinPath(st.CurrentFolder, st.CurrentFileName), numberNames, numberTracks);
+            st.CurrentFileName = list.rowText(first);
+            Tratta_File(list, list.pathOf(first), numberNames, numberTracks);
         }
     }
     // 6.
@@ -173,7 +225,7 @@ void TagBatch::Converti_File(const QString& file, bool numberNames, bool numberT
     w.cmdExp->setEnabled(true);
 }
 
-void TagBatch::Tratta_File(const QString& path, bool numberNames, bool numberTracks)
+void TagBatch::Tratta_File(BatchRows& list, const QString& path, bool numberNames, bool numberTracks)
 {
     ProgramState& st = programState();
     EditState& ed = st.Edit;
@@ -207,8 +259,12 @@ void TagBatch::Tratta_File(const QString& path, bool numberNames, bool numberTra
         // 5.
         w.LabStatus->setText(Blanks7 + shownPath(st.CurrentFileName));
         letEventsRun();
-        // 6. The numbering run has its own steps here.
+        // 6.
         const bool numbering = numberNames || numberTracks;
+        if (numbering) {
+            numberCurrentFile(numberNames, numberTracks);
+            letEventsRun();
+        }
         // 7.
         bool dialogShown = false;
         bool skip = false;
@@ -251,9 +307,9 @@ void TagBatch::Tratta_File(const QString& path, bool numberNames, bool numberTra
         st.BatchRunning = true;
         // 10.
         if (ed.ProcessedCount >= st.SelectedCount)
-            return finishRun();
+            return finishRun(list);
         // 11.
-        const QList<bool> checks = w.rows->checkMarks();
+        const QList<bool> checks = list.checkMarks();
         int next = 0;
         for (int i = batchRow_; i < checks.size(); ++i) {
             if (checks[i]) {
@@ -266,9 +322,9 @@ void TagBatch::Tratta_File(const QString& path, bool numberNames, bool numberTra
             tellPassedOver();
             return;
         }
-        w.rows->setCurrentRow(next);
-        st.CurrentFileName = w.rows->names().value(next - 1);
-        st.CurrentFilePath = joinPath(st.CurrentFolder, st.CurrentFileName);
+        list.makeCurrent(next);
+        st.CurrentFileName = list.rowText(next);
+        st.CurrentFilePath = list.pathOf(next);
         batchRow_ = next;
     }
 }
@@ -309,14 +365,55 @@ void TagBatch::renameCurrentFile(const QString& oldBase, bool dialogShown)
     letEventsRun();
 }
 
-void TagBatch::finishRun()
+void TagBatch::numberCurrentFile(bool numberNames, bool numberTracks)
+{
+    ProgramState& st = programState();
+    EditState& ed = st.Edit;
+    const int position = ed.ProcessedCount + 1;
+    // 1.
+    addUndoEntry(st.CurrentFilePath, nullptr, st.SelectedCount < 2);
+    letEventsRun();
+    // 2. A tag that cannot be read is left alone: Undo could not give it back. The entry
+    // is looked up again after events ran.
+    UndoEntry* entry = currentUndoEntry();
+    if (numberTracks && entry) {
+        TagInfo before;
+        QString error;
+        if (!readTagValues(st.CurrentFilePath, before, &error)) {
+            ed.PassedOver.append(shownPath(Split_Name(st.CurrentFilePath)) + QStringLiteral(": ") + tagNotReadText()
+                                 + QStringLiteral(" (") + tagErrorInWords(error) + u')');
+        } else {
+            entry->title = before.title;
+            entry->artist = before.artist;
+            entry->album = before.album;
+            entry->comment = before.comment;
+            entry->year = before.year;
+            entry->genre = before.genre;
+            entry->track = before.track;
+            entry->tagsRecorded = true;
+            w.preview->releaseFile(st.CurrentFilePath);
+            if (!writeTrackNumber(*numberingTags_, st.CurrentFilePath, position, &error)) {
+                entry->tagsRecorded = false;
+                ed.PassedOver.append(shownPath(Split_Name(st.CurrentFilePath)) + QStringLiteral(": ")
+                                     + tagErrorInWords(error));
+            }
+        }
+        letEventsRun();
+    }
+    // 3.
+    if (numberNames)
+        ed.NewName = numberedBaseName(ed.NewName, position, numberWidth(w.rows->count()), ed.Numbering);
+}
+
+void TagBatch::finishRun(const BatchRows& list)
 {
     ProgramState& st = programState();
     w.chkAll->setChecked(false);
     w.selection->chkAll_Click();
     letEventsRun();
     Enable_Controls(true);
-    w.selection->ListInput_Click();
+    if (list.isMainList())
+        w.selection->ListInput_Click();
     showLamp(Lamp::Green);
     letEventsRun();
     st.BatchRunning = false;

@@ -24,8 +24,8 @@ UndoRun::UndoRun(frmMain& window) : w(window) {}
 void UndoRun::cmdUndo_Click()
 {
     ProgramState& st = programState();
-    // Not while a Save All goes on: its files would be renamed under the run.
-    if (!w.cmdUndo->isEnabled() || st.BatchRunning)
+    // Not while a Save All or a numbering goes on: its files would be renamed under the run.
+    if (!w.cmdUndo->isEnabled() || st.BatchRunning || st.NumberingRunning)
         return;
     // 1.
     const QString question = Get_Message(920, QStringLiteral("Restore to previous Id3Tag info and filename(s) ..."));
@@ -85,7 +85,10 @@ void UndoRun::cmdUndo_Click()
         }
         if (e.newPath != e.oldPath) {
             w.EzyID3Pro1->SetFile(QString());
-            const RenameStep step = Rename_File(e.newPath, e.oldPath, *w.platform.files, ask);
+            // A single-file rename may have taken the file to another folder.
+            const RenameStep step = Split_Folder(e.newPath) == Split_Folder(e.oldPath)
+                                        ? Rename_File(e.newPath, e.oldPath, *w.platform.files, ask)
+                                        : renameOrMoveFile(e.newPath, e.oldPath, *w.platform.files, ask);
             if (!step.done() && !step.reason.isEmpty())
                 failures.append(shownPath(e.newPath) + QStringLiteral(": ") + step.reason);
             if (step.done())

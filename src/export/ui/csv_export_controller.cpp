@@ -5,7 +5,7 @@
 #include "app/ui/main_window.h"
 #include "export/csv_export_run.h"
 #include "export/csv_output_file.h"
-#include "export/ui/export_stop_window.h"
+#include "edit/ui/stop_window.h"
 #include "export/ui/export_window.h"
 #include "platform/native_path.h"
 
@@ -108,14 +108,16 @@ void CsvExportController::runExport(frmExp& dialog)
     }
 
     st.StopRequested = false;
-    std::unique_ptr<ExportStopWindow> stopWindow;
+    // Without a parent: the main window is disabled while the rows are written, and a
+    // disabled parent would disable its Quit button too.
+    std::unique_ptr<frmStop> stopWindow;
     QElapsedTimer sinceShown;
     ExportHooks hooks;
     hooks.letEventsRun = [] { QCoreApplication::processEvents(); };
     hooks.stopRequested = [] { return programState().StopRequested; };
     hooks.rowsStarting = [&](int total) {
-        stopWindow = std::make_unique<ExportStopWindow>([] { programState().StopRequested = true; });
-        stopWindow->show();
+        stopWindow = std::make_unique<frmStop>();
+        stopWindow->showCentredOver(&w);
         w.ProgressBar1->setMaximum(total);
         w.ProgressBar1->setValue(0);
         w.ProgressBar1->show();

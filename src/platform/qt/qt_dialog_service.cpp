@@ -1,9 +1,15 @@
 #include "platform/qt/qt_dialog_service.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 QMessageBox::StandardButton toQt(DialogService::Button b)
@@ -82,4 +88,48 @@ std::optional<QString> QtDialogService::inputText(const QString& title, const QS
     if (!ok)
         return std::nullopt;
     return result;
+}
+
+DialogService::PickedFile QtDialogService::pickNewFile(const QString& title, const QString& suggestedPath,
+                                                      const QString& filters)
+{
+    QFileDialog dialog(owner(), title, suggestedPath, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The program asks before replacing a file itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.selectFile(suggestedPath);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QStringList names = filters.split(QStringLiteral(";;"));
+    return {dialog.selectedFiles().constFirst(), int(names.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+std::optional<QString> QtDialogService::renameText(const RenameBox& box)
+{
+    QDialog dialog(owner(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::FramelessWindowHint);
+    dialog.setObjectName(QStringLiteral("TechRen"));
+    dialog.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    auto* txtFile = new QLineEdit(box.text, &dialog);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    txtFile->setCursorPosition(0);
+    auto* cmdOK = new QPushButton(box.okText, &dialog);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    auto* CmdAbort = new QPushButton(box.cancelText, &dialog);
+    CmdAbort->setObjectName(QStringLiteral("CmdAbort"));
+    QObject::connect(cmdOK, &QPushButton::clicked, &dialog, &QDialog::accept);
+    QObject::connect(CmdAbort, &QPushButton::clicked, &dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(CmdAbort);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(txtFile);
+    layout->addLayout(buttons);
+    dialog.setFixedSize(359, 64);
+    dialog.move(box.topLeft);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return txtFile->text();
 }

@@ -11,4 +11,6 @@ public:
     QString pickOpenFile(const QString& title, const QString& startFolder, const QString& filter) override;
     QString pickSaveFile(const QString& title, const QString& suggestedPath, const QString& filter) override;
     std::optional<QString> inputText(const QString& title, const QString& label, const QString& text) override;
+    PickedFile pickNewFile(const QString& title, const QString& suggestedPath, const QString& filters) override;
+    std::optional<QString> renameText(const RenameBox& box) override;
 };

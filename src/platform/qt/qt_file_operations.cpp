@@ -102,6 +102,50 @@ FileOperations::Outcome QtFileOperations::copy(const QString& from, const QStrin
     return done();
 }
 
+FileOperations::Outcome QtFileOperations::move(const QString& from, const QString& to)
+{
+    const QByteArray source = nativePath(from);
+    const QByteArray target = nativePath(to);
+    struct stat s {};
+    if (::lstat(source.constData(), &s) != 0)
+        return failErrno(errno);
+    struct stat t {};
+    if (::lstat(target.constData(), &t) == 0)
+        return failErrno(EEXIST);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return done();
+    if (errno == EINVAL || errno == ENOSYS) {
+        // A file system without the no-replace rename; the target was absent just now.
+        if (::rename(source.constData(), target.constData()) == 0)
+            return done();
+    }
+    if (errno != EXDEV)
+        return failErrno(errno);
+    // Another file system: the copy must be whole before the source may go.
+    const Outcome copied = copy(from, to, false);
+    if (!copied.ok)
+        return copied;
+    struct stat c {};
+    if (::lstat(target.constData(), &c) != 0 || c.st_size != s.st_size) {
+        ::unlink(target.constData());
+        return fail(QStringLiteral("The copy on the other volume is incomplete; the file was left where it was."));
+    }
+    if (::unlink(source.constData()) != 0) {
+        const int error = errno;
+        // Both names would hold the file: the copy goes, the original stays.
+        ::unlink(target.constData());
+        return failErrno(error);
+    }
+    return done();
+}
+
+FileOperations::Outcome QtFileOperations::removeFile(const QString& path)
+{
+    if (::unlink(nativePath(path).constData()) != 0)
+        return failErrno(errno);
+    return done();
+}
+
 FileOperations::Outcome QtFileOperations::moveToTrash(const QString& path)
 {
     // Known limit: Qt's trash takes the path as text, so a name that is not UTF-8 fails

@@ -1,0 +1,169 @@
+#include "cli/edit_commands.h"
+
+#include "browse/path_split.h"
+#include "edit/file_rename.h"
+#include "edit/numbered_name.h"
+#include "edit/track_number.h"
+#include "platform/native_path.h"
+#include "platform/qt/qt_file_operations.h"
+#include "tags/read_tag.h"
+#include "tags/tag_component.h"
+
+namespace {
+
+const char* const kHelp =
+    "usage: vardel-cli number [--tracks] [--names]\n"
+    "                         [--prefix TEXT | --only-number | --remove-numbers]\n"
+    "                         [--remove-prefix TEXT] [--apply] FILE...\n"
+    "\n"
+    "Numbers MP3 files in the order given (positions 1 to n), by the rules of Vardel's\n"
+    "numbering, and prints one line per file: the old file name, a TAB, the new file\n"
+    "name, a TAB, the new track number (empty when the track stays as it is).\n"
+    "\n"
+    "Options:\n"
+    "  --tracks              write the position as the track number\n"
+    "  --names               put the position in front of the file name, after an old\n"
+    "                        leading number is taken off: \"01) Song.mp3\"\n"
+    "  --prefix TEXT         put TEXT before the number: \"Trk01) Song.mp3\"\n"
+    "  --only-number         the number alone before the name (the default)\n"
+    "  --remove-numbers      take a leading number away and add none\n"
+    "  --remove-prefix TEXT  take TEXT (any letter case) off the front of names first\n"
+    "  --apply               rename and write; without it nothing on disk changes\n"
+    "  --help                show this text\n"
+    "\n"
+    "Numbers are padded with zeros to the digit count of n. With --apply a new name\n"
+    "that another file already has is refused, and so is a name the file system\n"
+    "cannot hold; the file keeps its name.\n"
+    "\n"
+    "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
+    "on standard error), 2 for a usage error.\n";
+
+struct NumberArguments {
+    bool tracks = false, names = false, apply = false, help = false;
+    NumberingChoice choice;
+    QStringList files;
+};
+
+std::optional<NumberArguments> parse(const QStringList& arguments, QTextStream& err)
+{
+    const auto usage = [&](const QString& why) -> std::optional<NumberArguments> {
+        err << "vardel-cli number: " << why << "\n(see vardel-cli number --help)\n";
+        return std::nullopt;
+    };
+    NumberArguments a;
+    int modes = 0;
+    bool options = true;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (options && arg == QLatin1String("--")) {
+            options = false;
+        } else if (options && arg == QLatin1String("--help")) {
+            a.help = true;
+        } else if (options && arg == QLatin1String("--tracks")) {
+            a.tracks = true;
+        } else if (options && arg == QLatin1String("--names")) {
+            a.names = true;
+        } else if (options && arg == QLatin1String("--apply")) {
+            a.apply = true;
+        } else if (options && arg == QLatin1String("--only-number")) {
+            ++modes;
+        } else if (options && arg == QLatin1String("--remove-numbers")) {
+            ++modes;
+            a.choice.removeNumbers = true;
+        } else if (options && (arg == QLatin1String("--prefix") || arg == QLatin1String("--remove-prefix"))) {
+            if (i + 1 >= arguments.size())
+                return usage(arg + QStringLiteral(" needs a value"));
+            const QString value = arguments[++i];
+            if (arg == QLatin1String("--prefix")) {
+                ++modes;
+                a.choice.numberPrefix = value;
+            } else {
+                a.choice.removePrefix = true;
+                a.choice.prefixToRemove = value;
+            }
+        } else if (options && arg.startsWith(QLatin1String("--"))) {
+            return usage(QStringLiteral("unknown option ") + arg);
+        } else {
+            a.files.append(arg);
+        }
+    }
+    if (a.help)
+        return a;
+    if (modes > 1)
+        return usage(QStringLiteral("--prefix, --only-number and --remove-numbers exclude each other"));
+    if (!a.tracks && !a.names)
+        return usage(QStringLiteral("nothing to do: give --tracks, --names or both"));
+    if (a.files.isEmpty())
+        return usage(QStringLiteral("no FILE given"));
+    return a;
+}
+
+int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
+{
+    const std::optional<NumberArguments> args = parse(arguments, err);
+    if (!args)
+        return CliUsageError;
+    if (args->help) {
+        out << kHelp;
+        return CliOk;
+    }
+    QtFileOperations files;
+    TagComponent component;
+    int status = CliOk;
+    const auto fail = [&](const QString& path, const QString& reason) {
+        err << "vardel-cli number: " << shownPath(path) << ": " << reason << "\n";
+        status = CliSomeFailed;
+    };
+    const int width = numberWidth(int(args->files.size()));
+    int position = 0;
+    for (const QString& path : args->files) {
+        ++position;
+        if (!File_Exists(path)) {
+            fail(path, QStringLiteral("No such file"));
+            continue;
+        }
+        const QString oldName = Split_Name(path);
+        QString oldBase = oldName.left(oldName.size() - 4);
+        while (oldBase.startsWith(u' '))
+            oldBase.remove(0, 1);
+        const QString newBase = args->names ? numberedBaseName(oldBase, position, width, args->choice) : oldBase;
+        QString trackText;
+        if (args->tracks) {
+            TagInfo tag;
+            QString error;
+            if (!readTagValues(path, tag, &error)) {
+                fail(path, error);
+                continue;
+            }
+            if (tag.track.trimmed() != QString::number(position))
+                trackText = QString::number(position);
+        }
+        const QString newName = newBase == oldBase ? oldName : newBase + oldName.right(4);
+        out << shownPath(oldName) << '\t' << shownPath(newName) << '\t' << trackText << '\n';
+        if (!args->apply)
+            continue;
+        // The tag first, then the name, as the program's own run does.
+        if (!trackText.isEmpty()) {
+            QString error;
+            if (!writeTrackNumber(component, path, position, &error)) {
+                fail(path, error);
+                continue;
+            }
+        }
+        if (newBase != oldBase) {
+            const RenameStep step = renameToBaseName(path, newBase, files, {});
+            if (!step.done())
+                fail(path, step.reason);
+        }
+    }
+    out.flush();
+    return status;
+}
+
+} // namespace
+
+CliCommand numberCommand()
+{
+    return CliCommand{QStringLiteral("number"), QStringLiteral("number MP3 files: track numbers and file names"),
+                      QString::fromLatin1(kHelp), runNumber};
+}

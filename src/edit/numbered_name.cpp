@@ -1,0 +1,71 @@
+#include "edit/numbered_name.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The character after which a leading number ends: the first of these kinds that occurs,
+// in this order of preference. 0 when none occurs, else a 1-based position.
+int delimiterPosition(const QString& name)
+{
+    for (const QChar c : QStringLiteral("])#.-;$ ")) {
+        const qsizetype at = name.indexOf(c);
+        if (at >= 0)
+            return int(at) + 1;
+    }
+    return 0;
+}
+
+// The text before the 1-based position `p`; nothing when p does not point into it.
+QString before(const QString& name, int p) { return p > 1 ? name.left(p - 1) : QString(); }
+
+QString withoutLeadingBlanks(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+} // namespace
+
+bool isNumberText(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[ \\t]*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)[ \\t]*$"));
+    // Only the digits 0-9: other scripts' digits would not read as a number to a user of
+    // the list.
+    for (const QChar c : text)
+        if (c.isDigit() && (c < u'0' || c > u'9'))
+            return false;
+    return number.match(text).hasMatch();
+}
+
+int numberWidth(int listedCount)
+{
+    return int(QString::number(qMax(1, listedCount)).size());
+}
+
+QString numberedBaseName(const QString& nameGiven, int position, int width, const NumberingChoice& choice)
+{
+    QString name = nameGiven;
+    if (choice.removePrefix && !choice.prefixToRemove.isEmpty()
+        && name.startsWith(choice.prefixToRemove, Qt::CaseInsensitive))
+        name.remove(0, choice.prefixToRemove.size());
+    int p = delimiterPosition(name);
+    if (choice.removeNumbers) {
+        if (p > 0 && isNumberText(before(name, p).remove(u' ')))
+            name = withoutLeadingBlanks(name.mid(p));
+        return name;
+    }
+    if (p > 0) {
+        if (!choice.numberPrefix.isEmpty() && name.startsWith(choice.numberPrefix, Qt::CaseInsensitive)) {
+            name.remove(0, choice.numberPrefix.size());
+            p -= int(choice.numberPrefix.size());
+        }
+        if (isNumberText(before(name, p)))
+            name = withoutLeadingBlanks(name.mid(p));
+    }
+    // Never cut: a position wider than the list's count keeps all its digits.
+    const QString number = QString::number(position).rightJustified(width, u'0');
+    return choice.numberPrefix + number + QStringLiteral(") ") + name;
+}

@@ -1,0 +1,117 @@
+#include "edit/ui/single_file_rename.h"
+
+#include "app/message_catalogue.h"
+#include "app/program_state.h"
+#include "app/ui/main_window.h"
+#include "browse/path_split.h"
+#include "browse/ui/file_list_rows.h"
+#include "browse/ui/navigation.h"
+#include "browse/ui/selection_panel.h"
+#include "edit/edit_messages.h"
+#include "edit/file_name_check.h"
+#include "edit/file_rename.h"
+#include "edit/undo_table.h"
+#include "fileops/ui/preview_player.h"
+#include "platform/native_path.h"
+#include "tags/tag_component.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTreeView>
+
+SingleFileRename::SingleFileRename(frmMain& window) : w(window) {}
+
+void SingleFileRename::SFRename_Click()
+{
+    ProgramState& st = programState();
+    // 1.
+    if (w.rows->count() == 0 || !st.EventsEnabled || st.CurrentFileName.isEmpty())
+        return;
+    // 2. and 3. The box covers the row it was opened on.
+    const QString offered = st.CurrentFileName;
+    const QRect row = w.rows->rowRect(st.CurrentRow);
+    const int top = row.isValid() ? row.top() : w.selection->LastMouseY;
+    DialogService::RenameBox box;
+    box.text = offered;
+    box.topLeft = w.ListInput->viewport()->mapToGlobal(QPoint(22, top));
+    box.okText = QStringLiteral("&OK");
+    box.cancelText = Get_Message(104, QStringLiteral("&Cancel"));
+    const std::optional<QString> answer = w.platform.dialogs->renameText(box);
+    // 4. Cancel, an empty box or the name unchanged: nothing to do.
+    const QString typed = answer ? answer->trimmed() : QString();
+    if (!typed.isEmpty() && typed != offered) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        renameTo(typed);
+        QApplication::restoreOverrideCursor();
+    }
+    // 7.
+    w.ListInput->setFocus();
+}
+
+void SingleFileRename::renameTo(const QString& typedGiven)
+{
+    ProgramState& st = programState();
+    QString typed = typedGiven;
+    // 5.1
+    if (typed.right(4).toUpper() != QLatin1String(".MP3"))
+        typed += QStringLiteral(".mp3");
+    // 5.2 A typed path names the target itself, relative to the listed folder unless it
+    // starts at the root.
+    QString target;
+    QString name = typed;
+    if (typed.contains(u'/')) {
+        target = QDir::cleanPath(typed.startsWith(u'/') ? typed : st.CurrentFolder + u'/' + typed);
+        name = Split_Name(target);
+    } else {
+        target = joinPath(st.CurrentFolder, typed);
+    }
+    const QString targetFolder = Split_Folder(target).value_or(QString());
+    const QString source = st.CurrentFilePath;
+    // 5.3
+    if (target == source)
+        return;
+    const FileNameProblem problem = fileNameProblem(name);
+    if (problem != FileNameProblem::None) {
+        w.platform.dialogs->inform(QStringLiteral("Vardel"), nameRefusedText(name, problem), DialogService::Icon::Warning);
+        return;
+    }
+    // 5.4
+    w.preview->releaseFile(source);
+    w.EzyID3Pro1->SetFile(QString());
+    w.EzyID3Pro1->Release();
+    QCoreApplication::processEvents();
+    // 5.6
+    const ReplaceQuestion ask = [this](const QString& existing) {
+        return w.platform.dialogs->ask(DialogService::Message{
+                   QStringLiteral("Vardel"), replaceQuestionText(existing),
+                   {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
+                   DialogService::Icon::Question})
+            == DialogService::Button::Yes;
+    };
+    const RenameStep step = targetFolder == st.CurrentFolder ? Rename_File(source, target, *w.platform.files, ask)
+                                                             : renameOrMoveFile(source, target, *w.platform.files, ask);
+    QCoreApplication::processEvents();
+    if (!step.done()) {
+        if (!step.message.isEmpty())
+            w.platform.dialogs->inform(QStringLiteral("Vardel"), step.message, DialogService::Icon::Warning);
+        return;
+    }
+    // 5.5 Only a rename that happened replaces the previous run's Undo table.
+    addUndoEntry(source, nullptr, true).newPath = target;
+    w.preview->fileRenamed(source, target);
+    w.cmdUndo->setEnabled(true);
+    st.Edit.FilesRenamed = true;
+    // 5.7 A file moved to another folder leaves the list.
+    if (targetFolder != st.CurrentFolder) {
+        st.CurrentFileName.clear();
+        w.navigation->cmdRefr_Click();
+        return;
+    }
+    // 5.8
+    st.CurrentFileName = name;
+    w.rows->renameRow(st.CurrentRow, name);
+    st.CurrentFilePath = target;
+    if (st.PlayRequest == source)
+        st.PlayRequest = target;
+}

@@ -1,0 +1,235 @@
+#include "fileops/ui/file_commands.h"
+
+#include "app/message_catalogue.h"
+#include "app/program_state.h"
+#include "app/ui/main_window.h"
+#include "browse/path_split.h"
+#include "browse/ui/file_list_rows.h"
+#include "browse/ui/folder_list_box.h"
+#include "browse/ui/navigation.h"
+#include "edit/file_rename.h"
+#include "fileops/ui/preview_player.h"
+#include "platform/native_path.h"
+#include "shell/open_document.h"
+#include "tags/tag_component.h"
+
+#include <QApplication>
+#include <QTreeView>
+
+#include <sys/stat.h>
+
+namespace {
+const QString Title = QStringLiteral("Vardel");
+
+bool entryThere(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(nativePath(path).constData(), &st) == 0;
+}
+
+QString withReason(int number, const char* english, const QString& path, const QString& reason)
+{
+    return Get_Message(number, QString::fromUtf8(english)) + QStringLiteral("\n") + shownPath(path)
+           + QStringLiteral("\n\n") + reason;
+}
+} // namespace
+
+FileCommands::FileCommands(frmMain& window) : w(window) {}
+
+bool FileCommands::askReplace(const QString& target)
+{
+    QApplication::restoreOverrideCursor();
+    return w.platform.dialogs->ask(DialogService::Message{
+               Title,
+               QStringLiteral("file : ") + shownPath(target) + QStringLiteral("\r\n\r\n")
+                   + Get_Message(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?")),
+               {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
+               DialogService::Icon::Question})
+        == DialogService::Button::Yes;
+}
+
+void FileCommands::tell(const QString& text) { w.platform.dialogs->inform(Title, text, DialogService::Icon::Warning); }
+
+void FileCommands::letGo(const QString& path, bool stopPreview)
+{
+    if (stopPreview)
+        w.preview->stopPreviewOf(path);
+    else
+        w.preview->releaseFile(path);
+    w.EzyID3Pro1->SetFile(QString());
+    w.EzyID3Pro1->Release();
+    QCoreApplication::processEvents();
+}
+
+void FileCommands::mnuMove_Click()
+{
+    ProgramState& st = programState();
+    if (!st.EventsEnabled || st.CurrentFilePath.isEmpty() || w.rows->count() == 0)
+        return;
+    const QString before = st.CurrentFilePath;
+    if (Move_File(before) != before) {
+        st.CurrentFileName.clear();
+        w.navigation->cmdRefr_Click();
+    }
+}
+
+QString FileCommands::Move_File(const QString& path)
+{
+    ProgramState& st = programState();
+    // 1. and 2. A long name is cut for the title only.
+    const QString name = Split_Name(path);
+    const QString shown = name.size() > 45 ? name.left(42) + QStringLiteral(" ..") : name;
+    const QString title = Get_Message(388, QStringLiteral("Choose the folder where MOVE the file")) + u' ' + shownPath(shown);
+    // 3. and 4.
+    const QString folder = w.platform.dialogs->pickFolder(title, st.SaveFolder);
+    if (folder.isEmpty())
+        return path;
+    st.SaveFolder = folder;
+    // 5.
+    const QString target = joinPath(folder, name);
+    if (target == path)
+        return path;
+    if (!File_Exists(path)) {
+        tell(withReason(20503, "This file no longer exists:", path, QString()).trimmed());
+        return path;
+    }
+    // 6.
+    if (entryThere(target)) {
+        if (!askReplace(target))
+            return path;
+        const FileOperations::Outcome trashed = w.platform.files->moveToTrash(target);
+        if (!trashed.ok) {
+            tell(withReason(20500, "The file could not be moved:", path, trashed.error));
+            return path;
+        }
+    }
+    // 7. and 8.
+    letGo(path, true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileOperations::Outcome moved = w.platform.files->move(path, target);
+    QApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents();
+    if (!moved.ok) {
+        tell(withReason(20500, "The file could not be moved:", path, moved.error));
+        return path;
+    }
+    return target;
+}
+
+void FileCommands::mnuSave_Click()
+{
+    ProgramState& st = programState();
+    if (!st.EventsEnabled || st.CurrentFileName.isEmpty() || w.rows->count() == 0)
+        return;
+    Copy_File_As();
+    QCoreApplication::processEvents();
+    w.parkFocus();
+}
+
+void FileCommands::Copy_File_As()
+{
+    ProgramState& st = programState();
+    // 1. to 3.
+    const QString ext = st.CurrentFileExt.toLower();
+    const QString pattern = QStringLiteral("*.") + ext;
+    // Qt's form of the filter list; "*" rather than "*.*", which on Linux would leave
+    // out names without a dot.
+    const QString filters = pattern + QStringLiteral(" (") + pattern + QStringLiteral(");;")
+                            + Get_Message(382, QStringLiteral("All Files")) + QStringLiteral(" (*)");
+    const qsizetype dot = st.CurrentFileName.lastIndexOf(u'.');
+    const QString base = dot >= 0 ? st.CurrentFileName.left(dot) : st.CurrentFileName;
+    // 4.
+    const QString start = st.SaveFolder.isEmpty() ? st.CurrentFolder : st.SaveFolder;
+    const QString proposed = start == st.CurrentFolder ? Get_Message(10121, QStringLiteral("Copy of")) + u' ' + base : base;
+    const DialogService::PickedFile picked = w.platform.dialogs->pickNewFile(
+        u' ' + Get_Message(383, QStringLiteral("Make a Copy of current file")), joinPath(start, proposed), filters);
+    // 5. and 6.
+    QString target = picked.path;
+    if (target.isEmpty())
+        return;
+    // 7.
+    if (!target.right(4).contains(u'.') && picked.filterIndex != 2)
+        target += u'.' + ext;
+    // 8.
+    const QString source = joinPath(st.CurrentFolder, st.CurrentFileName);
+    if (target == source)
+        return;
+    bool replace = false;
+    if (entryThere(target)) {
+        if (!askReplace(target))
+            return;
+        replace = true;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const FileOperations::Outcome copied = w.platform.files->copy(source, target, replace);
+    QApplication::restoreOverrideCursor();
+    if (!copied.ok) {
+        tell(withReason(20501, "The file could not be copied:", source, copied.error));
+        return;
+    }
+    // 9.
+    st.SaveFolder = Split_Folder(target).value_or(st.SaveFolder);
+    if (st.SaveFolder == st.CurrentFolder)
+        w.navigation->cmdRefr_Click();
+}
+
+void FileCommands::SFDelete_Click()
+{
+    ProgramState& st = programState();
+    // 1.
+    if (!st.EventsEnabled || w.rows->count() == 0 || st.CurrentFilePath.isEmpty())
+        return;
+    const QString path = st.CurrentFilePath;
+    // 2.
+    if (File_Exists(path)) {
+        letGo(path, true);
+        const bool confirmed = w.platform.dialogs->ask(DialogService::Message{
+                                   Title,
+                                   Get_Message(20504, QStringLiteral("Move this file to the trash?")) + QStringLiteral("\n")
+                                       + shownPath(path),
+                                   {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::Yes,
+                                   DialogService::Icon::Question})
+                               == DialogService::Button::Yes;
+        if (!confirmed)
+            return;
+        const FileOperations::Outcome trashed = w.platform.files->moveToTrash(path);
+        if (!trashed.ok && File_Exists(path)) {
+            // A volume without a trash: deleting for good needs a yes of its own.
+            const bool forGood = w.platform.dialogs->ask(DialogService::Message{
+                                     Title,
+                                     withReason(20505, "This file cannot be moved to the trash:", path, trashed.error)
+                                         + QStringLiteral("\n\n")
+                                         + Get_Message(20506, QStringLiteral("Delete it permanently?")),
+                                     {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
+                                     DialogService::Icon::Warning})
+                                 == DialogService::Button::Yes;
+            if (forGood) {
+                const FileOperations::Outcome removed = w.platform.files->removeFile(path);
+                if (!removed.ok)
+                    tell(withReason(20502, "The file could not be deleted:", path, removed.error));
+            }
+        }
+    } else {
+        tell(withReason(20503, "This file no longer exists:", path, QString()).trimmed());
+    }
+    // 3.
+    QCoreApplication::processEvents();
+    if (!entryThere(path)) {
+        st.CurrentFileName.clear();
+        w.navigation->cmdRefr_Click();
+    }
+}
+
+void FileCommands::explore()
+{
+    const QString folder = w.Dir1->entryPath(w.Dir1->highlightedIndex());
+    Open_Document(folder.isEmpty() ? programState().CurrentFolder : folder, *w.platform.shell, *w.platform.dialogs);
+}
+
+void FileCommands::mnuDirOpen_Click()
+{
+    const QString folder = w.Dir1->entryPath(w.Dir1->highlightedIndex());
+    if (!folder.isEmpty() && !w.Dir1->setPath(folder))
+        tell(Get_Message(20507, QStringLiteral("This folder cannot be opened:")) + QStringLiteral("\n") + shownPath(folder)
+             + QStringLiteral("\n\n") + w.Dir1->lastError());
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class frmMain;
+
+// Move to, Copy to, Delete and Explore on the current file, and Open and Explore of the
+// folder list's pop-up (DIRPOPUP). Every question and picker goes through the dialog
+// service and every change through the file operations.
+class FileCommands {
+public:
+    explicit FileCommands(frmMain& window);
+
+    void mnuMove_Click();
+    void mnuSave_Click();
+    void SFDelete_Click();
+    // The highlighted entry of the folder list, in the file manager.
+    void explore();
+    void mnuDirOpen_Click();
+
+    // Asks for a folder and moves `path` there; the new path, or `path` when nothing
+    // was moved.
+    QString Move_File(const QString& path);
+    void Copy_File_As();
+
+private:
+    bool askReplace(const QString& target);
+    void tell(const QString& text);
+    void letGo(const QString& path, bool stopPreview);
+
+    frmMain& w;
+};

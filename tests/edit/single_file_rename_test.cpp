@@ -1,0 +1,171 @@
+#include "app/program_state.h"
+#include "browse/ui/file_list_rows.h"
+#include "edit/undo_table.h"
+#include "support/main_window_harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <QTreeWidget>
+
+using Button = DialogService::Button;
+
+class SingleFileRenameTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        h_ = std::make_unique<MainWindowHarness>();
+        folder_ = h_->env.scratch() + "/music";
+        MainWindowHarness::makeFiles(folder_, {"Song.mp3", "Zed.mp3"});
+        QVERIFY(QDir().mkpath(folder_ + "/sub"));
+    }
+    void cleanup()
+    {
+        QVERIFY2(h_->fake.dialogs->allAnswered(), "a queued answer was not asked for");
+        h_.reset();
+    }
+
+    void renames_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("onDisk");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("extension appended") << "song" << QStringList{"Zed.mp3", "song.mp3"}
+                                            << QStringList{"song.mp3", "Zed.mp3"};
+        QTest::newRow("upper-case extension kept") << "Song.MP3" << QStringList{"Song.MP3", "Zed.mp3"}
+                                                   << QStringList{"Song.MP3", "Zed.mp3"};
+        QTest::newRow("blanks around removed") << "  New.mp3 " << QStringList{"New.mp3", "Zed.mp3"}
+                                               << QStringList{"New.mp3", "Zed.mp3"};
+        QTest::newRow("relative path") << "sub/New" << QStringList{"Zed.mp3"} << QStringList{"Zed.mp3"};
+    }
+    void renames()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, onDisk);
+        QFETCH(QStringList, rows);
+        start();
+        h_->fake.dialogs->answerInput(typed);
+        QTest::keyClick(h_->window->ListInput, Qt::Key_F2);
+        QCOMPARE(h_->fake.dialogs->asked.constLast().kind, QStringLiteral("rename"));
+        QCOMPARE(h_->fake.dialogs->asked.constLast().message.text, QStringLiteral("Song.mp3"));
+        QCOMPARE(files(folder_), onDisk);
+        QCOMPARE(h_->rows(), rows);
+        QVERIFY(h_->window->cmdUndo->isEnabled());
+        QCOMPARE(programState().UndoLast, 0);
+        QCOMPARE(programState().UndoTable.at(0).oldPath, folder_ + "/Song.mp3");
+        // Undo gives the file its old name (and folder) back.
+        h_->fake.dialogs->answer(Button::Yes, "Restore");
+        h_->window->cmdUndo_Click();
+        QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
+        QCOMPARE(files(folder_ + "/sub"), QStringList{});
+    }
+
+    void anAbsolutePathMovesTheFile()
+    {
+        const QString elsewhere = h_->env.scratch() + "/other";
+        QVERIFY(QDir().mkpath(elsewhere));
+        start();
+        h_->fake.dialogs->answerInput(elsewhere + "/New.mp3");
+        h_->window->SFRename_Click();
+        QCOMPARE(files(elsewhere), QStringList{"New.mp3"});
+        QCOMPARE(h_->rows(), QStringList{"Zed.mp3"});
+    }
+
+    void aPathOnAnotherFileSystemAndBack()
+    {
+        // /dev/shm is a tmpfs on Linux systems.
+        const QString shm = QStringLiteral("/dev/shm");
+        struct stat a {}, b {};
+        if (::stat("/dev/shm", &a) != 0 || ::stat(QFile::encodeName(folder_).constData(), &b) != 0 || a.st_dev == b.st_dev)
+            QSKIP("/dev/shm is missing or on the scratch folder's file system");
+        const QString elsewhere = shm + QStringLiteral("/vardel-rename-%1").arg(QCoreApplication::applicationPid());
+        QVERIFY(QDir().mkpath(elsewhere));
+        start();
+        h_->fake.dialogs->answerInput(elsewhere + "/New.mp3");
+        h_->window->SFRename_Click();
+        const QStringList moved = files(elsewhere);
+        h_->fake.dialogs->answer(Button::Yes, "Restore");
+        h_->window->cmdUndo_Click();
+        const QStringList after = files(elsewhere);
+        QDir(elsewhere).removeRecursively();
+        QCOMPARE(moved, QStringList{"New.mp3"});
+        QCOMPARE(after, QStringList{});
+        QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
+    }
+
+    void nothingHappens_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::newRow("cancel") << std::optional<QString>();
+        QTest::newRow("empty") << std::optional<QString>(QStringLiteral("  "));
+        QTest::newRow("unchanged") << std::optional<QString>(QStringLiteral("Song.mp3"));
+        QTest::newRow("same file after .mp3") << std::optional<QString>(QStringLiteral("Song"));
+    }
+    void nothingHappens()
+    {
+        QFETCH(std::optional<QString>, answer);
+        start();
+        addUndoEntry(QStringLiteral("/earlier"), nullptr, true);
+        h_->fake.dialogs->answerInput(answer);
+        h_->window->SFRename_Click();
+        QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
+        QCOMPARE(programState().UndoTable.value(0).oldPath, QStringLiteral("/earlier"));
+    }
+
+    void aFailedRenameKeepsThePreviousUndoTable_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Button>("answer");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("target exists, No") << "Zed.mp3" << Button::No << "Zed.mp3";
+        QTest::newRow("name too long") << QString(300, u'n') << Button::Ok << "255";
+        QTest::newRow("folder missing") << "nowhere/x.mp3" << Button::Ok << "nowhere";
+    }
+    void aFailedRenameKeepsThePreviousUndoTable()
+    {
+        QFETCH(QString, typed);
+        QFETCH(Button, answer);
+        QFETCH(QString, told);
+        start();
+        addUndoEntry(QStringLiteral("/earlier"), nullptr, true);
+        h_->fake.dialogs->answerInput(typed);
+        h_->fake.dialogs->answer(answer, told);
+        h_->window->SFRename_Click();
+        QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
+        QCOMPARE(h_->rows(), (QStringList{"Song.mp3", "Zed.mp3"}));
+        QCOMPARE(programState().UndoLast, 0);
+        QCOMPARE(programState().UndoTable.value(0).oldPath, QStringLiteral("/earlier"));
+    }
+
+    void thePlayerFollowsTheNewName()
+    {
+        start();
+        QCOMPARE(programState().PlayRequest, folder_ + "/Song.mp3");
+        h_->fake.dialogs->answerInput(QStringLiteral("Other"));
+        h_->window->SFRename_Click();
+        QCOMPARE(programState().CurrentFilePath, folder_ + "/Other.mp3");
+        QCOMPARE(programState().PlayRequest, folder_ + "/Other.mp3");
+        // The box was placed over the row, right of the list's left edge.
+        const QPoint listAt = h_->window->ListInput->viewport()->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(h_->fake.dialogs->lastRenameBoxAt.x(), listAt.x() + 22);
+    }
+
+private:
+    void start()
+    {
+        h_->startOn(folder_);
+        h_->clickRow(QStringLiteral("Song.mp3"));
+        QCOMPARE(programState().CurrentFileName, QStringLiteral("Song.mp3"));
+    }
+    static QStringList files(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+    std::unique_ptr<MainWindowHarness> h_;
+    QString folder_;
+};
+
+QTEST_MAIN(SingleFileRenameTest)
+#include "single_file_rename_test.moc"

@@ -1,0 +1,319 @@
+#include "app/program_state.h"
+#include "browse/ui/file_list_rows.h"
+#include "browse/ui/folder_list_box.h"
+#include "fileops/ui/file_commands.h"
+#include "fileops/ui/preview_player.h"
+#include "platform/qt/qt_file_operations.h"
+#include "support/main_window_harness.h"
+#include "support/mp3_fixture.h"
+
+#include <QDir>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+using Button = DialogService::Button;
+
+namespace {
+
+// The trash is a folder of the test's own; with `noTrash` the volume has none.
+class FolderTrash : public QtFileOperations {
+public:
+    FolderTrash(const QString& folder, bool& noTrash) : folder_(folder), noTrash_(noTrash) { QDir().mkpath(folder); }
+    Outcome moveToTrash(const QString& path) override
+    {
+        if (noTrash_)
+            return {false, QStringLiteral("No trash on this volume")};
+        const QString target = folder_ + u'/' + QFileInfo(path).fileName();
+        QFile::remove(target);
+        return QFile::rename(path, target) ? Outcome{true, {}} : Outcome{false, QStringLiteral("trash failed")};
+    }
+
+private:
+    QString folder_;
+    bool& noTrash_;
+};
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+dev_t deviceOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(0);
+}
+
+} // namespace
+
+class FileCommandsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        h_ = std::make_unique<MainWindowHarness>();
+        oldCache_ = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(h_->env.scratch() + "/cache"));
+        noTrash_ = false;
+        h_->fake.platform.files = std::make_unique<FolderTrash>(h_->env.scratch() + "/trash", noTrash_);
+        folder_ = h_->env.scratch() + "/music";
+        other_ = h_->env.scratch() + "/other";
+        QVERIFY(QDir().mkpath(folder_));
+        QVERIFY(QDir().mkpath(other_));
+        QVERIFY(mp3fixture::writeMp3(folder_ + "/a.mp3", mp3fixture::Tags{"A"}));
+        QVERIFY(mp3fixture::writeMp3(folder_ + "/b.mp3", mp3fixture::Tags{"B"}));
+    }
+    void cleanup()
+    {
+        QVERIFY2(h_->fake.dialogs->allAnswered(), "a queued answer was not asked for");
+        h_.reset();
+        if (oldCache_.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", oldCache_);
+    }
+
+    void moveOntoItselfChangesNothing()
+    {
+        startOn("a.mp3");
+        h_->fake.dialogs->answerPicker(folder_);
+        h_->window->moveTo();
+        QCOMPARE(files(folder_), (QStringList{"a.mp3", "b.mp3"}));
+        // Not reloaded: the current file stays current.
+        QCOMPARE(programState().CurrentFileName, QStringLiteral("a.mp3"));
+        QCOMPARE(programState().SaveFolder, folder_);
+        QVERIFY(h_->fake.dialogs->asked.constFirst().message.title.endsWith(" a.mp3"));
+    }
+
+    void moveOntoAReadOnlyFile_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void moveOntoAReadOnlyFile()
+    {
+        QFETCH(bool, replace);
+        QVERIFY(mp3fixture::writeFile(other_ + "/a.mp3", "old"));
+        QVERIFY(QFile::setPermissions(other_ + "/a.mp3", QFileDevice::ReadOwner));
+        const QByteArray moving = contentOf(folder_ + "/a.mp3");
+        startOn("a.mp3");
+        h_->fake.dialogs->answerPicker(other_);
+        h_->fake.dialogs->answer(replace ? Button::Yes : Button::No, "ALREADY EXISTING");
+        h_->window->moveTo();
+        if (replace) {
+            QCOMPARE(contentOf(other_ + "/a.mp3"), moving);
+            QCOMPARE(h_->rows(), QStringList{"b.mp3"});
+            QCOMPARE(contentOf(h_->env.scratch() + "/trash/a.mp3"), QByteArray("old"));
+        } else {
+            QCOMPARE(contentOf(other_ + "/a.mp3"), QByteArray("old"));
+            QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3"}));
+            QCOMPARE(programState().CurrentFileName, QStringLiteral("a.mp3"));
+        }
+    }
+
+    void aLongNameIsShortInThePickerTitle()
+    {
+        const QString longName = QString(50, u'x') + ".mp3";
+        QVERIFY(mp3fixture::writeMp3(folder_ + "/" + longName, {}));
+        startOn(longName);
+        h_->fake.dialogs->answerPicker(QString());
+        h_->window->moveTo();
+        QVERIFY(h_->fake.dialogs->asked.constFirst().message.title.endsWith(u' ' + QString(42, u'x') + " .."));
+        QCOMPARE(files(folder_).size(), 3);
+    }
+
+    void aFailedMoveIsToldAndNotReloaded()
+    {
+        startOn("a.mp3");
+        h_->fake.dialogs->answerPicker(h_->env.scratch() + "/no such folder");
+        h_->fake.dialogs->answer(Button::Ok, "could not be moved");
+        h_->window->moveTo();
+        QCOMPARE(files(folder_), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(programState().CurrentFileName, QStringLiteral("a.mp3"));
+    }
+
+    void moveAcrossFileSystems()
+    {
+        // /dev/shm is a tmpfs on Linux systems; where the scratch folder shares its file
+        // system, a tmpfs of our own is mounted when that is allowed.
+        QString elsewhere;
+        bool mounted = false;
+        const QString shm = QStringLiteral("/dev/shm");
+        if (QFileInfo(shm).isWritable() && deviceOf(shm) != deviceOf(folder_)) {
+            elsewhere = QDir(shm).filePath(QStringLiteral("vardel-move-%1").arg(QCoreApplication::applicationPid()));
+            QVERIFY(QDir().mkpath(elsewhere));
+        } else {
+            elsewhere = h_->env.scratch() + "/tmpfs";
+            QVERIFY(QDir().mkpath(elsewhere));
+            mounted = ::mount("tmpfs", QFile::encodeName(elsewhere).constData(), "tmpfs", 0, "size=4m") == 0;
+            if (!mounted)
+                QSKIP("no second file system: /dev/shm shares the scratch folder's and a tmpfs cannot be mounted");
+        }
+        const QByteArray moving = contentOf(folder_ + "/a.mp3");
+        startOn("a.mp3");
+        h_->fake.dialogs->answerPicker(elsewhere);
+        h_->window->moveTo();
+        const QByteArray arrived = contentOf(elsewhere + "/a.mp3");
+        QFile::remove(elsewhere + "/a.mp3");
+        if (mounted)
+            ::umount(QFile::encodeName(elsewhere).constData());
+        else
+            QDir(elsewhere).removeRecursively();
+        QCOMPARE(arrived, moving);
+        QCOMPARE(files(folder_), QStringList{"b.mp3"});
+        QCOMPARE(h_->rows(), QStringList{"b.mp3"});
+    }
+
+    void copyWithinTheFolderProposesCopyOf()
+    {
+        startOn("a.mp3");
+        programState().SaveFolder = folder_;
+        h_->fake.dialogs->answerNewFile(folder_ + "/Copy of a");
+        h_->window->copyTo();
+        const auto& asked = h_->fake.dialogs->asked.constLast();
+        QCOMPARE(asked.kind, QStringLiteral("new"));
+        QCOMPARE(asked.message.text, folder_ + "/Copy of a");
+        QCOMPARE(asked.message.title, QStringLiteral("*.mp3 (*.mp3);;All Files (*)"));
+        QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3", "Copy of a.mp3"}));
+        QCOMPARE(contentOf(folder_ + "/Copy of a.mp3"), contentOf(folder_ + "/a.mp3"));
+    }
+
+    void copyElsewhere_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<QString>("created");
+        QTest::newRow("all files, no extension") << "plain" << 2 << "plain";
+        QTest::newRow("mp3 filter adds it") << "plain" << 1 << "plain.mp3";
+        QTest::newRow("extension kept") << "x.ogg" << 1 << "x.ogg";
+    }
+    void copyElsewhere()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(int, filter);
+        QFETCH(QString, created);
+        startOn("a.mp3");
+        programState().SaveFolder = other_;
+        h_->fake.dialogs->answerNewFile(other_ + "/" + chosen, filter);
+        h_->window->copyTo();
+        QCOMPARE(h_->fake.dialogs->asked.constLast().message.text, other_ + "/a");
+        QCOMPARE(files(other_), QStringList{created});
+        QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3"}));
+    }
+
+    void copyOntoAnExistingFileAsks()
+    {
+        startOn("a.mp3");
+        programState().SaveFolder = folder_;
+        const QByteArray b = contentOf(folder_ + "/b.mp3");
+        h_->fake.dialogs->answerNewFile(folder_ + "/b.mp3");
+        h_->fake.dialogs->answer(Button::No, "ALREADY EXISTING");
+        h_->window->copyTo();
+        QCOMPARE(contentOf(folder_ + "/b.mp3"), b);
+        h_->fake.dialogs->answerNewFile(folder_ + "/b.mp3");
+        h_->fake.dialogs->answer(Button::Yes, "ALREADY EXISTING");
+        h_->window->copyTo();
+        QCOMPARE(contentOf(folder_ + "/b.mp3"), contentOf(folder_ + "/a.mp3"));
+        QCOMPARE(files(folder_), (QStringList{"a.mp3", "b.mp3"}));
+    }
+
+    void deleteWhileThePreviewHoldsTheFile()
+    {
+        startOn("a.mp3");
+        h_->window->preview->playPause();
+        QCOMPARE(h_->window->preview->PlayLoaded(), folder_ + "/a.mp3");
+        QCOMPARE(h_->fake.player->playState(), MediaPlayer::Playing);
+        h_->fake.dialogs->answer(Button::Yes, "trash");
+        h_->window->SFDelete_Click();
+        QVERIFY(h_->window->preview->PlayLoaded().isEmpty());
+        QCOMPARE(h_->fake.player->playState(), MediaPlayer::Stopped);
+        QCOMPARE(files(folder_), QStringList{"b.mp3"});
+        QCOMPARE(h_->rows(), QStringList{"b.mp3"});
+        QVERIFY(QFile::exists(h_->env.scratch() + "/trash/a.mp3"));
+    }
+
+    void deleteDeclinedKeepsTheFile()
+    {
+        startOn("a.mp3");
+        h_->fake.dialogs->answer(Button::No, "trash");
+        h_->window->SFDelete_Click();
+        QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3"}));
+    }
+
+    void deleteWithoutATrash_data()
+    {
+        QTest::addColumn<bool>("forGood");
+        QTest::newRow("yes deletes") << true;
+        QTest::newRow("no keeps") << false;
+    }
+    void deleteWithoutATrash()
+    {
+        QFETCH(bool, forGood);
+        noTrash_ = true;
+        startOn("a.mp3");
+        h_->fake.dialogs->answer(Button::Yes, "trash");
+        h_->fake.dialogs->answer(forGood ? Button::Yes : Button::No, "permanently");
+        h_->window->SFDelete_Click();
+        const QStringList left = forGood ? QStringList{"b.mp3"} : QStringList{"a.mp3", "b.mp3"};
+        QCOMPARE(h_->rows(), left);
+        // The question's default is No.
+        QCOMPARE(h_->fake.dialogs->asked.constLast().message.defaultButton, Button::No);
+    }
+
+    void deleteOfAFileThatIsGoneSaysSo()
+    {
+        startOn("a.mp3");
+        QVERIFY(QFile::remove(folder_ + "/a.mp3"));
+        h_->fake.dialogs->answer(Button::Ok, "no longer exists");
+        h_->window->SFDelete_Click();
+        QCOMPARE(h_->rows(), QStringList{"b.mp3"});
+    }
+
+    void exploreAndOpenTheFolderList()
+    {
+        QVERIFY(QDir().mkpath(folder_ + "/sub"));
+        startOn("a.mp3");
+        frmMain& w = *h_->window;
+        // Explore with Alt+E opens the listed folder.
+        // Sent alone: QTest would send the Alt key first, as an event the key table
+        // cannot tell from this one.
+        QKeyEvent altE(QEvent::KeyPress, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
+        QApplication::sendEvent(w.ListInput, &altE);
+        QCOMPARE(h_->fake.shell->opened, QStringList{folder_});
+        const int sub = w.Dir1->count() - 1;
+        QCOMPARE(w.Dir1->entryPath(sub), folder_ + "/sub");
+        w.Dir1->setCurrentRow(sub);
+        w.mnuDirExpl->trigger();
+        QCOMPARE(h_->fake.shell->opened.constLast(), folder_ + "/sub");
+        QCOMPARE(w.DIRPOPUP->defaultAction(), w.mnuDirOpen);
+        w.mnuDirOpen->trigger();
+        QCOMPARE(programState().CurrentFolder, folder_ + "/sub");
+    }
+
+private:
+    void startOn(const QString& current)
+    {
+        h_->startOn(folder_);
+        h_->clickRow(current);
+        QCOMPARE(programState().CurrentFileName, current);
+    }
+    static QStringList files(const QString& folder) { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+    std::unique_ptr<MainWindowHarness> h_;
+    QString folder_, other_;
+    QByteArray oldCache_;
+    bool noTrash_ = false;
+};
+
+QTEST_MAIN(FileCommandsTest)
+#include "file_commands_test.moc"
