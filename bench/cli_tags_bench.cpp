@@ -8,6 +8,7 @@
 // "Cold" evicts every file from the page cache first (posix_fadvise), which needs no root.
 // Usage: cli_tags_bench [FILE_COUNT] [LONG_COUNT] [ROUNDS]   (defaults 10000 200 3)
 // VARDEL_BENCH_KEEP=1 keeps the generated files for profiling.
+#include "support/collection_files.h"
 #include "support/mp3_fixture.h"
 #include "support/reference_reads.h"
 
@@ -18,12 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <taglib/attachedpictureframe.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
 
 #include <algorithm>
 #include <clocale>
@@ -36,69 +33,6 @@
 using namespace mp3fixture;
 
 namespace {
-
-bool addPicture(const QString& path, int bytes, quint32 seed)
-{
-    if (bytes == 0)
-        return true;
-    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
-    if (!file.isValid())
-        return false;
-    TagLib::ByteVector data(uint(bytes), '\0');
-    QRandomGenerator random(seed);
-    for (int i = 0; i < bytes; ++i)
-        data[i] = char(random.bounded(256));
-    data[0] = char(0xFF);
-    data[1] = char(0xD8);
-    auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
-    frame->setMimeType("image/jpeg");
-    frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
-    frame->setPicture(data);
-    file.ID3v2Tag(true)->addFrame(frame);
-    return file.save(TagLib::MPEG::File::ID3v2 | TagLib::MPEG::File::ID3v1,
-                     TagLib::File::StripNone, TagLib::ID3v2::v3);
-}
-
-// A few dozen distinct files; the tree holds copies of them under many names.
-QList<QByteArray> templates(const QString& folder)
-{
-    QList<QByteArray> result;
-    const QStringList latin = {QStringLiteral("Caf\u00e9 del Mar"), QStringLiteral("Blue in Green"),
-                               QStringLiteral("So What (live)")};
-    const QStringList wide = {QStringLiteral("\u00c6on \u2014 \u03a9mega"),
-                              QStringLiteral("\u6625\u306e\u6d77"),
-                              QStringLiteral("\u041f\u0435\u0441\u043d\u044f")};
-    const QList<Audio::Kind> kinds = {Audio::Kind::Cbr, Audio::Kind::VbrWithXing,
-                                      Audio::Kind::Cbr, Audio::Kind::VbrWithoutHeader};
-    QRandomGenerator random(7);
-    for (int i = 0; i < 48; ++i) {
-        Audio audio;
-        audio.kind = kinds.at(i % kinds.size());
-        audio.frames = 100 + random.bounded(200);
-        // The first CBR of every four has a LAME Info header; the second has none.
-        audio.lameHeader = (i % 4 == 0) || audio.kind == Audio::Kind::VbrWithXing;
-        if (audio.lameHeader) {
-            audio.encoderDelay = 576;
-            audio.encoderPadding = 1000;
-        }
-        const bool utf16 = i % 3 == 0;
-        const QStringList& texts = utf16 ? wide : latin;
-        Tags tags;
-        tags.title = texts.at(i % texts.size()) + QStringLiteral(" %1").arg(i);
-        tags.artist = texts.at((i + 1) % texts.size());
-        tags.album = texts.at((i + 2) % texts.size());
-        tags.year = QString::number(1960 + i);
-        tags.comment = QStringLiteral("ripped from vinyl");
-        tags.genre = QStringLiteral("Jazz");
-        tags.track = i % 20 + 1;
-        tags.id3v1 = i % 2 == 0;
-        const QString path = folder + QStringLiteral("/template.mp3");
-        if (!writeMp3(path, tags, audio) || !addPicture(path, random.bounded(31) * 1024, quint32(i)))
-            return {};
-        result << readFile(path);
-    }
-    return result;
-}
 
 std::vector<QString> makeTree(const QString& root, int count, const QList<QByteArray>& kinds, int folders)
 {
@@ -241,7 +175,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot create a temporary folder\n");
         return 1;
     }
-    const QList<QByteArray> kinds = templates(dir.path());
+    const QList<QByteArray> kinds = collection::templates(dir.path(), 48);
     if (kinds.isEmpty()) {
         std::fprintf(stderr, "cannot make the sample files\n");
         return 1;

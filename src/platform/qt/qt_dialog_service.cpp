@@ -116,14 +116,14 @@ std::optional<QString> QtDialogService::renameText(const RenameBox& box)
     auto* cmdOK = new QPushButton(box.okText, &dialog);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    auto* CmdAbort = new QPushButton(box.cancelText, &dialog);
-    CmdAbort->setObjectName(QStringLiteral("CmdAbort"));
+    auto* cmdAbort = new QPushButton(box.cancelText, &dialog);
+    cmdAbort->setObjectName(QStringLiteral("cmdAbort"));
     QObject::connect(cmdOK, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(CmdAbort, &QPushButton::clicked, &dialog, &QDialog::reject);
+    QObject::connect(cmdAbort, &QPushButton::clicked, &dialog, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
-    buttons->addWidget(CmdAbort);
+    buttons->addWidget(cmdAbort);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(txtFile);
     layout->addLayout(buttons);
