@@ -1,8 +1,8 @@
 // Save All-like tag writes: read each file's tag, change its title and year and write it
-// back through writeTagValues, as the batch does, on 1,000 files of about 4 MB. First
-// with tags that fit their padding (written in place), then with tags that outgrow it
-// (each file rewritten through a checked copy), then once more in place on the files
-// the copy left with new padding. Prints files per second next to the 500 files/s
+// back through writeTagValues, as the batch does, on 1,000 files of about 4 MB (ID3v2.3
+// as TagLib writes it, with ID3v1). First with tags that fit their padding (written in
+// place), then with tags that outgrow it (each file rewritten through a checked copy),
+// then once more on the files that copy left with new padding. Prints files per second next to the 500 files/s
 // target. `tag_write_bench [FILES]`; VARDEL_BENCH_FILE_KB sets another file size.
 #include "edit/write_tag.h"
 #include "support/mp3_fixture.h"
@@ -87,8 +87,8 @@ int main(int argc, char** argv)
     const QStringList files = makeFolder(dir.path(), count, kib);
     QTextStream(stdout) << files.size() << " files of " << kib << " KiB\n";
 
-    const bool ok = saveAll(files, QStringLiteral("Title"), QStringLiteral("ripped"), "tags that fit (in place)")
-        && saveAll(files, QStringLiteral("Title"), QString(3000, u'c'), "tags that outgrow their space (copy)")
-        && saveAll(files, QStringLiteral("Again"), QStringLiteral("short"), "next edit after the copy (in place)");
+    const bool ok = saveAll(files, QStringLiteral("Title"), QStringLiteral("ripped"), "tags that fit their padding")
+        && saveAll(files, QStringLiteral("Title"), QString(3000, u'c'), "tags that outgrow their space")
+        && saveAll(files, QStringLiteral("Again"), QStringLiteral("short"), "the next edit, in the new padding");
     return ok ? 0 : 1;
 }
