@@ -505,10 +505,13 @@ TagRewrite Planner::run()
         body += char(f.flags & 0xFF);
         body += f.data;
     }
-    // Keep the old tag's size when the new one fits, so the audio does not move for
-    // programs that edit in place; otherwise leave room for small changes.
+    // A tag that fits the old one's space takes exactly that space, so it can be written
+    // in place. Otherwise the new tag gets at least 2 KiB of padding, rounded up to a
+    // whole 4 KiB, so that the next edits of a title or a track fit in place.
     const qint64 oldBody = tag.present ? tags_.tagsEnd - 10 : 0;
-    const qint64 padding = body.size() <= oldBody ? oldBody - body.size() : 1024;
+    const qint64 padding = body.size() <= oldBody
+        ? oldBody - body.size()
+        : (10 + body.size() + 2048 + 4095) / 4096 * 4096 - 10 - body.size();
     if (body.size() + padding >= (qint64(1) << 28)) {
         plan.refusal = QStringLiteral("The new ID3v2 tag would be too large.");
         return plan;
@@ -674,6 +677,147 @@ bool checkNewFile(const QString& tempPath, const TagRewrite& plan, const FileTag
     return sound;
 }
 
+// Whether `now` is still the file `then` described: anyone who changed it, even keeping
+// its size and modification time (a chmod, a tool that restores the time), changed its
+// ctime.
+bool unchangedSince(const struct stat& then, const struct stat& now)
+{
+    return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size
+        && now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec
+        && now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
+}
+
+// Writes `size` bytes at `position`; returns how many were written (all of them unless
+// *error was set).
+qint64 writeAllAt(int fd, const char* data, qint64 size, qint64 position, QString* error)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), off_t(position + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = systemError(errno);
+            return done;
+        }
+        if (n == 0) {
+            *error = systemError(EIO);
+            return done;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool readAllAt(int fd, char* out, qint64 size, qint64 position)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out + done, size_t(size - done), off_t(position + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Whether the planned tag reads as what the plan meant, before it goes near the file.
+bool plannedTagIsSound(const TagRewrite& plan)
+{
+    const Id3v2Scan scan = scanId3v2(plan.id3v2, 0, plan.keepTo - plan.keepFrom + plan.id3v1.size());
+    return scan.present && scan.major == 3 && scan.damage.isEmpty() && scan.frames.size() == plan.frameCount
+        && scan.totalSize == plan.id3v2.size() && plan.id3v1.size() == 128;
+}
+
+// Writes the new tag over the old one, which it replaces byte for byte in size, and
+// the ID3v1 block over the old one (or after the audio): the file keeps its inode,
+// links, owner, permissions and extended attributes, and the audio is not touched.
+// What was overwritten is kept in memory and put back when a step fails.
+bool writeInPlace(const QByteArray& targetName, const struct stat& st, const TagRewrite& plan,
+                  QString* error, const std::function<void()>& letEventsRun)
+{
+    if (!plannedTagIsSound(plan)) {
+        *error = QStringLiteral("The new tag did not read back as planned; the file was left unchanged.");
+        return false;
+    }
+    if (letEventsRun)
+        letEventsRun();
+    const int fd = ::open(targetName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        *error = errno == EACCES || errno == EROFS || errno == EPERM ? QStringLiteral("The file is read-only.")
+                                                                     : systemError(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || !unchangedSince(st, now)) {
+        *error = QStringLiteral("The file changed after it was read; it was left as it is.");
+        return false;
+    }
+    const qint64 tagSize = plan.id3v2.size();
+    const qint64 v1At = plan.keepTo;
+    const bool appendsV1 = v1At == qint64(st.st_size);
+    QByteArray oldTag(tagSize, Qt::Uninitialized);
+    QByteArray oldV1(appendsV1 ? 0 : 128, Qt::Uninitialized);
+    if (!readAllAt(fd, oldTag.data(), tagSize, 0) || (!appendsV1 && !readAllAt(fd, oldV1.data(), 128, v1At))) {
+        *error = QStringLiteral("The file could not be read before it was written; it was left as it is.");
+        return false;
+    }
+
+    qint64 v1Written = 0;
+    qint64 tagWritten = 0;
+    QString ignored;
+    auto putBack = [&] {
+        bool restored = true;
+        if (tagWritten > 0)
+            restored = writeAllAt(fd, oldTag.constData(), tagSize, 0, &ignored) == tagSize;
+        if (v1Written > 0) {
+            if (appendsV1)
+                restored = ::ftruncate(fd, off_t(st.st_size)) == 0 && restored;
+            else
+                restored = writeAllAt(fd, oldV1.constData(), 128, v1At, &ignored) == 128 && restored;
+        }
+        if (tagWritten > 0 || v1Written > 0)
+            restored = ::fdatasync(fd) == 0 && restored;
+        return restored;
+    };
+    auto failWith = [&](const QString& reason) {
+        const bool touched = tagWritten > 0 || v1Written > 0;
+        if (!touched)
+            *error = QStringLiteral("%1. The file was left as it was.").arg(reason);
+        else if (putBack())
+            *error = QStringLiteral("%1. The old tag was put back.").arg(reason);
+        else
+            *error = QStringLiteral("%1. The audio was not touched, but the file's tag may be damaged.").arg(reason);
+        return false;
+    };
+
+    // The ID3v1 block first: appending it is the one step that needs new space on the
+    // disk, and it fails before the tag at the start is touched.
+    QString failure;
+    v1Written = writeAllAt(fd, plan.id3v1.constData(), 128, v1At, &failure);
+    if (v1Written != 128)
+        return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
+    tagWritten = writeAllAt(fd, plan.id3v2.constData(), tagSize, 0, &failure);
+    if (tagWritten != tagSize)
+        return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
+    if (::fdatasync(fd) != 0)
+        return failWith(QStringLiteral("The tag could not be saved to the disk: %1").arg(systemError(errno)));
+
+    QByteArray back(tagSize, Qt::Uninitialized);
+    QByteArray backV1(128, Qt::Uninitialized);
+    if (!readAllAt(fd, back.data(), tagSize, 0) || !readAllAt(fd, backV1.data(), 128, v1At) || back != plan.id3v2
+        || backV1 != plan.id3v1)
+        return failWith(QStringLiteral("The tag did not read back as it was written"));
+    return true;
+}
+
 } // namespace
 
 TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes)
@@ -708,8 +852,6 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
         return fail(QStringLiteral("Not a regular file."));
     if ((st.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0)
         return fail(QStringLiteral("The file is read-only."));
-    if (st.st_nlink > 1)
-        return fail(QStringLiteral("The file has other hard links, which a rewrite would separate from it."));
 
     FileTags tags;
     if (!readFileTags(target, false, tags, &failure))
@@ -717,6 +859,21 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
     const TagRewrite plan = planTagRewrite(tags, changes);
     if (!plan.refusal.isEmpty())
         return fail(plan.refusal);
+
+    if (plan.keepFrom > 0 && plan.id3v2.size() == plan.keepFrom && plan.keepFrom <= plan.keepTo
+        && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(st.st_size)) {
+        if (!writeInPlace(targetName, st, plan, &failure, letEventsRun))
+            return fail(failure);
+        if (notes)
+            *notes = plan.notes;
+        return true;
+    }
+
+    // The new tag outgrows the old one's space, so the file is written anew and renamed
+    // over the old one: that new file would be separate from the old one's other names.
+    if (st.st_nlink > 1)
+        return fail(QStringLiteral("The new tag does not fit the space of the old one, and the file has "
+                                   "other hard links, which a rewrite would separate from it."));
 
     ReadOnlyFile source;
     if (!source.open(target, &failure))
@@ -759,14 +916,9 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
 
     if (letEventsRun)
         letEventsRun();
-    // Anyone who changed the file meanwhile, even keeping its size and modification
-    // time (a chmod, a tool that restores the time), changed its ctime: their change
-    // stays and the write is refused.
+    // Anyone who changed the file meanwhile keeps their change; the write is refused.
     struct stat now {};
-    if (::stat(targetName.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino
-        || now.st_size != st.st_size || now.st_mtim.tv_sec != st.st_mtim.tv_sec
-        || now.st_mtim.tv_nsec != st.st_mtim.tv_nsec || now.st_ctim.tv_sec != st.st_ctim.tv_sec
-        || now.st_ctim.tv_nsec != st.st_ctim.tv_nsec)
+    if (::stat(targetName.constData(), &now) != 0 || !unchangedSince(st, now))
         return discard(QStringLiteral("The file changed while it was written; it was left as it is."));
     if (::rename(tempName.constData(), targetName.constData()) != 0)
         return discard(systemError(errno));

@@ -31,12 +31,17 @@ struct TagRewrite {
 
 TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes);
 
-// Writes `changes` into the file at `path`: a new file is written next to it, given the
-// old one's permissions, owner and extended attributes (POSIX ACLs included), and
-// renamed over it once complete and checked, so a failure leaves the file exactly as
-// it was. False with a reason when the write was refused or failed; `notes` receives
-// what the new tag left out (frames that carried nothing). `letEventsRun` is called
-// while a large file is copied and once more just before the file is replaced; a file
-// changed by then by anyone else is left as that change made it.
+// Writes `changes` into the file at `path`. A new tag that fits the old tag's space is
+// written over it in place, the ID3v1 block over the old one (or after the audio): the
+// file keeps its inode, links, owner, permissions and extended attributes, the audio is
+// not touched, and the bytes are read back. A larger tag goes into a new file written
+// next to it, given the old one's permissions, owner and extended attributes (POSIX ACLs
+// included), and renamed over it once complete and checked; a hard-linked file is
+// refused then. A failure leaves the file as it was (or says that its tag may be
+// damaged when the old tag could not be put back). False with a reason when the write
+// was refused or failed; `notes` receives what the new tag left out (frames that
+// carried nothing). `letEventsRun` is called while a large file is copied and once more
+// just before the file is written or replaced; a file changed by then by anyone else is
+// left as that change made it.
 bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
                      QStringList* notes = nullptr, const std::function<void()>& letEventsRun = {});

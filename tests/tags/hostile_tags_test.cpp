@@ -345,13 +345,20 @@ void HostileTagsTest::extendedAttributesSurviveWrites()
 void HostileTagsTest::changeDuringTheWriteWins_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("chmod") << "chmod";
-    QTest::newRow("same size, modification time put back") << "rewrite";
+    QTest::addColumn<bool>("outgrows"); // the new tag goes through a copy instead of in place
+    for (const bool outgrows : {false, true}) {
+        const char* way = outgrows ? "copy" : "in place";
+        QTest::addRow("%s: chmod", way) << "chmod" << outgrows;
+        QTest::addRow("%s: same size, modification time put back", way) << "rewrite" << outgrows;
+        QTest::addRow("%s: bytes appended", way) << "append" << outgrows;
+        QTest::addRow("%s: modification time set", way) << "touch" << outgrows;
+    }
 }
 
 void HostileTagsTest::changeDuringTheWriteWins()
 {
     QFETCH(QString, change);
+    QFETCH(bool, outgrows);
     const QString file = path("raced.mp3");
     QVERIFY(writeMp3(file, Tags{"Old"}));
     QVERIFY(::chmod(nativePath(file).constData(), 0644) == 0);
@@ -360,6 +367,17 @@ void HostileTagsTest::changeDuringTheWriteWins()
         const QByteArray name = nativePath(file);
         if (change == u"chmod") {
             ::chmod(name.constData(), 0444);
+            return;
+        }
+        if (change == u"append") {
+            theirs = readFile(file) + "more";
+            writeFile(file, theirs);
+            return;
+        }
+        if (change == u"touch") {
+            theirs = readFile(file);
+            const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+            ::utimensat(AT_FDCWD, name.constData(), times, 0);
             return;
         }
         struct stat st {};
@@ -373,7 +391,7 @@ void HostileTagsTest::changeDuringTheWriteWins()
     const QByteArray before = readFile(file);
     QString error;
     TagChanges changes;
-    changes.title = QStringLiteral("Mine");
+    changes.title = outgrows ? QString(5000, u'M') : QStringLiteral("Mine");
     QVERIFY(!writeTagChanges(file, changes, &error, nullptr, otherWriter));
     QVERIFY2(error.contains("changed"), qPrintable(error));
     struct stat st {};

@@ -9,9 +9,12 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace mp3fixture;
@@ -57,6 +60,20 @@ Frames otherFrames()
             {"COMM", commentFrameBody("iTunNORM", " 0000080E 00000AA9")}};
 }
 
+struct stat statOf(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        std::memset(&st, 0, sizeof st);
+    return st;
+}
+
+// The whole size of the ID3v2 tag that starts `bytes`.
+qint64 tagSizeOf(const QByteArray& bytes)
+{
+    return id3v2TagSize(bytes.constData());
+}
+
 QString lastTag(const QByteArray& bytes)
 {
     return bytes.size() >= 128 && bytes.right(128).startsWith("TAG") ? QString::fromLatin1(bytes.right(128).mid(3, 30)).section(QChar(0), 0, 0) : QStringLiteral("<none>");
@@ -81,11 +98,16 @@ private Q_SLOTS:
     void sizeKeptWhenTheTagFits();
     void readOnlyFileIsLeftAlone();
     void folderWithoutRightsIsLeftAlone();
+    void fullDiskLeavesNoHalfWrittenFile_data();
     void fullDiskLeavesNoHalfWrittenFile();
     void linksAndPermissions();
+    void fittingTagIsWrittenInPlace_data();
+    void fittingTagIsWrittenInPlace();
+    void outgrowingTagIsCopiedWithRoomForTheNext();
 
 private:
-    void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart);
+    void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
+                                         const QString& title = QStringLiteral("Must not be written"));
     TestEnvironment env_;
     QString path(const QString& name) const { return QDir(env_.scratch()).filePath(name); }
 };
@@ -328,14 +350,15 @@ void TagComponentWriteTest::refusals_data()
         << id3v2Tag({{"USER", QByteArray("\3engTerms", 9)}}, 4) << audio << "cannot be converted";
 }
 
-void TagComponentWriteTest::expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart)
+void TagComponentWriteTest::expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
+                                                            const QString& title)
 {
     const QByteArray before = readFile(file);
     const QFileInfo info(file);
     const QDateTime modified = info.lastModified();
     TagComponent c;
     c.SetFile(file);
-    c.setTitle("Must not be written");
+    c.setTitle(title);
     QVERIFY(!c.WriteTag());
     QVERIFY2(c.lastError().contains(reasonPart, Qt::CaseInsensitive), qPrintable(c.lastError()));
     QCOMPARE(readFile(file), before);
@@ -468,25 +491,51 @@ void TagComponentWriteTest::folderWithoutRightsIsLeftAlone()
         }
         const AsOrdinaryUser user(env_.scratch());
         QVERIFY(user.active());
-        expectUnchangedAfterFailedWrite(file, "folder");
+        // A larger tag needs a new file in the folder; one that fits is written in place.
+        expectUnchangedAfterFailedWrite(file, "folder", QString(8000, u'L'));
+        TagComponent c;
+        c.SetFile(file);
+        c.setTitle("Fits");
+        QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+        TagComponent r;
+        r.SetFile(file);
+        QVERIFY(r.ReadTag());
+        QCOMPARE(r.Title(), QStringLiteral("Fits"));
     }
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 }
 
+void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile_data()
+{
+    QTest::addColumn<bool>("id3v1");
+    QTest::addColumn<bool>("outgrows");
+    QTest::addColumn<int>("limitPercent");
+    // In place, the ID3v1 block is written first: past the limit it fails before the
+    // tag at the start is touched.
+    QTest::newRow("in place, ID3v1 over the old one") << true << false << 50;
+    QTest::newRow("in place, ID3v1 appended") << false << false << 100;
+    QTest::newRow("copy of a larger tag") << true << true << 50;
+}
+
 void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
 {
+    QFETCH(bool, id3v1);
+    QFETCH(bool, outgrows);
+    QFETCH(int, limitPercent);
     // A file size limit makes writes fail part-way, as a full disk does.
     const QString file = path("full.mp3");
     Audio big;
     big.frames = 400;
-    QVERIFY(writeMp3(file, Tags{"Old"}, big));
+    Tags tags{"Old"};
+    tags.id3v1 = id3v1;
+    QVERIFY(writeMp3(file, tags, big));
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old {};
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
     rlimit limited = old;
-    limited.rlim_cur = rlim_t(QFileInfo(file).size() / 2);
+    limited.rlim_cur = rlim_t(QFileInfo(file).size() * limitPercent / 100);
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
-    expectUnchangedAfterFailedWrite(file, "large");
+    expectUnchangedAfterFailedWrite(file, "large", outgrows ? QString(8000, u'L') : QStringLiteral("New"));
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &old) == 0);
     std::signal(SIGXFSZ, previousHandler);
 }
@@ -498,23 +547,144 @@ void TagComponentWriteTest::linksAndPermissions()
     QVERIFY(writeMp3(target, Tags{"Old"}));
     QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     QVERIFY(QFile::link(target, link));
-    TagComponent c;
-    c.SetFile(link);
-    c.setTitle("Through the link");
-    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
-    QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(QFile::permissions(target) & 0x7777,
-             (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser) & 0x7777);
-    TagComponent r;
-    r.SetFile(target);
-    QVERIFY(r.ReadTag());
-    QCOMPARE(r.Title(), QStringLiteral("Through the link"));
+    // Through the link, both in place and through a copy of a larger tag.
+    for (const QString& title : {QStringLiteral("Through the link"), QString(8000, u'L')}) {
+        TagComponent c;
+        c.SetFile(link);
+        c.setTitle(title);
+        QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(QFile::permissions(target) & 0x7777,
+                 (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser) & 0x7777);
+        TagComponent r;
+        r.SetFile(target);
+        QVERIFY(r.ReadTag());
+        QCOMPARE(r.Title(), title);
+    }
 
-    // A rewrite would give a hard-linked file a new inode and leave the other name
-    // with the old tag.
+    // A rewrite would give a hard-linked file a new inode and leave the other name with
+    // the old tag: a tag that outgrows its space is refused, one that fits is written
+    // in place under both names.
     const QString second = path("second-name.mp3");
     QVERIFY(::link(QFile::encodeName(target).constData(), QFile::encodeName(second).constData()) == 0);
-    expectUnchangedAfterFailedWrite(target, "hard link");
+    expectUnchangedAfterFailedWrite(target, "hard link", QString(20000, u'M'));
+    TagComponent c;
+    c.SetFile(second);
+    c.setTitle("Both names");
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    QCOMPARE(statOf(target).st_nlink, nlink_t(2));
+    QCOMPARE(statOf(target).st_ino, statOf(second).st_ino);
+    for (const QString& name : {target, second}) {
+        TagComponent r;
+        r.SetFile(name);
+        QVERIFY(r.ReadTag());
+        QCOMPARE(r.Title(), QStringLiteral("Both names"));
+    }
+}
+
+void TagComponentWriteTest::fittingTagIsWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("id3v1");
+    QTest::newRow("ID3v1 overwritten") << true;
+    QTest::newRow("ID3v1 appended") << false;
+}
+
+void TagComponentWriteTest::fittingTagIsWrittenInPlace()
+{
+    QFETCH(bool, id3v1);
+    // User attributes need a file system that keeps them; the build folder's does.
+    const QString folder = QStringLiteral(VARDEL_BIN_DIR "/../inplace-scratch");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/inplace.mp3";
+    const QString second = folder + "/inplace-second.mp3";
+    QFile::remove(second);
+    const QByteArray frames = id3v2Tag(Frames{{"TIT2", textFrameBody("A long enough old title")}} + otherFrames(), 3, 600);
+    QVERIFY(writeRaw(file, frames, Audio{}, id3v1 ? id3v1Tag(Tags{"Old"}) : QByteArray()));
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0640) == 0);
+    QVERIFY(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()) == 0);
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray rating("five \0 stars", 12);
+    QVERIFY2(::setxattr(name.constData(), "user.rating", rating.constData(), size_t(rating.size()), 0) == 0,
+             std::strerror(errno));
+    const QByteArray before = readFile(file);
+    const struct stat was = statOf(file);
+    const qint64 oldTagSize = tagSizeOf(before);
+    QCOMPARE(oldTagSize, qint64(frames.size()));
+
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle("New");
+    c.setYear("2026");
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+
+    const QByteArray after = readFile(file);
+    const struct stat now = statOf(file);
+    QCOMPARE(now.st_ino, was.st_ino);
+    QCOMPARE(now.st_nlink, nlink_t(2));
+    QCOMPARE(now.st_uid, was.st_uid);
+    QCOMPARE(now.st_gid, was.st_gid);
+    QCOMPARE(now.st_mode, was.st_mode);
+    char value[32] = {};
+    const ssize_t got = ::getxattr(name.constData(), "user.rating", value, sizeof value);
+    QCOMPARE(QByteArray(value, int(std::max<ssize_t>(got, 0))), rating);
+    // The tag keeps its size; everything between it and the ID3v1 block is untouched.
+    QCOMPARE(tagSizeOf(after), oldTagSize);
+    const qsizetype oldEnd = before.size() - (id3v1 ? 128 : 0);
+    QCOMPARE(after.size(), oldEnd + 128);
+    QCOMPARE(after.mid(oldTagSize, oldEnd - oldTagSize), before.mid(oldTagSize, oldEnd - oldTagSize));
+    QCOMPARE(lastTag(after), QStringLiteral("New"));
+    const Frames kept = framesOf(after);
+    for (const auto& frame : otherFrames())
+        QVERIFY2(kept.contains(frame), frame.first.constData());
+    QCOMPARE(readFile(second), after);
+    TagComponent r;
+    r.SetFile(second);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Title(), QStringLiteral("New"));
+    QCOMPARE(r.Year(), QStringLiteral("2026"));
+    QFile::remove(second);
+    QFile::remove(file);
+}
+
+void TagComponentWriteTest::outgrowingTagIsCopiedWithRoomForTheNext()
+{
+    const QString file = path("grows.mp3");
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("Short")}}), Audio{}, id3v1Tag(Tags{"Short"})));
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), 0604) == 0);
+    const QByteArray before = readFile(file);
+    const ino_t first = statOf(file).st_ino;
+
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle(QString(300, u'T'));
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    const QByteArray grown = readFile(file);
+    QCOMPARE(audioRegion(grown), audioRegion(before));
+    QCOMPARE(statOf(file).st_mode & 07777, mode_t(0604));
+    const qint64 tagSize = tagSizeOf(grown);
+    QCOMPARE(tagSize % 4096, qint64(0));
+    QVERIFY2(scanId3v2(grown).padding >= 2048, qPrintable(QString::number(scanId3v2(grown).padding)));
+    // Written anew and renamed over the old file.
+    const ino_t copied = statOf(file).st_ino;
+    QVERIFY(copied != first);
+
+    // The next edits fit the padding and stay in the same file.
+    for (const QString& title : {QString(1500, u'U'), QStringLiteral("Small")}) {
+        TagComponent again;
+        again.SetFile(file);
+        again.setTitle(title);
+        again.setTrack(7);
+        QVERIFY2(again.WriteTag(), qPrintable(again.lastError()));
+        QCOMPARE(statOf(file).st_ino, copied);
+        const QByteArray after = readFile(file);
+        QCOMPARE(tagSizeOf(after), tagSize);
+        QCOMPARE(audioRegion(after), audioRegion(before));
+        TagComponent r;
+        r.SetFile(file);
+        QVERIFY(r.ReadTag());
+        QCOMPARE(r.Title(), title);
+        QCOMPARE(r.Track(), 7);
+    }
 }
 
 QTEST_GUILESS_MAIN(TagComponentWriteTest)

@@ -1,0 +1,94 @@
+// Save All-like tag writes: read each file's tag, change its title and year and write it
+// back through writeTagValues, as the batch does, on 1,000 files of about 4 MB (ID3v2.3
+// as TagLib writes it, with ID3v1). First with tags that fit their padding (written in
+// place), then with tags that outgrow it (each file rewritten through a checked copy),
+// then once more on the files that copy left with new padding. Prints files per second next to the 500 files/s
+// target. `tag_write_bench [FILES]`; VARDEL_BENCH_FILE_KB sets another file size.
+#include "edit/write_tag.h"
+#include "support/mp3_fixture.h"
+#include "tags/read_tag.h"
+#include "tags/tag_component.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr double TargetFilesPerSecond = 500;
+
+QStringList makeFolder(const QString& folder, int count, int kib)
+{
+    mp3fixture::Audio audio;
+    audio.frames = std::max(4, kib * 1024 / 417);
+    mp3fixture::Tags tags{"A Song Title", "Some Band", "The Album", "2004", "ripped", "Rock", 3, true};
+    const QString model = folder + "/.model";
+    mp3fixture::writeMp3(model, tags, audio);
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files << QStringLiteral("%1/%2 - Song %3.mp3").arg(folder).arg(i % 100, 2, 10, QChar('0')).arg(i);
+        QFile::copy(model, files.last());
+    }
+    QFile::remove(model);
+    // The files are on disk before the clock starts, not still being written back.
+    ::sync();
+    return files;
+}
+
+// One Save All round over `files`; false when a write failed.
+bool saveAll(const QStringList& files, const QString& title, const QString& comment, const char* what)
+{
+    TagComponent component;
+    QElapsedTimer clock;
+    clock.start();
+    int round = 0;
+    for (const QString& file : files) {
+        TagInfo info;
+        QString error;
+        if (!readTagValues(file, info, &error)) {
+            QTextStream(stderr) << file << ": " << error << '\n';
+            return false;
+        }
+        info.title = QStringLiteral("%1 %2").arg(title).arg(++round);
+        info.year = QStringLiteral("2026");
+        info.comment = comment;
+        if (!writeTagValues(component, file, info, &error)) {
+            QTextStream(stderr) << file << ": " << error << '\n';
+            return false;
+        }
+    }
+    const double seconds = std::max<qint64>(1, clock.elapsed()) / 1000.0;
+    QTextStream(stdout) << QStringLiteral("%1: %2 files in %3 s = %4 files/s (target %5 files/s)\n")
+                               .arg(QLatin1String(what))
+                               .arg(files.size())
+                               .arg(seconds, 0, 'f', 2)
+                               .arg(files.size() / seconds, 0, 'f', 0)
+                               .arg(TargetFilesPerSecond, 0, 'f', 0);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1000;
+    const int kib = std::max(4, qEnvironmentVariableIntValue("VARDEL_BENCH_FILE_KB") > 0
+                                    ? qEnvironmentVariableIntValue("VARDEL_BENCH_FILE_KB")
+                                    : 4 * 1024);
+    QTemporaryDir dir(QDir::currentPath() + "/tag-write-bench-XXXXXX");
+    if (!dir.isValid())
+        return 1;
+    const QStringList files = makeFolder(dir.path(), count, kib);
+    QTextStream(stdout) << files.size() << " files of " << kib << " KiB\n";
+
+    const bool ok = saveAll(files, QStringLiteral("Title"), QStringLiteral("ripped"), "tags that fit their padding")
+        && saveAll(files, QStringLiteral("Title"), QString(3000, u'c'), "tags that outgrow their space")
+        && saveAll(files, QStringLiteral("Again"), QStringLiteral("short"), "the next edit, in the new padding");
+    return ok ? 0 : 1;
+}
