@@ -29,29 +29,48 @@ QString Get_Setting(const QString& section, const QString& key, const QString& d
     return v.toString();
 }
 
+// Every write of the store replaces the whole file and waits for the disk, and runs over
+// many files save the same values for every file: a value that is already stored (as the
+// same text) is not written again.
+namespace {
+bool holds(const QSettings& s, const QString& path, const QString& value)
+{
+    const QVariant v = s.value(path);
+    return v.isValid() && v.userType() == QMetaType::QString && v.toString() == value;
+}
+} // namespace
+
 void Save_Setting(const QString& section, const QString& key, const QString& value)
 {
-    QSettings s = store();
-    s.setValue(keyPath(section, key), value);
-    s.sync();
+    Save_Settings(section, {{key, value}});
 }
 
 void Save_Settings(const QString& section, const QList<std::pair<QString, QString>>& values,
                    const QStringList& removed)
 {
     QSettings s = store();
-    for (const auto& [key, value] : values)
-        s.setValue(keyPath(section, key), value);
-    for (const QString& key : removed)
-        s.remove(keyPath(section, key));
-    s.sync();
+    bool changed = false;
+    for (const auto& [key, value] : values) {
+        const QString path = keyPath(section, key);
+        if (holds(s, path, value))
+            continue;
+        s.setValue(path, value);
+        changed = true;
+    }
+    for (const QString& key : removed) {
+        const QString path = keyPath(section, key);
+        if (!s.contains(path))
+            continue;
+        s.remove(path);
+        changed = true;
+    }
+    if (changed)
+        s.sync();
 }
 
 void Delete_Setting(const QString& section, const QString& key)
 {
-    QSettings s = store();
-    s.remove(keyPath(section, key));
-    s.sync();
+    Save_Settings(section, {}, {key});
 }
 
 std::optional<bool> parseSettingBool(const QString& text)

@@ -1,7 +1,10 @@
 #include "app/settings_store.h"
 #include "support/test_environment.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class SettingsStoreTest : public QObject {
     Q_OBJECT
@@ -92,6 +95,21 @@ void SettingsStoreTest::severalKeysInOneWrite()
     QCOMPARE(Get_Setting("URL", "1"), QString("/old"));
     QCOMPARE(Get_Setting("URL", "5", "none"), QString("none"));
     QCOMPARE(Get_Setting("UserDef", "5"), QString("other section"));
+
+    // Values already stored cost no write: the file is the same file afterwards.
+    auto inode = [] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(settingsFilePath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t before = inode();
+    QVERIFY(before != 0);
+    Save_Settings("URL", {{"0", "/new"}, {"1", "/old"}}, {"5"});
+    Save_Setting("UserDef", "5", "other section");
+    Delete_Setting("URL", "never-there");
+    QCOMPARE(inode(), before);
+    Save_Setting("URL", "0", "/newer");
+    QVERIFY(inode() != before);
+    QCOMPARE(Get_Setting("URL", "0"), QString("/newer"));
 }
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)

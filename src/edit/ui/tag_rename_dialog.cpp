@@ -824,18 +824,22 @@ void frmTagInfo::cmdSave_Click()
         if (chkAllDes->isChecked()) { all.comment = true; all.commentValue = st.Tag.comment; }
         if (chkAllYea->isChecked()) { all.year = true; all.yearValue = st.Tag.year; }
         if (chkAllGen->isChecked()) { all.genre = true; all.genreValue = st.Tag.genre; }
-        Save_Setting(UserDef, QStringLiteral("xsep"), ed.NameSeparator);
-        Save_Setting(UserDef, QStringLiteral("chkCreate"), checkText(chkCreate->isChecked()));
+        // One write of the settings file: each write replaces the file and waits for the
+        // disk, which a Save All would otherwise pay some twenty times per file.
+        QList<std::pair<QString, QString>> values;
+        values.append({QStringLiteral("xsep"), ed.NameSeparator});
+        values.append({QStringLiteral("chkCreate"), checkText(chkCreate->isChecked())});
         for (int i = 0; i < 6; ++i) {
-            Save_Setting(UserDef, QStringLiteral("Par%1").arg(i + 1), checkText(chkPar[size_t(i)]->isChecked()));
-            Save_Setting(UserDef, QStringLiteral("relPos%1").arg(i + 1), QString::number(ed.Params.slot[size_t(i)]));
+            values.append({QStringLiteral("Par%1").arg(i + 1), checkText(chkPar[size_t(i)]->isChecked())});
+            values.append({QStringLiteral("relPos%1").arg(i + 1), QString::number(ed.Params.slot[size_t(i)])});
         }
         if (txtAdv->text().contains(u'$'))
-            Save_Setting(UserDef, QStringLiteral("txtAdv"), txtAdv->text());
+            values.append({QStringLiteral("txtAdv"), txtAdv->text()});
         const QStringList keys{"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"};
         const QList<QCheckBox*> boxes = fieldBoxes();
         for (int i = 0; i < boxes.size(); ++i)
-            Save_Setting(UserDef, keys[i], checkText(boxes[i]->isChecked()));
+            values.append({keys[i], checkText(boxes[i]->isChecked())});
+        Save_Settings(UserDef, values);
     }
     // 6.
     closeWith(false, false);

@@ -1,0 +1,134 @@
+// Save All over 1,000 checked files of an ordinary size (about 4 MB of audio each), as a
+// user runs it: Tag, "Create filenames from:" artist and title, a year for all files, then
+// Save All. Every file gets a new tag and a new name. Run twice: on files whose tag fits
+// the padding it already has (written in place), and on files whose tag has no padding
+// (the new tag outgrows its space and goes through the checked copy). Prints files per
+// second and the longest time the window went without running its events.
+// VARDEL_BENCH_FILE_KB sets another file size.
+#include "app/program_state.h"
+#include "browse/ui/file_list_rows.h"
+#include "support/main_window_harness.h"
+#include "support/mp3_fixture.h"
+#include "support/scripted_dialogs.h"
+
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTextStream>
+
+#include <unistd.h>
+
+using namespace mp3fixture;
+
+namespace {
+
+struct Responsiveness {
+    qint64 longestGapMs = 0;
+    QElapsedTimer sinceLast;
+    QMetaObject::Connection connection;
+    void start()
+    {
+        longestGapMs = 0;
+        sinceLast.start();
+        connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [this] {
+            longestGapMs = std::max(longestGapMs, sinceLast.restart());
+        });
+    }
+    void stop()
+    {
+        longestGapMs = std::max(longestGapMs, sinceLast.elapsed());
+        QObject::disconnect(connection);
+    }
+};
+
+// `count` files "0001.mp3" … with the titles "Song 0001" …; `padded`: a tag as taggers
+// write it, with room to spare; otherwise a tag without any padding.
+bool makeFolder(const QString& folder, int count, int kib, bool padded)
+{
+    QDir().mkpath(folder);
+    Audio audio;
+    audio.frames = std::max(4, kib * 1024 / 417);
+    const QByteArray frames = audioFrames(audio);
+    for (int i = 1; i <= count; ++i) {
+        const QString title = QStringLiteral("Song %1").arg(i, 4, 10, QChar(u'0'));
+        const QByteArray tag = id3v2Tag({{"TIT2", textFrameBody(title)}, {"TPE1", textFrameBody("Band")},
+                                         {"TALB", textFrameBody("The Album")}},
+                                        3, padded ? 2048 : 0);
+        if (!writeFile(QStringLiteral("%1/%2.mp3").arg(folder).arg(i, 4, 10, QChar(u'0')), tag + frames))
+            return false;
+    }
+    ::sync();  // on disk before the clock starts, not still being written back
+    return true;
+}
+
+template <class W>
+W* child(QDialog& d, const char* name)
+{
+    return d.findChild<W*>(QString::fromLatin1(name));
+}
+
+// The first dialog: names from artist and title, the year for all files, Save All.
+int saveAll(QDialog& d, ScriptedDialogService& dialogs)
+{
+    child<QAbstractButton>(d, "OptParName")->click();
+    for (int p = 1; p <= 6; ++p) {
+        auto* box = child<QCheckBox>(d, QByteArray("chkPar(" + QByteArray::number(p) + ")").constData());
+        if (box->isChecked() != (p == 3 || p == 6))
+            box->click();
+    }
+    child<QLineEdit>(d, "txtSep")->setText(QStringLiteral(" - "));
+    child<QLineEdit>(d, "txtYear")->setText(QStringLiteral("2001"));
+    child<QAbstractButton>(d, "chkAllYea")->click();
+    dialogs.answer(DialogService::Button::Yes);
+    child<QAbstractButton>(d, "cmdSaveAll")->click();
+    return d.result();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int count = 1000;
+    const int kib = qEnvironmentVariableIsSet("VARDEL_BENCH_FILE_KB") ? qEnvironmentVariableIntValue("VARDEL_BENCH_FILE_KB")
+                                                                       : 4096;
+    int status = 0;
+    for (const bool padded : {true, false}) {
+        MainWindowHarness h;
+        const QString folder = h.env.scratch() + "/album";
+        if (!makeFolder(folder, count, kib, padded)) {
+            out << "cannot write the files\n";
+            return 1;
+        }
+        h.startOn(folder, "A");
+        frmMain& w = *h.window;
+        w.rows->rewrite(w.rows->names(), QList<bool>(w.rows->count(), true));
+        h.dialogAnswers.append([&h](QDialog& d) { return saveAll(d, *h.fake.dialogs); });
+        Responsiveness r;
+        QElapsedTimer t;
+        r.start();
+        t.start();
+        w.cmdTag_Click();
+        const qint64 ms = t.elapsed();
+        r.stop();
+        const QStringList names = QDir(folder).entryList({"*.mp3"}, QDir::Files, QDir::Name);
+        const int renamed = int(names.filter(QStringLiteral("Band - Song ")).size());
+        out << "Save All with renames, " << count << " files of " << kib << " KiB, tags "
+            << (padded ? "fitting their padding" : "outgrowing their space") << ": " << ms << " ms, "
+            << (ms > 0 ? count * 1000 / ms : count) << " files/s (target >= 500), longest without events "
+            << r.longestGapMs << " ms (target <= 100); " << renamed << " files renamed\n";
+        out.flush();
+        if (renamed != count)
+            status = 1;
+        w.hide();
+    }
+    return status;
+}
