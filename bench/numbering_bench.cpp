@@ -8,6 +8,7 @@
 #include "browse/ui/folder_list_box.h"
 #include "edit/ui/numbering_dialog.h"
 #include "support/main_window_harness.h"
+#include "support/responsiveness.h"
 #include "support/mp3_fixture.h"
 
 #include <QAbstractEventDispatcher>
@@ -26,25 +27,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct Responsiveness {
-    qint64 longestGapMs = 0;
-    QElapsedTimer sinceLast;
-    QMetaObject::Connection connection;
-    void start()
-    {
-        longestGapMs = 0;
-        sinceLast.start();
-        connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [this] {
-            longestGapMs = std::max(longestGapMs, sinceLast.restart());
-        });
-    }
-    void stop()
-    {
-        longestGapMs = std::max(longestGapMs, sinceLast.elapsed());
-        QObject::disconnect(connection);
-    }
-};
 
 void makeFolder(const QString& folder, int count, int kib)
 {

@@ -8,6 +8,7 @@
 #include "app/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
+#include "support/responsiveness.h"
 #include "support/mp3_fixture.h"
 #include "support/scripted_dialogs.h"
 
@@ -27,25 +28,6 @@
 using namespace mp3fixture;
 
 namespace {
-
-struct Responsiveness {
-    qint64 longestGapMs = 0;
-    QElapsedTimer sinceLast;
-    QMetaObject::Connection connection;
-    void start()
-    {
-        longestGapMs = 0;
-        sinceLast.start();
-        connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [this] {
-            longestGapMs = std::max(longestGapMs, sinceLast.restart());
-        });
-    }
-    void stop()
-    {
-        longestGapMs = std::max(longestGapMs, sinceLast.elapsed());
-        QObject::disconnect(connection);
-    }
-};
 
 // `count` files "0001.mp3" … with the titles "Song 0001" …; `padded`: a tag as taggers
 // write it, with room to spare; otherwise a tag without any padding.
