@@ -15,18 +15,35 @@ QSettings store()
 QString keyPath(const QString& section, const QString& key) { return section + u'/' + key; }
 } // namespace
 
-QString Get_Setting(const QString& section, const QString& key, const QString& defaultValue)
+namespace {
+QString valueIn(const QSettings& s, const QString& path, const QString& defaultValue)
 {
-    const QSettings s = store();
     if (s.status() != QSettings::NoError)
         return defaultValue;
-    const QVariant v = s.value(keyPath(section, key));
+    const QVariant v = s.value(path);
     if (!v.isValid())
         return defaultValue;
     // An unquoted value with commas, edited by hand, comes back as a list.
     if (v.userType() == QMetaType::QStringList)
         return v.toStringList().join(QStringLiteral(", "));
     return v.toString();
+}
+} // namespace
+
+QString Get_Setting(const QString& section, const QString& key, const QString& defaultValue)
+{
+    const QSettings s = store();
+    return valueIn(s, keyPath(section, key), defaultValue);
+}
+
+QStringList Get_Settings(const QString& section, const QList<std::pair<QString, QString>>& keys)
+{
+    const QSettings s = store();
+    QStringList values;
+    values.reserve(keys.size());
+    for (const auto& [key, defaultValue] : keys)
+        values.append(valueIn(s, keyPath(section, key), defaultValue));
+    return values;
 }
 
 // Every write of the store replaces the whole file and waits for the disk, and runs over

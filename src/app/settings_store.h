@@ -10,6 +10,9 @@
 // "Vardel" (an INI file in the user's configuration folder). Every failure is silent:
 // a read gives the default, a write is skipped.
 QString Get_Setting(const QString& section, const QString& key, const QString& defaultValue = {});
+// Several keys of one section (key and default) read in one opening of the store: the
+// values in the order of `keys`, each as Get_Setting would give it.
+QStringList Get_Settings(const QString& section, const QList<std::pair<QString, QString>>& keys);
 void Save_Setting(const QString& section, const QString& key, const QString& value);
 void Delete_Setting(const QString& section, const QString& key);
 // Several keys of one section set (`values`, key and text) and removed (`removed`) with one

@@ -95,6 +95,10 @@ void SettingsStoreTest::severalKeysInOneWrite()
     QCOMPARE(Get_Setting("URL", "1"), QString("/old"));
     QCOMPARE(Get_Setting("URL", "5", "none"), QString("none"));
     QCOMPARE(Get_Setting("UserDef", "5"), QString("other section"));
+    // Several read at once: in the order asked, a missing one as its default.
+    QCOMPARE(Get_Settings("URL", {{"1", "x"}, {"5", "none"}, {"0", "y"}, {"9", ""}}),
+             (QStringList{"/old", "none", "/new", ""}));
+    QCOMPARE(Get_Settings("UserDef", {{"5", "x"}, {"0", "y"}}), (QStringList{"other section", "y"}));
 
     // Values already stored cost no write: the file is the same file afterwards.
     auto inode = [] {

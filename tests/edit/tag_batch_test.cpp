@@ -92,6 +92,7 @@ private Q_SLOTS:
     void haltStopsTheRunBeforeTheNextFile();
     void undoPassesOverAFileThatIsGone();
     void separatorAndYearChecks();
+    void saveAllKeepsEachFilesOwnFields();
 
 private:
     void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
@@ -440,6 +441,61 @@ void TagBatchTest::separatorAndYearChecks()
     h_->window->cmdTag_Click();
     QCOMPARE(readFile(path("Band - Song.mp3")), before);
     QVERIFY(programState().Edit.DialogCancelled);
+}
+
+// The files after the first are saved without a dialog being shown; whatever is left
+// over from one file (a box, a list, a name) must not end up in the next one's tag or name.
+void TagBatchTest::saveAllKeepsEachFilesOwnFields()
+{
+    // Each file differs from the one before in every field; the third and fourth, saved
+    // after another file without a dialog, leave empty fields the one before had filled.
+    const QList<QPair<QString, Tags>> files{
+        {"a.mp3", Tags{"Alpha", "Ann", "AlbA", "1991", "one", "Rock", 1}},
+        {"b.mp3", Tags{"Beta", "Bob", "AlbB", "1992", "two", "Jazz", 2}},
+        {"c.mp3", Tags{"Gamma", "", "AlbC", "", "", "", 0}},
+        {"d.mp3", Tags{"", "Dee", "AlbD", "1994", "four", "Blues", 4}},
+    };
+    startWith(files, true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtAlb", "Common");
+        click(d, "chkAllAlb");
+        composeFrom(d, {1, 2, 3, 4, 5, 6});
+        [&] {
+            QCOMPARE(child<QPlainTextEdit>(d, "txtFile")->toPlainText(),
+                     QStringLiteral("Rock - 1991 - Ann - Common - 1 - Alpha"));
+        }();
+        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+
+    struct Expected {
+        QString name, title, artist, year, comment, genre, track; // a missing track reads as 0
+    };
+    const QList<Expected> expected{
+        {"Rock - 1991 - Ann - Common - 1 - Alpha.mp3", "Alpha", "Ann", "1991", "one", "Rock", "1"},
+        {"Jazz - 1992 - Bob - Common - 2 - Beta.mp3", "Beta", "Bob", "1992", "two", "Jazz", "2"},
+        {"Common - Gamma.mp3", "Gamma", "", "", "", "", "0"},
+        {"Blues - 1994 - Dee - Common - 4.mp3", "", "Dee", "1994", "four", "Blues", "4"},
+    };
+    QStringList names;
+    for (const Expected& e : expected)
+        names.append(e.name);
+    names.sort();
+    QCOMPARE(filesOnDisk(), names);
+    for (const Expected& e : expected) {
+        const TagInfo t = tagOf(path(e.name));
+        QCOMPARE(t.title, e.title);
+        QCOMPARE(t.artist, e.artist);
+        QCOMPARE(t.album, QStringLiteral("Common"));
+        QCOMPARE(t.year, e.year);
+        QCOMPARE(t.comment, e.comment);
+        QCOMPARE(t.genre, e.genre);
+        QCOMPARE(t.track, e.track);
+    }
+    QVERIFY(h_->checkedRows().isEmpty());
+    QCOMPARE(programState().UndoLast, 3);
 }
 
 QTEST_MAIN(TagBatchTest)

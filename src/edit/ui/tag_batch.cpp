@@ -231,6 +231,8 @@ void TagBatch::Tratta_File(BatchRows& list, const QString& path, bool numberName
     EditState& ed = st.Edit;
     st.CurrentFilePath = path;
     showLamp(Lamp::Yellow);
+    // The files saved without a dialog share one, built when the first of them comes up.
+    std::unique_ptr<frmTagInfo> applyToAllDialog;
     for (;;) {
         // 1.
         if (st.StopRequested || st.RestartMode)
@@ -278,7 +280,11 @@ void TagBatch::Tratta_File(BatchRows& list, const QString& path, bool numberName
                 hooks.enableUndo = [this] { w.cmdUndo->setEnabled(true); };
                 hooks.showHalt = [this] { w.cmdHalt->show(); };
                 hooks.runModal = w.runModal;
-                {
+                if (ed.ApplyToAll) {
+                    if (!applyToAllDialog)
+                        applyToAllDialog = std::make_unique<frmTagInfo>(w.platform, *w.EzyID3Pro1, hooks, &w);
+                    applyToAllDialog->run();
+                } else {
                     frmTagInfo dialog(w.platform, *w.EzyID3Pro1, hooks, &w);
                     dialog.run();
                 }

@@ -27,6 +27,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -320,18 +321,37 @@ void frmTagInfo::load()
     EditState& ed = st.Edit;
     // 1. and 2.
     initialised_ = false;
+    forgetPreviousFile();
     FraConv->setTitle(u' ' + Get_Message(509, QStringLiteral("Tag Information")) + u' ');
     txtName->setText(shownPath(Split_Name(st.CurrentFilePath)));
     txtPath->setText(shownPath(Split_Folder(st.CurrentFilePath).value_or(QString())));
     const QString fileName = Split_Name(st.CurrentFilePath);
-    // 3.
+    // Every setting the load needs, read in one opening of the store (in a Save All the
+    // load runs for every file).
     const QStringList keys{"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb", "chkAllDes", "chkAllGen", "chkAllYea"};
+    QList<std::pair<QString, QString>> wanted;
+    for (const QString& key : keys)
+        wanted.append({key, QStringLiteral("0")});
+    for (int i = 0; i < 6; ++i) {
+        wanted.append({QStringLiteral("relPos%1").arg(i + 1), QString()});
+        wanted.append({QStringLiteral("Par%1").arg(i + 1), QStringLiteral("0")});
+    }
+    wanted.append({QStringLiteral("txtAdv"), QString()});
+    wanted.append({QStringLiteral("xsep"), QString()});
+    wanted.append({QStringLiteral("chkCreate"), QStringLiteral("0")});
+    QHash<QString, QString> stored;
+    {
+        const QStringList values = Get_Settings(UserDef, wanted);
+        for (qsizetype i = 0; i < wanted.size(); ++i)
+            stored.insert(wanted[i].first, values[i]);
+    }
+    // 3.
     const QList<QCheckBox*> boxes = fieldBoxes();
     for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setChecked(Get_Setting(UserDef, keys[i], QStringLiteral("0")) == QLatin1String("1"));
+        boxes[i]->setChecked(stored.value(keys[i]) == QLatin1String("1"));
     // 4.
     for (int i = 0; i < 6; ++i) {
-        const int slot = Get_Setting_Int(UserDef, QStringLiteral("relPos%1").arg(i + 1), i + 1);
+        const int slot = parseSettingInt(stored.value(QStringLiteral("relPos%1").arg(i + 1))).value_or(i + 1);
         ed.Params.slot[size_t(i)] = slot >= 1 && slot <= 6 ? slot : i + 1;
     }
     // A damaged setting could put two rows on one slot: the design order then.
@@ -343,8 +363,7 @@ void frmTagInfo::load()
             ed.Params.slot = {1, 2, 3, 4, 5, 6};
     }
     for (int i = 0; i < 6; ++i)
-        chkPar[size_t(i)]->setChecked(Get_Setting(UserDef, QStringLiteral("Par%1").arg(i + 1), QStringLiteral("0"))
-                                      == QLatin1String("1"));
+        chkPar[size_t(i)]->setChecked(stored.value(QStringLiteral("Par%1").arg(i + 1)) == QLatin1String("1"));
     placeRows();
     // 5. In apply-to-all mode a file that cannot be read is passed over and listed at the
     // end of the run, so its read says nothing here.
@@ -373,11 +392,16 @@ void frmTagInfo::load()
     // 8.
     {
         EventsOff quiet;
-        Fill_Genre_List(cboGenre);
+        // The lists are the same for every file of a run: filled once.
+        if (cboGenre->count() == 0)
+            Fill_Genre_List(cboGenre);
         cboGenre->setCurrentIndex(-1);
-        cboTrack->clear();
-        for (int t = 0; t <= 255; ++t)
-            cboTrack->addItem(QString::number(t));
+        if (cboTrack->count() == 0) {
+            QStringList tracks;
+            for (int t = 0; t <= 255; ++t)
+                tracks.append(QString::number(t));
+            cboTrack->addItems(tracks);
+        }
         cboTrack->setCurrentIndex(-1);
     }
     // 9.
@@ -409,8 +433,8 @@ void frmTagInfo::load()
     baseName_ = fileName.left(fileName.size() - 4);
     showNewName(baseName_);
     // 13.
-    txtAdv->setText(Get_Setting(UserDef, QStringLiteral("txtAdv")));
-    ed.NameSeparator = Get_Setting(UserDef, QStringLiteral("xsep"));
+    txtAdv->setText(stored.value(QStringLiteral("txtAdv")));
+    ed.NameSeparator = stored.value(QStringLiteral("xsep"));
     if (ed.NameSeparator.isEmpty() && ed.ProcessedCount == 0)
         ed.NameSeparator = Ricava_Delimitatore(fileName);
     if (txtSep->text() == ed.NameSeparator)
@@ -428,7 +452,7 @@ void frmTagInfo::load()
     }
     // 16.
     if (ed.ApplyToAll) {
-        chkCreate->setChecked(Get_Setting(UserDef, QStringLiteral("chkCreate"), QStringLiteral("0")) == QLatin1String("1"));
+        chkCreate->setChecked(stored.value(QStringLiteral("chkCreate")) == QLatin1String("1"));
         if (chkCreate->isChecked())
             chkCreate_Click();
     }
@@ -454,10 +478,39 @@ void frmTagInfo::load()
     }
 }
 
+// A box that still held the previous file's text would not be set again for an equal
+// value, and the name rules would then see the untrimmed value from the tag; cleared
+// here, each file goes through the same steps as in a new dialog. Whatever the clearing
+// sets off is overwritten further on in load().
+void frmTagInfo::forgetPreviousFile()
+{
+    EventsOff quiet;
+    closed_ = false;
+    readOk_ = false;
+    readError_.clear();
+    rowsReady_ = false;
+    orderMovesEnabled_ = false;
+    saveAllHeld_ = false;
+    selectedParam_ = 1;
+    baseName_.clear();
+    loadedTitle_.clear();
+    composedName_.clear();
+    for (QLineEdit* e : {txtTit, txtAut, txtAlb, txtDes, txtCop, txtYear, txtSep, txtAdv})
+        e->clear();
+    cboGenre->setCurrentIndex(-1);
+    cboTrack->setCurrentIndex(-1);
+    chkAdv->setChecked(false);
+    chkCreate->setChecked(false);
+    chkAllRemove->setChecked(false);
+    VScroll1->setValue(1);
+}
+
 void frmTagInfo::showNewName(const QString& name)
 {
     composedName_ = name;
-    txtFile->setPlainText(shownPath(name));
+    // Laying out the box's text is most of a name's cost, and in a Save All no one sees it.
+    if (!programState().Edit.ApplyToAll || isVisible())
+        txtFile->setPlainText(shownPath(name));
 }
 
 void frmTagInfo::placeRows()

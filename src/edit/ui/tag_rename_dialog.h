@@ -33,6 +33,8 @@ public:
 
     // Loads the current file (CurrentFilePath) and lets the user edit it, or saves it at
     // once in apply-to-all mode. DialogCancelled, BatchQuit and NewName tell the outcome.
+    // In apply-to-all mode one dialog serves file after file (building it costs more than
+    // saving a file): each run starts from nothing the previous file left behind.
     void run();
 
     QLabel *LabFile, *LabPath, *LabName, *LabMove, *LabSep, *LabConst;
@@ -67,6 +69,7 @@ private:
     void build();
     void placeButtons();
     void load();
+    void forgetPreviousFile();
     void Carica_Textbox();
     void Abilita_SaveAll();
     void selectRow(int param);       // 1..6
