@@ -105,7 +105,9 @@ int main(int argc, char** argv)
         const int renamed = int(names.filter(QStringLiteral("Band - Song ")).size());
         out << "Save All with renames, " << count << " files of " << kib << " KiB, tags "
             << (padded ? "fitting their padding" : "outgrowing their space") << ": " << ms << " ms, "
-            << (ms > 0 ? count * 1000 / ms : count) << " files/s (target >= 500), longest without events "
+            << (ms > 0 ? count * 1000 / ms : count)
+            << (padded ? " files/s (target >= 500)" : " files/s (reported; the target is for tags that fit)")
+            << ", longest without events "
             << r.longestGapMs << " ms (target <= 100); " << renamed << " files renamed\n";
         out.flush();
         if (renamed != count)
