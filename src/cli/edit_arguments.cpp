@@ -2,6 +2,7 @@
 
 #include "browse/folder_scan.h"
 #include "platform/native_path.h"
+#include "tags/read_tag.h"
 
 #include <sys/stat.h>
 
@@ -106,4 +107,23 @@ QStringList mp3FilesOf(const QString& path, QString* problem)
         files.append(f.sFilename);
     std::sort(files.begin(), files.end());
     return files;
+}
+
+void forEachTaggedFile(const QStringList& paths, const std::function<void(const QString& path, const QString& reason)>& fail,
+                       const std::function<void(const QString& path, const TagInfo& tag)>& each)
+{
+    for (const QString& argument : paths) {
+        QString problem;
+        const QStringList mp3s = mp3FilesOf(argument, &problem);
+        if (!problem.isEmpty())
+            fail(argument, problem);
+        for (const QString& path : mp3s) {
+            TagInfo tag;
+            QString error;
+            if (readTagInfo(path, tag, &error))
+                each(path, tag);
+            else
+                fail(path, error);
+        }
+    }
 }

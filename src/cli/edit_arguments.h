@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 #include <optional>
+
+struct TagInfo;
 
 // The arguments `name` and `fill` share: a pattern or rows, a separator, --apply and
 // the paths.
@@ -29,3 +32,9 @@ QStringList mp3FilesOf(const QString& path, QString* problem);
 
 // Rows ticked in the order of "A,T" (letters G Y A B K T), slots from the top down.
 std::optional<NameRows> rowsFromLetters(const QString& letters);
+
+// Reads the tags of every MP3 file the PATH arguments stand for, in order, handing each
+// to `each`; a path that cannot be used or a tag that cannot be read goes to `fail` with
+// its reason instead.
+void forEachTaggedFile(const QStringList& paths, const std::function<void(const QString& path, const QString& reason)>& fail,
+                       const std::function<void(const QString& path, const TagInfo& tag)>& each);

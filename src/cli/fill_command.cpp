@@ -58,67 +58,55 @@ int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
         status = CliSomeFailed;
     };
     const KeptFields keepAll{true, true, true, true, true, true, true};
-    for (const QString& argument : args->paths) {
-        QString problem;
-        const QStringList mp3s = mp3FilesOf(argument, &problem);
-        if (!problem.isEmpty())
-            fail(argument, problem);
-        for (const QString& path : mp3s) {
-            TagInfo tag;
-            QString error;
-            if (!readTagInfo(path, tag, &error)) {
-                fail(path, error);
-                continue;
-            }
-            const QString fileName = Split_Name(path);
-            const QString base = fileName.left(fileName.size() - 4);
-            const QString separator = args->separator.value_or(Ricava_Delimitatore(fileName));
-            NameFilledFields before;
-            before.title = tag.title;
-            before.artist = tag.artist;
-            before.album = tag.album;
-            before.year = tag.year;
-            before.genreIndex = tag.genre.isEmpty() ? 0 : int(GenreList().indexOf(tag.genre));
-            NameFilledFields after = before;
-            if (args->pattern)
-                Imposta_TagAdv(base, separator, *args->pattern, keepAll, after);
-            else
-                Imposta_Tag(*args->rows, base, separator, keepAll, after);
-            if (after.title != before.title)
-                after.title = after.title.left(TitleFieldLength);
-            const QString genre = after.genreIndex == before.genreIndex ? tag.genre : genreText(after.genreIndex);
-            out << shownPath(fileName) << '\t' << after.title << '\t' << after.artist << '\t' << after.album << '\t'
-                << after.year << '\t' << genre << '\n';
-            if (!args->apply)
-                continue;
-            TagComponent component;
-            component.SetFile(path);
-            const auto put = [](const QString& v) { return v.isEmpty() ? QString(EmptyFieldMarker) : v; };
-            bool changed = false;
-            if (after.title != before.title) {
-                component.setTitle(put(after.title));
-                changed = true;
-            }
-            if (after.artist != before.artist) {
-                component.setArtist(put(after.artist));
-                changed = true;
-            }
-            if (after.album != before.album) {
-                component.setAlbum(put(after.album));
-                changed = true;
-            }
-            if (after.year != before.year) {
-                component.setYear(after.year);
-                changed = true;
-            }
-            if (genre != tag.genre) {
-                component.setGenre(put(genre));
-                changed = true;
-            }
-            if (changed && !component.WriteTag())
-                fail(path, tagErrorInWords(component.lastError()));
+    forEachTaggedFile(args->paths, fail, [&](const QString& path, const TagInfo& tag) {
+        const QString fileName = Split_Name(path);
+        const QString base = fileName.left(fileName.size() - 4);
+        const QString separator = args->separator.value_or(Ricava_Delimitatore(fileName));
+        NameFilledFields before;
+        before.title = tag.title;
+        before.artist = tag.artist;
+        before.album = tag.album;
+        before.year = tag.year;
+        before.genreIndex = tag.genre.isEmpty() ? 0 : int(GenreList().indexOf(tag.genre));
+        NameFilledFields after = before;
+        if (args->pattern)
+            Imposta_TagAdv(base, separator, *args->pattern, keepAll, after);
+        else
+            Imposta_Tag(*args->rows, base, separator, keepAll, after);
+        if (after.title != before.title)
+            after.title = after.title.left(TitleFieldLength);
+        const QString genre = after.genreIndex == before.genreIndex ? tag.genre : genreText(after.genreIndex);
+        out << shownPath(fileName) << '\t' << after.title << '\t' << after.artist << '\t' << after.album << '\t'
+            << after.year << '\t' << genre << '\n';
+        if (!args->apply)
+            return;
+        TagComponent component;
+        component.SetFile(path);
+        const auto put = [](const QString& v) { return v.isEmpty() ? QString(EmptyFieldMarker) : v; };
+        bool changed = false;
+        if (after.title != before.title) {
+            component.setTitle(put(after.title));
+            changed = true;
         }
-    }
+        if (after.artist != before.artist) {
+            component.setArtist(put(after.artist));
+            changed = true;
+        }
+        if (after.album != before.album) {
+            component.setAlbum(put(after.album));
+            changed = true;
+        }
+        if (after.year != before.year) {
+            component.setYear(after.year);
+            changed = true;
+        }
+        if (genre != tag.genre) {
+            component.setGenre(put(genre));
+            changed = true;
+        }
+        if (changed && !component.WriteTag())
+            fail(path, tagErrorInWords(component.lastError()));
+    });
     out.flush();
     return status;
 }

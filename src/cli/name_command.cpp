@@ -51,32 +51,20 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "vardel-cli name: " << shownPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
-    for (const QString& argument : args->paths) {
-        QString problem;
-        const QStringList mp3s = mp3FilesOf(argument, &problem);
-        if (!problem.isEmpty())
-            fail(argument, problem);
-        for (const QString& path : mp3s) {
-            TagInfo tag;
-            QString error;
-            if (!readTagInfo(path, tag, &error)) {
-                fail(path, error);
-                continue;
-            }
-            const QString oldName = Split_Name(path);
-            const QString oldBase = oldName.left(oldName.size() - 4);
-            NameRows rows = args->rows.value_or(NameRows{});
-            rows.value = parameterValuesOf(tag);
-            const QString newBase = args->pattern ? Imposta_NomeAdv(rows, *args->pattern, oldBase)
-                                                  : Imposta_Nome(rows, oldBase, separator);
-            out << shownPath(oldName) << '\t' << shownPath(newBase + oldName.right(4)) << '\n';
-            if (!args->apply || newBase == oldBase)
-                continue;
-            const RenameStep step = renameToBaseName(path, newBase, files, {});
-            if (!step.done())
-                fail(path, step.reason);
-        }
-    }
+    forEachTaggedFile(args->paths, fail, [&](const QString& path, const TagInfo& tag) {
+        const QString oldName = Split_Name(path);
+        const QString oldBase = oldName.left(oldName.size() - 4);
+        NameRows rows = args->rows.value_or(NameRows{});
+        rows.value = parameterValuesOf(tag);
+        const QString newBase = args->pattern ? Imposta_NomeAdv(rows, *args->pattern, oldBase)
+                                              : Imposta_Nome(rows, oldBase, separator);
+        out << shownPath(oldName) << '\t' << shownPath(newBase + oldName.right(4)) << '\n';
+        if (!args->apply || newBase == oldBase)
+            return;
+        const RenameStep step = renameToBaseName(path, newBase, files, {});
+        if (!step.done())
+            fail(path, step.reason);
+    });
     out.flush();
     return status;
 }
