@@ -17,6 +17,7 @@ bool readWith(const QString& path, TagInfo& info, QString* error, AudioFacts* au
     info.clear();
     TagComponent tag;
     tag.setMeasureDuration(measureDuration); // the Duration probe rides on the same read of the file
+    tag.setDescribeFrames(false);
     tag.Release();
     tag.SetFile(path);
     if (!tag.ReadTag()) {

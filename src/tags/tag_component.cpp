@@ -22,6 +22,7 @@ struct TagComponent::Impl {
     int frequency = 0;
     double durationMs = 0;
     bool measureDuration = false;
+    bool describeFrames = true;
     QList<ListedFrame> frames;
 
     void forgetValues()
@@ -60,17 +61,20 @@ QString TagComponent::File() const
 
 void TagComponent::Release()
 {
-    const bool measure = d->measureDuration;
     d->path.clear();
     d->error.clear();
     d->notes.clear();
     d->forgetValues();
-    d->measureDuration = measure;
 }
 
 void TagComponent::setMeasureDuration(bool measure)
 {
     d->measureDuration = measure;
+}
+
+void TagComponent::setDescribeFrames(bool describe)
+{
+    d->describeFrames = describe;
 }
 
 double TagComponent::DurationMs() const
@@ -84,7 +88,7 @@ bool TagComponent::ReadTag()
     d->notes.clear();
     d->forgetValues();
     FileTags tags;
-    if (!readFileTags(d->path, d->measureDuration, tags, &d->error))
+    if (!readFileTags(d->path, {d->measureDuration, d->describeFrames}, tags, &d->error))
         return false;
     d->notes = tags.notes;
 

@@ -54,6 +54,11 @@ public:
     void setMeasureDuration(bool measure);
     double DurationMs() const;  // after ReadTag with setMeasureDuration(true); 0 when unknown
 
+    // On by default: ReadTag gives every frame a text, also pictures, private data and
+    // user texts. Readers that only want the values turn it off; those frames then read
+    // as empty, and a read costs about half as much.
+    void setDescribeFrames(bool describe);
+
     int TagVersion() const;   // 2 or 3 when ID3v2 frames are available
     bool CopyrightBit() const;
     int Bitrate() const;      // kbit/s

@@ -11,6 +11,7 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -93,6 +94,13 @@ qint64 locateTag(ReadOnlyFile& file, const TagLib::ID3v2::Tag* parsed, qint64 se
     return -1;
 }
 
+bool holdsCompressedFrame(const Id3v2Scan& scan)
+{
+    return std::any_of(scan.frames.cbegin(), scan.frames.cend(), [&scan](const Id3v2RawFrame& frame) {
+        return frame.compressed(scan.major) && !frame.encrypted(scan.major);
+    });
+}
+
 } // namespace
 
 Id3v1Values parseId3v1(const QByteArray& block)
@@ -115,7 +123,7 @@ Id3v1Values parseId3v1(const QByteArray& block)
     return v;
 }
 
-bool readFileTags(const QString& path, bool measureLength, FileTags& out, QString* error)
+bool readFileTags(const QString& path, const FileReadScope& scope, FileTags& out, QString* error)
 {
     out = FileTags{};
     ReadOnlyFile file;
@@ -124,13 +132,15 @@ bool readFileTags(const QString& path, bool measureLength, FileTags& out, QStrin
     out.fileSize = file.size();
 
     out.tag = scanId3v2(file, 0);
-    // TagLib parses the tag again to describe the frames that are not plain text. A tag
-    // past the frame limit is listed from the raw walk alone: TagLib would hold another
-    // copy of all of it.
+    // TagLib parses the tag again to describe the frames that are not plain text, to
+    // inflate compressed frames and to find a tag that junk pushed away from the start.
+    // A tag past the frame limit is listed from the raw walk alone: TagLib would hold
+    // another copy of all of it.
+    const bool needTagLib = scope.describeFrames || !out.tag.present || holdsCompressedFrame(out.tag);
     ReadOnlyStream stream(file);
     BoundedFrameFactory factory;
     std::unique_ptr<TagLib::MPEG::File> parsedFile;
-    if (!out.tag.frameLimitReached)
+    if (needTagLib && !out.tag.frameLimitReached)
         parsedFile = std::make_unique<TagLib::MPEG::File>(&stream, &factory, false);
     const TagLib::ID3v2::Tag* parsed = parsedFile && parsedFile->hasID3v2Tag() ? parsedFile->ID3v2Tag() : nullptr;
     if (!out.tag.present && parsed) {
@@ -159,7 +169,7 @@ bool readFileTags(const QString& path, bool measureLength, FileTags& out, QStrin
 
     if (file.size() >= 128)
         out.v1 = parseId3v1(file.bytesAt(file.size() - 128, 128));
-    out.audio = probeMpegAudio(file, position, measureLength);
+    out.audio = probeMpegAudio(file, position, scope.measureLength);
 
     if (file.failed()) {
         if (error)

@@ -33,10 +33,22 @@ struct FileTags {
     QStringList notes;
 };
 
+// What one read of a file covers besides the tag values.
+struct FileReadScope {
+    // The exact length of the MPEG stream, which for a stream without a Xing/VBRI header
+    // may mean counting its frames.
+    bool measureLength = false;
+    // A text for every frame, also pictures, private data and user texts, from TagLib's
+    // parse of the tag. Without it those frames are listed with an empty text (user
+    // texts and links with the raw walk's own reading): the values never need them, and
+    // TagLib's parse costs about as much as all the rest of a read.
+    bool describeFrames = true;
+};
+
 // Reads `path` through a read-only stream: the ID3v2 tags at its start (or where
-// TagLib finds one after leading junk), the ID3v1 tag, and the MPEG stream (its length
-// only when `measureLength`). False with a reason when the file cannot be read.
-bool readFileTags(const QString& path, bool measureLength, FileTags& out, QString* error);
+// TagLib finds one after leading junk), the ID3v1 tag, and the MPEG stream.
+// False with a reason when the file cannot be read.
+bool readFileTags(const QString& path, const FileReadScope& scope, FileTags& out, QString* error);
 
 // The ID3v1 tag held in the 128 bytes `block`.
 Id3v1Values parseId3v1(const QByteArray& block);

@@ -37,6 +37,7 @@ bool readTagsInOrder(const TagReadJob& job, int threads)
 
     auto work = [&] {
         TagComponent tag;
+        tag.setDescribeFrames(false);
         if (job.prepare)
             job.prepare(tag);
         for (;;) {

@@ -19,7 +19,8 @@ struct TagReadJob {
     // does not change during the run.
     std::function<QString(int index)> path;
     // Called once for each worker's component before its first file (for example to ask
-    // for the playing time); on a worker thread.
+    // for the playing time); on a worker thread. The components read the values only
+    // (setDescribeFrames(false)) unless this asks for more.
     std::function<void(TagComponent& tag)> prepare;
     // Takes what is needed from `tag` after ReadTag: `read` is its result, false also for
     // an empty path. On a worker thread; each index is taken exactly once, so it may write

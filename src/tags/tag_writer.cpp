@@ -27,6 +27,9 @@
 
 namespace {
 
+// The writer plans from the raw frames and the values; it never shows a frame's text.
+constexpr FileReadScope kValuesOnly{false, false};
+
 // A frame of the new ID3v2.3 tag.
 struct Frame23 {
     QByteArray id;
@@ -663,7 +666,7 @@ bool checkNewFile(const QString& tempPath, const TagRewrite& plan, const FileTag
 {
     FileTags after;
     QString readError;
-    if (!readFileTags(tempPath, false, after, &readError)) {
+    if (!readFileTags(tempPath, kValuesOnly, after, &readError)) {
         *error = readError;
         return false;
     }
@@ -854,7 +857,7 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
         return fail(QStringLiteral("The file is read-only."));
 
     FileTags tags;
-    if (!readFileTags(target, false, tags, &failure))
+    if (!readFileTags(target, kValuesOnly, tags, &failure))
         return fail(failure);
     const TagRewrite plan = planTagRewrite(tags, changes);
     if (!plan.refusal.isEmpty())

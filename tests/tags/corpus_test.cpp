@@ -47,7 +47,7 @@ QByteArray audioBytes(const QString& path)
 {
     FileTags tags;
     QString error;
-    if (!readFileTags(path, false, tags, &error))
+    if (!readFileTags(path, {}, tags, &error))
         return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

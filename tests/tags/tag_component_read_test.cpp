@@ -1,6 +1,7 @@
 #include "support/mp3_fixture.h"
 #include "support/ordinary_user.h"
 #include "support/test_environment.h"
+#include "tags/read_tag.h"
 #include "tags/tag_component.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void rawTags();
     void framesListedInFileOrder();
     void compressedFrames();
+    void valuesOnlyReads_data();
+    void valuesOnlyReads();
     void audioFacts();
     void filesWithoutTagsOrAudio_data();
     void filesWithoutTagsOrAudio();
@@ -272,6 +275,57 @@ void TagComponentReadTest::compressedFrames()
     QCOMPARE(c.FrameCount(), 9);
     QVERIFY2(after.ru_maxrss - before.ru_maxrss < 100 * 1024,
              qPrintable(QStringLiteral("peak grew by %1 KiB").arg(after.ru_maxrss - before.ru_maxrss)));
+}
+
+void TagComponentReadTest::valuesOnlyReads_data()
+{
+    // A read that skips the frame descriptions must still find every value, also those
+    // only TagLib's parse of the tag gives (a compressed frame, a tag behind junk).
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("pictureFrame"); // 0: none
+    const QByteArray picture("\0image/png\0\3Front\0PNGDATA", 25);
+    QTest::newRow("texts and a picture")
+        << id3v2Tag({{"TIT2", textFrameBody("Plain")}, {"APIC", picture}, {"TPE1", textFrameBody("A")}})
+        << "Plain" << 2;
+    QByteArray packed = id3v2Tag({{"APIC", picture}, {"TIT2", qCompress(textFrameBody("Packed title"))}});
+    packed[10 + 10 + picture.size() + 9] = char(0x80);
+    QTest::newRow("compressed title") << packed << "Packed title" << 0;
+    QTest::newRow("tag behind junk")
+        << QByteArray(300, '\x01') + id3v2Tag({{"TIT2", textFrameBody("Behind")}, {"APIC", picture}})
+        << "Behind" << 0;
+}
+
+void TagComponentReadTest::valuesOnlyReads()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    QFETCH(int, pictureFrame);
+    const QString file = path("values.mp3");
+    QVERIFY(writeRaw(file, bytes));
+    TagComponent described;
+    described.SetFile(file);
+    QVERIFY(described.ReadTag());
+    TagComponent valuesOnly;
+    valuesOnly.setDescribeFrames(false);
+    valuesOnly.SetFile(file);
+    QVERIFY(valuesOnly.ReadTag());
+
+    QCOMPARE(valuesOnly.Title(), title);
+    QCOMPARE(described.Title(), title);
+    QCOMPARE(valuesOnly.Artist(), described.Artist());
+    QCOMPARE(valuesOnly.TagVersion(), described.TagVersion());
+    QCOMPARE(valuesOnly.FrameCount(), described.FrameCount());
+    TagInfo fromValuesOnly, fromDescribed;
+    takeTagInfo(valuesOnly, fromValuesOnly, nullptr);
+    takeTagInfo(described, fromDescribed, nullptr);
+    QCOMPARE(fromValuesOnly.title, fromDescribed.title);
+    QCOMPARE(fromValuesOnly.artist, fromDescribed.artist);
+    if (pictureFrame > 0) {
+        QCOMPARE(described.FrameId(pictureFrame), QStringLiteral("APIC"));
+        QVERIFY(described.FrameText(pictureFrame).contains(QStringLiteral("Front")));
+        QCOMPARE(valuesOnly.FrameText(pictureFrame), QString());
+    }
 }
 
 void TagComponentReadTest::audioFacts()
