@@ -59,10 +59,9 @@ bool ReadOnlyFile::open(const QString& path, QString* error)
         ::close(fd);
         return false;
     }
-    // O_NONBLOCK only kept a FIFO or device from blocking the open itself.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // O_NONBLOCK only kept a FIFO or device from blocking the open itself. Reads of a
+    // regular file ignore it, so it stays: clearing it would cost two more system calls
+    // per file. A file system that does honour it gets it cleared on its first EAGAIN.
     fd_ = fd;
     size_ = st.st_size;
 
@@ -95,6 +94,12 @@ void ReadOnlyFile::noteFailure(int errorNumber)
     failure_ = QString::fromLocal8Bit(std::strerror(errorNumber));
 }
 
+bool ReadOnlyFile::clearNonBlocking()
+{
+    const int flags = ::fcntl(fd_, F_GETFL);
+    return flags >= 0 && (flags & O_NONBLOCK) && ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 bool ReadOnlyFile::readDirect(qint64 position, char* out, qint64 length, qint64* got)
 {
     *got = 0;
@@ -102,6 +107,8 @@ bool ReadOnlyFile::readDirect(qint64 position, char* out, qint64 length, qint64*
         const ssize_t n = ::pread(fd_, out + *got, size_t(length - *got), off_t(position + *got));
         if (n < 0) {
             if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN && clearNonBlocking())
                 continue;
             noteFailure(errno);
             return false;

@@ -47,6 +47,7 @@ public:
 
 private:
     bool readDirect(qint64 position, char* out, qint64 length, qint64* got);
+    bool clearNonBlocking();
     void noteFailure(int errorNumber);
 
     int fd_ = -1;

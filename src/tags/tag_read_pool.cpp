@@ -18,6 +18,9 @@ namespace {
 // How often the calling thread lets its events run: often enough for a window to repaint
 // and see a Halt button, seldom enough not to cost the run anything worth measuring.
 constexpr int BreatheEveryMs = 15;
+// The calling thread is woken once a run of this many files is read, not for each file:
+// a wake-up per file costs about as much as reading a small tag.
+constexpr int WakeEveryFiles = 64;
 } // namespace
 
 int tagReadThreads() { return std::clamp(QThread::idealThreadCount(), 1, 4); }
@@ -34,6 +37,7 @@ bool readTagsInOrder(const TagReadJob& job, int threads)
     std::mutex mutex;
     std::condition_variable finished;
     std::vector<char> done(size_t(count), 0); // guarded by mutex
+    int awaited = 0;                          // guarded by mutex: the file the caller waits for
 
     auto work = [&] {
         TagComponent tag;
@@ -56,11 +60,14 @@ bool readTagsInOrder(const TagReadJob& job, int threads)
             if (job.take)
                 job.take(i, tag, read);
             tag.SetFile(QString());
+            bool wake;
             {
                 std::lock_guard lock(mutex);
                 done[size_t(i)] = 1;
+                wake = i == awaited;
             }
-            finished.notify_one();
+            if (wake)
+                finished.notify_one();
         }
     };
 
@@ -77,8 +84,9 @@ bool readTagsInOrder(const TagReadJob& job, int threads)
         int readyUpTo = delivered;
         {
             std::unique_lock lock(mutex);
+            awaited = std::min(delivered + WakeEveryFiles, count) - 1;
             finished.wait_for(lock, std::chrono::milliseconds(BreatheEveryMs),
-                              [&] { return done[size_t(delivered)] != 0; });
+                              [&] { return done[size_t(awaited)] != 0; });
             while (readyUpTo < count && done[size_t(readyUpTo)])
                 ++readyUpTo;
         }
