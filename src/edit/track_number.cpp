@@ -9,6 +9,7 @@ bool writeTrackNumber(TagComponent& component, const QString& path, int track, Q
     bool written = false;
     QString reason;
     component.SetFile(path);
+    component.setDescribeFrames(false); // the write needs the values, not the frames' texts
     if (track < 0 || track > std::numeric_limits<qint16>::max())
         reason = QStringLiteral("Track number out of range: %1").arg(track);
     // A tag that cannot be read is not overwritten: its values could not be restored.
