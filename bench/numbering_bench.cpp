@@ -7,6 +7,7 @@
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "edit/ui/numbering_dialog.h"
+#include "support/bench_file_size.h"
 #include "support/main_window_harness.h"
 #include "support/responsiveness.h"
 #include "support/mp3_fixture.h"
@@ -69,8 +70,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const int count = 1000;
-    const int kib = qEnvironmentVariableIsSet("VARDEL_BENCH_FILE_KB") ? qEnvironmentVariableIntValue("VARDEL_BENCH_FILE_KB")
-                                                                       : 4096;
+    const int kib = benchFileKib();
     MainWindowHarness h;
     const QString folder = h.env.scratch() + "/album";
     makeFolder(folder, count, kib);

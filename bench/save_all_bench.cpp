@@ -7,6 +7,7 @@
 // VARDEL_BENCH_FILE_KB sets another file size.
 #include "app/program_state.h"
 #include "browse/ui/file_list_rows.h"
+#include "support/bench_file_size.h"
 #include "support/main_window_harness.h"
 #include "support/responsiveness.h"
 #include "support/mp3_fixture.h"
@@ -80,8 +81,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const int count = 1000;
-    const int kib = qEnvironmentVariableIsSet("VARDEL_BENCH_FILE_KB") ? qEnvironmentVariableIntValue("VARDEL_BENCH_FILE_KB")
-                                                                       : 4096;
+    const int kib = benchFileKib();
     int status = 0;
     for (const bool padded : {true, false}) {
         MainWindowHarness h;

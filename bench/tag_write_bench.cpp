@@ -5,6 +5,7 @@
 // then once more on the files that copy left with new padding. Prints files per second next to the 500 files/s
 // target. `tag_write_bench [FILES]`; VARDEL_BENCH_FILE_KB sets another file size.
 #include "edit/write_tag.h"
+#include "support/bench_file_size.h"
 #include "support/mp3_fixture.h"
 #include "tags/read_tag.h"
 #include "tags/tag_component.h"
@@ -78,9 +79,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 1000;
-    const int kib = std::max(4, qEnvironmentVariableIntValue("VARDEL_BENCH_FILE_KB") > 0
-                                    ? qEnvironmentVariableIntValue("VARDEL_BENCH_FILE_KB")
-                                    : 4 * 1024);
+    const int kib = benchFileKib();
     QTemporaryDir dir(QDir::currentPath() + "/tag-write-bench-XXXXXX");
     if (!dir.isValid())
         return 1;

@@ -678,20 +678,26 @@ void frmTagInfo::OptParName_Click()
         setSaveAllEnabled(true, true);
 }
 
+// Back to the file's own name: the parameter rows, the pattern and the separator are off.
+void frmTagInfo::disableNameParameters()
+{
+    for (size_t i = 0; i < 6; ++i) {
+        chkPar[i]->setEnabled(false);
+        labPar[i]->setEnabled(false);
+        chkPar[i]->setBackgroundRole(QPalette::Button);
+    }
+    showNewName(baseName_);
+    chkAdv->setEnabled(false);
+    txtAdv->setEnabled(false);
+    txtSep->setEnabled(false);
+}
+
 void frmTagInfo::OptStdName_Click()
 {
     EditState& ed = programState().Edit;
     if (OptStdName->isChecked()) {
         VScroll1->setEnabled(false);
-        for (size_t i = 0; i < 6; ++i) {
-            chkPar[i]->setEnabled(false);
-            labPar[i]->setEnabled(false);
-            chkPar[i]->setBackgroundRole(QPalette::Button);
-        }
-        showNewName(baseName_);
-        chkAdv->setEnabled(false);
-        txtAdv->setEnabled(false);
-        txtSep->setEnabled(false);
+        disableNameParameters();
         if (multiFile() && chkCreate->isChecked())
             setSaveAllEnabled(true, true);
         else
@@ -725,15 +731,7 @@ void frmTagInfo::chkCreate_Click()
             for (QCheckBox* b : fieldBoxes())
                 b->setEnabled(b != chkAllCop);
         cmdReload->setEnabled(true);
-        for (size_t i = 0; i < 6; ++i) {
-            chkPar[i]->setEnabled(false);
-            labPar[i]->setEnabled(false);
-            chkPar[i]->setBackgroundRole(QPalette::Button);
-        }
-        showNewName(baseName_);
-        chkAdv->setEnabled(false);
-        txtAdv->setEnabled(false);
-        txtSep->setEnabled(false);
+        disableNameParameters();
         if (multiFile())
             setSaveAllEnabled(false, false);
     }

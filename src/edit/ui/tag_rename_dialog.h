@@ -87,6 +87,7 @@ private:
     void fillFromName(const QString& pattern, bool byRows);
     void setSaveAllEnabled(bool enabled, bool hold);
     void showNewName(const QString& name);
+    void disableNameParameters();
     bool multiFile() const;
     void closeWith(bool cancelled, bool quit);
     QList<QCheckBox*> fieldBoxes() const;
