@@ -44,6 +44,7 @@ void takeTagInfo(const TagComponent& tag, TagInfo& info, AudioFacts* audio)
     info.artist = tag.Artist();
     info.album = tag.Album();
     info.track = QString::number(tag.Track());
+    info.trackText = tag.TrackText();
     info.title = tag.Title();
     info.comment = tag.Comment();
 
@@ -74,7 +75,7 @@ void takeTagInfo(const TagComponent& tag, TagInfo& info, AudioFacts* audio)
     // the completion so that it also keeps a frame from filling the field.
     const QString marker(EmptyFieldMarker);
     for (QString* field : {&info.genre, &info.year, &info.artist, &info.album, &info.track,
-                           &info.title, &info.comment}) {
+                           &info.trackText, &info.title, &info.comment}) {
         if (*field == marker)
             field->clear();
     }

@@ -14,6 +14,7 @@ struct TagComponent::Impl {
 
     QString title, artist, album, year, comment, genre;
     int track = 0;
+    QString trackText;
     TagChanges changes;
 
     int tagVersion = 0;
@@ -34,6 +35,7 @@ struct TagComponent::Impl {
         comment.clear();
         genre.clear();
         track = 0;
+        trackText.clear();
         changes = TagChanges{};
         tagVersion = 0;
         copyright = false;
@@ -100,6 +102,7 @@ bool TagComponent::ReadTag()
     d->comment = values.comment;
     d->genre = values.genre;
     d->track = values.track;
+    d->trackText = values.trackText;
 
     const Id3v2Scan& v2 = tags.tag;
     d->frames = tags.frames;
@@ -147,6 +150,12 @@ QString TagComponent::Year() const { return d->changes.year.value_or(d->year); }
 QString TagComponent::Comment() const { return d->changes.comment.value_or(d->comment); }
 QString TagComponent::Genre() const { return d->changes.genre.value_or(d->genre); }
 int TagComponent::Track() const { return d->changes.track.value_or(d->track); }
+QString TagComponent::TrackText() const
+{
+    if (!d->changes.track)
+        return d->trackText;
+    return *d->changes.track > 0 ? QString::number(*d->changes.track) : QString();
+}
 
 void TagComponent::setTitle(const QString& v) { d->changes.title = v; }
 void TagComponent::setArtist(const QString& v) { d->changes.artist = v; }

@@ -41,6 +41,8 @@ public:
     QString Comment() const;
     QString Genre() const;
     int Track() const;
+    // The track as the file stores it ("5/14", "A1"), or the number put; "" when none.
+    QString TrackText() const;
     void setTitle(const QString& v);
     void setArtist(const QString& v);
     void setAlbum(const QString& v);

@@ -10,6 +10,7 @@ struct TagInfo {
     QString year;
     QString comment;
     QString track;     // whole decimal number; "0" when the file has none
+    QString trackText; // the track as stored ("5/14", "A1"); "" when the file has none
     QString genre;     // a genre name, never a number
     QString copyright; // "(c)" when the copyright flag is set (the panel may replace it)
     double duration = 0; // milliseconds; 0 when unknown

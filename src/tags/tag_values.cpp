@@ -70,6 +70,7 @@ TagValues tagValuesOf(const FileTags& tags)
     v.genre = genre.value_or(QString());
     v.comment = comment.value_or(QString());
     v.track = trackText ? leadingTrackNumber(*trackText) : 0;
+    v.trackText = trackText.value_or(QString()).trimmed();
 
     const Id3v1Values& v1 = tags.v1;
     if (v1.present) {
@@ -80,6 +81,7 @@ TagValues tagValuesOf(const FileTags& tags)
         if (v.comment.isEmpty()) v.comment = v1.comment;
         if (v.genre.isEmpty()) v.genre = genreNameForNumber(v1.genreNumber);
         if (v.track == 0) v.track = v1.track;
+        if (v.trackText.isEmpty() && v1.track > 0) v.trackText = QString::number(v1.track);
     }
     return v;
 }

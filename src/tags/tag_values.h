@@ -10,6 +10,8 @@
 struct TagValues {
     QString title, artist, album, year, comment, genre;
     int track = 0;
+    // The track as stored ("5/14", "A1", "07"), or the ID3v1 number; "" when none.
+    QString trackText;
 };
 
 TagValues tagValuesOf(const FileTags& tags);

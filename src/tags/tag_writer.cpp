@@ -662,8 +662,18 @@ QByteArray folderOf(const QByteArray& path)
 }
 
 // Reads the new file back: the tag must be the one planned, the audio where it was.
-bool checkNewFile(const QString& tempPath, const TagRewrite& plan, const FileTags& before, QString* error)
+bool checkNewFile(const QString& tempPath, const TagRewrite& plan, const FileTags& before, QString* error,
+                  bool restoring)
 {
+    if (restoring) {
+        // The old bytes put back: the new file is exactly those bytes around the audio.
+        struct stat st {};
+        const bool sound = ::stat(nativePath(tempPath).constData(), &st) == 0
+            && qint64(st.st_size) == plan.id3v2.size() + (plan.keepTo - plan.keepFrom) + plan.id3v1.size();
+        if (!sound)
+            *error = QStringLiteral("The new file did not read back as planned; the file was left unchanged.");
+        return sound;
+    }
     FileTags after;
     QString readError;
     if (!readFileTags(tempPath, kValuesOnly, after, &readError)) {
@@ -739,9 +749,9 @@ bool plannedTagIsSound(const TagRewrite& plan)
 // links, owner, permissions and extended attributes, and the audio is not touched.
 // What was overwritten is kept in memory and put back when a step fails.
 bool writeInPlace(const QByteArray& targetName, const struct stat& st, const TagRewrite& plan,
-                  QString* error, const std::function<void()>& letEventsRun)
+                  QString* error, const std::function<void()>& letEventsRun, bool restoring, TagBytes* before)
 {
-    if (!plannedTagIsSound(plan)) {
+    if (!restoring && !plannedTagIsSound(plan)) {
         *error = QStringLiteral("The new tag did not read back as planned; the file was left unchanged.");
         return false;
     }
@@ -772,6 +782,8 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const Tag
         *error = QStringLiteral("The file could not be read before it was written; it was left as it is.");
         return false;
     }
+    if (before)
+        *before = TagBytes{oldTag, oldV1, plan.keepTo - plan.keepFrom};
 
     qint64 v1Written = 0;
     qint64 tagWritten = 0;
@@ -828,71 +840,100 @@ TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes)
     return Planner(tags, changes).run();
 }
 
-bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
-                     QStringList* notes, const std::function<void()>& letEventsRun)
-{
-    QString failure;
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    if (path.isEmpty())
-        return fail(QStringLiteral("The file does not exist."));
+namespace {
 
+// The file a write works on: the link resolved, its state and its tags as read.
+struct WriteTarget {
+    QByteArray name;
+    QString path;
+    struct stat st {};
+    FileTags tags;
+};
+
+bool openTarget(const QString& path, WriteTarget& t, QString* failure)
+{
+    if (path.isEmpty()) {
+        *failure = QStringLiteral("The file does not exist.");
+        return false;
+    }
     // Work on the file itself, not on a link to it: the rename must replace the file.
     // The name stays bytes throughout, so a name that is not valid UTF-8 is written too.
     char* resolved = ::realpath(nativePath(path).constData(), nullptr);
-    if (!resolved)
-        return fail(errno == ENOENT ? QStringLiteral("The file does not exist.") : systemError(errno));
-    const QByteArray targetName(resolved);
-    std::free(resolved);
-    const QString target = pathFromNative(targetName);
-    struct stat st {};
-    if (::stat(targetName.constData(), &st) != 0)
-        return fail(systemError(errno));
-    if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("Not a regular file."));
-    if ((st.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0)
-        return fail(QStringLiteral("The file is read-only."));
-
-    FileTags tags;
-    if (!readFileTags(target, kValuesOnly, tags, &failure))
-        return fail(failure);
-    const TagRewrite plan = planTagRewrite(tags, changes);
-    if (!plan.refusal.isEmpty())
-        return fail(plan.refusal);
-
-    if (plan.keepFrom > 0 && plan.id3v2.size() == plan.keepFrom && plan.keepFrom <= plan.keepTo
-        && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(st.st_size)) {
-        if (!writeInPlace(targetName, st, plan, &failure, letEventsRun))
-            return fail(failure);
-        if (notes)
-            *notes = plan.notes;
-        return true;
+    if (!resolved) {
+        *failure = errno == ENOENT ? QStringLiteral("The file does not exist.") : systemError(errno);
+        return false;
     }
+    t.name = QByteArray(resolved);
+    std::free(resolved);
+    t.path = pathFromNative(t.name);
+    if (::stat(t.name.constData(), &t.st) != 0) {
+        *failure = systemError(errno);
+        return false;
+    }
+    if (!S_ISREG(t.st.st_mode)) {
+        *failure = QStringLiteral("Not a regular file.");
+        return false;
+    }
+    if ((t.st.st_mode & 0222) == 0 || ::access(t.name.constData(), W_OK) != 0) {
+        *failure = QStringLiteral("The file is read-only.");
+        return false;
+    }
+    return readFileTags(t.path, kValuesOnly, t.tags, failure);
+}
+
+// Writes `plan` into the target: in place when the new tag takes exactly the old one's
+// space, otherwise through a checked copy renamed over the file.
+bool applyRewrite(const WriteTarget& t, const TagRewrite& plan, bool restoring, QString* failureOut,
+                  const std::function<void()>& letEventsRun, TagBytes* before)
+{
+    QString& failure = *failureOut;
+    const FileTags& tags = t.tags;
+    const struct stat& st = t.st;
+    const QByteArray& targetName = t.name;
+    const bool v1InPlace = plan.id3v1.size() == 128 || (plan.id3v1.isEmpty() && !tags.v1.present);
+    if (plan.keepFrom > 0 && plan.id3v2.size() == plan.keepFrom && plan.keepFrom <= plan.keepTo
+        && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(st.st_size) && plan.id3v1.size() == 128
+        && v1InPlace)
+        return writeInPlace(targetName, st, plan, &failure, letEventsRun, restoring, before);
 
     // The new tag outgrows the old one's space, so the file is written anew and renamed
     // over the old one: that new file would be separate from the old one's other names.
-    if (st.st_nlink > 1)
-        return fail(QStringLiteral("The new tag does not fit the space of the old one, and the file has "
-                                   "other hard links, which a rewrite would separate from it."));
+    if (st.st_nlink > 1) {
+        failure = QStringLiteral("The new tag does not fit the space of the old one, and the file has "
+                                 "other hard links, which a rewrite would separate from it.");
+        return false;
+    }
 
     ReadOnlyFile source;
-    if (!source.open(target, &failure))
-        return fail(failure);
-    if (source.size() != tags.fileSize)
-        return fail(QStringLiteral("The file changed while it was read."));
+    if (!source.open(t.path, &failure))
+        return false;
+    if (source.size() != tags.fileSize) {
+        failure = QStringLiteral("The file changed while it was read.");
+        return false;
+    }
+    TagBytes old;
+    old.audioSize = plan.keepTo - plan.keepFrom;
+    old.id3v2.resize(plan.keepFrom);
+    if (tags.v1.present)
+        old.id3v1.resize(128);
+    if (source.readAt(0, old.id3v2.data(), plan.keepFrom) != plan.keepFrom
+        || (tags.v1.present && source.readAt(plan.keepTo, old.id3v1.data(), 128) != 128)) {
+        failure = source.failed() ? source.failure() : QStringLiteral("The file changed while it was read.");
+        return false;
+    }
 
     const QByteArray folderName = folderOf(targetName);
     QByteArray tempName = folderName + "/.vardel-write-XXXXXX";
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno)));
+    if (fd < 0) {
+        failure = QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno));
+        return false;
+    }
     const QString tempPath = pathFromNative(tempName);
     auto discard = [&](const QString& reason) {
         ::unlink(tempName.constData());
-        return fail(reason);
+        failure = reason;
+        return false;
     };
 
     bool written = writeNewFile(fd, source, plan, &failure, letEventsRun);
@@ -914,7 +955,7 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
     }
     if (!written)
         return discard(failure);
-    if (!checkNewFile(tempPath, plan, tags, &failure))
+    if (!checkNewFile(tempPath, plan, tags, &failure, restoring))
         return discard(failure);
 
     if (letEventsRun)
@@ -930,7 +971,64 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
         ::fsync(dir);
         ::close(dir);
     }
+    if (before)
+        *before = old;
+    return true;
+}
+
+} // namespace
+
+bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
+                     QStringList* notes, const std::function<void()>& letEventsRun, TagBytes* before)
+{
+    QString failure;
+    WriteTarget target;
+    if (!openTarget(path, target, &failure)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    const TagRewrite plan = planTagRewrite(target.tags, changes);
+    if (!plan.refusal.isEmpty()) {
+        if (error)
+            *error = plan.refusal;
+        return false;
+    }
+    if (!applyRewrite(target, plan, false, &failure, letEventsRun, before)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
     if (notes)
         *notes = plan.notes;
+    return true;
+}
+
+bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
+                     const std::function<void()>& letEventsRun)
+{
+    QString failure;
+    WriteTarget target;
+    if (!openTarget(path, target, &failure)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+    const FileTags& tags = target.tags;
+    TagRewrite plan;
+    plan.id3v2 = old.id3v2;
+    plan.id3v1 = old.id3v1;
+    plan.keepFrom = tags.tag.present ? tags.tagsEnd : 0;
+    plan.keepTo = tags.v1.present ? tags.fileSize - 128 : tags.fileSize;
+    if (plan.keepTo - plan.keepFrom != old.audioSize) {
+        if (error)
+            *error = QStringLiteral("The file changed since its tag was written; it was left as it is.");
+        return false;
+    }
+    if (!applyRewrite(target, plan, true, &failure, letEventsRun, nullptr)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
     return true;
 }

@@ -31,6 +31,13 @@ struct TagRewrite {
 
 TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes);
 
+// A file's tag bytes as they were before a write: enough to put that tag back exactly.
+struct TagBytes {
+    QByteArray id3v2;      // the leading ID3v2 tag(s), header to end of padding; empty when none
+    QByteArray id3v1;      // the 128-byte ID3v1 block; empty when none
+    qint64 audioSize = 0;  // the bytes between them, which a write never changes
+};
+
 // Writes `changes` into the file at `path`. A new tag that fits the old tag's space is
 // written over it in place, the ID3v1 block over the old one (or after the audio): the
 // file keeps its inode, links, owner, permissions and extended attributes, the audio is
@@ -44,4 +51,12 @@ TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes);
 // just before the file is written or replaced; a file changed by then by anyone else is
 // left as that change made it.
 bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
-                     QStringList* notes = nullptr, const std::function<void()>& letEventsRun = {});
+                     QStringList* notes = nullptr, const std::function<void()>& letEventsRun = {},
+                     TagBytes* before = nullptr);
+
+// Replaces the file's current leading tag and ID3v1 block by `old`'s bytes, keeping the
+// audio, so that the file is byte for byte what it was before the write that `old` came
+// from. Refuses, leaving the file untouched, when the bytes between the current tags are
+// not old.audioSize long.
+bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
+                     const std::function<void()>& letEventsRun = {});
