@@ -4,7 +4,7 @@
 // place), then with tags that outgrow it (each file rewritten through a checked copy),
 // then once more on the files that copy left with new padding. Prints files per second next to the 500 files/s
 // target. `tag_write_bench [FILES]`; VARDEL_BENCH_FILE_KB sets another file size.
-#include "edit/write_tag.h"
+#include "tags/tag_writer.h"
 #include "support/bench_file_size.h"
 #include "support/mp3_fixture.h"
 #include "tags/read_tag.h"
@@ -44,7 +44,6 @@ QStringList makeFolder(const QString& folder, int count, int kib)
 // One Save All round over `files`; false when a write failed.
 bool saveAll(const QStringList& files, const QString& title, const QString& comment, const char* what)
 {
-    TagComponent component;
     QElapsedTimer clock;
     clock.start();
     int round = 0;
@@ -55,10 +54,11 @@ bool saveAll(const QStringList& files, const QString& title, const QString& comm
             QTextStream(stderr) << file << ": " << error << '\n';
             return false;
         }
-        info.title = QStringLiteral("%1 %2").arg(title).arg(++round);
-        info.year = QStringLiteral("2026");
-        info.comment = comment;
-        if (!writeTagValues(component, file, info, &error)) {
+        TagChanges changes;
+        changes.title = QStringLiteral("%1 %2").arg(title).arg(++round);
+        changes.year = QStringLiteral("2026");
+        changes.comment = comment;
+        if (!writeTagChanges(file, changes, &error)) {
             QTextStream(stderr) << file << ": " << error << '\n';
             return false;
         }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "edit/edit_state.h"
+#include "edit/undo_journal.h"
 #include "tags/tag_info.h"
 
 #include <QString>
+
+#include <memory>
 
 // Program-wide values shared by the windows and runs. One instance lives for the whole
 // run; tests call resetProgramState() to start from the values of a fresh process.
@@ -48,15 +51,16 @@ struct ProgramState {
     // Runs of later parts that the browsing reads.
     bool BatchRunning = false;
     bool NumberingRunning = false;
+    // A run over files goes on (tag run, numbering, Undo): commands that change files or
+    // the list are refused until it ends.
+    bool RunActive = false;
     QString SaveFolder;
     bool SwTips = true;
 
-    // Tag-and-rename runs: what the batch, the tag dialog, the name rules and the
-    // numbering share, and what the last run changed, for Undo.
+    // Tag-and-rename runs: the name mode the tag dialog opens in, and what the last run
+    // changed, for Undo (null when there is nothing to undo).
     EditState Edit;
-    // Number of the last Undo entry; -1 when there is nothing to undo.
-    int UndoLast = -1;
-    QList<UndoEntry> UndoTable;
+    std::unique_ptr<UndoJournal> UndoTable;
 };
 
 ProgramState& programState();

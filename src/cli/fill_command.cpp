@@ -2,13 +2,11 @@
 #include "cli/edit_commands.h"
 
 #include "browse/path_split.h"
+#include "cli/cli_plan.h"
 #include "edit/edit_messages.h"
+#include "edit/edit_plan.h"
 #include "edit/tags_from_name.h"
-#include "edit/write_tag.h"
 #include "platform/native_path.h"
-#include "tags/genre_table.h"
-#include "tags/read_tag.h"
-#include "tags/tag_component.h"
 
 namespace {
 
@@ -32,16 +30,11 @@ const char* const kHelp =
     "  --help        show this text\n"
     "\n"
     "A year is taken only when its piece is a number; a genre piece selects the genre of\n"
-    "that name, else the first genre that begins with it. A title taken from a name is\n"
-    "cut to 30 characters.\n"
+    "that name, else the first genre that begins with it. A field the pattern names that\n"
+    "finds no usable piece in the name is emptied; the other fields keep their values.\n"
     "\n"
     "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
     "on standard error), 2 for a usage error.\n";
-
-QString genreText(int index)
-{
-    return index > 0 && index < GenreList().size() ? GenreList().at(index) : QString();
-}
 
 int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
@@ -57,57 +50,34 @@ int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "vardel-cli fill: " << shownPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
-    const KeptFields keepAll{true, true, true, true, true, true, true};
+    RunPlan plan;
     forEachTaggedFile(args->paths, fail, [&](const QString& path, const TagInfo& tag) {
-        const QString fileName = Split_Name(path);
-        const QString base = fileName.left(fileName.size() - 4);
-        const QString separator = args->separator.value_or(Ricava_Delimitatore(fileName));
-        NameFilledFields before;
-        before.title = tag.title;
-        before.artist = tag.artist;
-        before.album = tag.album;
-        before.year = tag.year;
-        before.genreIndex = tag.genre.isEmpty() ? 0 : int(GenreList().indexOf(tag.genre));
-        NameFilledFields after = before;
-        if (args->pattern)
-            Imposta_TagAdv(base, separator, *args->pattern, keepAll, after);
-        else
-            Imposta_Tag(*args->rows, base, separator, keepAll, after);
-        if (after.title != before.title)
-            after.title = after.title.left(TitleFieldLength);
-        const QString genre = after.genreIndex == before.genreIndex ? tag.genre : genreText(after.genreIndex);
-        out << shownPath(fileName) << '\t' << after.title << '\t' << after.artist << '\t' << after.album << '\t'
-            << after.year << '\t' << genre << '\n';
-        if (!args->apply)
+        const std::optional<FileRef> file = fileRefOf(path);
+        if (!file) {
+            fail(path, fileGoneText());
             return;
-        TagComponent component;
-        component.SetFile(path);
-        const auto put = [](const QString& v) { return v.isEmpty() ? QString(EmptyFieldMarker) : v; };
-        bool changed = false;
-        if (after.title != before.title) {
-            component.setTitle(put(after.title));
-            changed = true;
         }
-        if (after.artist != before.artist) {
-            component.setArtist(put(after.artist));
-            changed = true;
-        }
-        if (after.album != before.album) {
-            component.setAlbum(put(after.album));
-            changed = true;
-        }
-        if (after.year != before.year) {
-            component.setYear(after.year);
-            changed = true;
-        }
-        if (genre != tag.genre) {
-            component.setGenre(put(genre));
-            changed = true;
-        }
-        if (changed && !component.WriteTag())
-            fail(path, tagErrorInWords(component.lastError()));
+        // The same rule as the tag dialog's "Create Tag from filenames".
+        RunSettings settings;
+        settings.mode = NameMode::FillTags;
+        settings.rows = args->rows.value_or(NameRows{});
+        settings.advanced = args->pattern.has_value();
+        settings.pattern = args->pattern.value_or(QString());
+        settings.separator = args->separator.value_or(Ricava_Delimitatore(Split_Name(path)));
+        if (settings.separator.isEmpty())
+            settings.separator = QStringLiteral(" ");
+        plan.files.append(planTagFile(*file, ReadValues{fieldValuesOf(tag), {}}, settings));
     });
+    for (const PlannedFile& f : plan.files) {
+        FieldValues after = f.before;
+        for (const FieldChange& c : f.changes)
+            after[c.field] = c.after;
+        out << shownPath(Split_Name(f.file.path)) << '\t' << after[TagField::Title] << '\t' << after[TagField::Artist]
+            << '\t' << after[TagField::Album] << '\t' << after[TagField::Year] << '\t' << after[TagField::Genre] << '\n';
+    }
     out.flush();
+    if (args->apply)
+        applyCliPlan(plan, fail);
     return status;
 }
 

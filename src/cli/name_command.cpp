@@ -2,11 +2,10 @@
 #include "cli/edit_commands.h"
 
 #include "browse/path_split.h"
-#include "edit/file_rename.h"
-#include "edit/name_composition.h"
-#include "edit/write_tag.h"
+#include "cli/cli_plan.h"
+#include "edit/edit_messages.h"
+#include "edit/edit_plan.h"
 #include "platform/native_path.h"
-#include "platform/qt/qt_file_operations.h"
 #include "tags/read_tag.h"
 
 namespace {
@@ -44,28 +43,36 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << kHelp;
         return CliOk;
     }
-    const QString separator = args->separator.value_or(QStringLiteral(" - "));
-    QtFileOperations files;
+    RunSettings settings;
+    settings.mode = NameMode::Compose;
+    settings.rows = args->rows.value_or(NameRows{});
+    settings.separator = args->separator.value_or(QStringLiteral(" - "));
+    settings.advanced = args->pattern.has_value();
+    settings.pattern = args->pattern.value_or(QString());
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
         err << "vardel-cli name: " << shownPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
+    RunPlan plan;
     forEachTaggedFile(args->paths, fail, [&](const QString& path, const TagInfo& tag) {
-        const QString oldName = Split_Name(path);
-        const QString oldBase = oldName.left(oldName.size() - 4);
-        NameRows rows = args->rows.value_or(NameRows{});
-        rows.value = parameterValuesOf(tag);
-        const QString newBase = args->pattern ? Imposta_NomeAdv(rows, *args->pattern, oldBase)
-                                              : Imposta_Nome(rows, oldBase, separator);
-        out << shownPath(oldName) << '\t' << shownPath(newBase + oldName.right(4)) << '\n';
-        if (!args->apply || newBase == oldBase)
-            return;
-        const RenameStep step = renameToBaseName(path, newBase, files, {});
-        if (!step.done())
-            fail(path, step.reason);
+        if (const std::optional<FileRef> file = fileRefOf(path))
+            plan.files.append(planTagFile(*file, ReadValues{fieldValuesOf(tag), {}}, settings));
+        else
+            fail(path, fileGoneText());
     });
+    checkNewNames(plan);
+    for (const PlannedFile& f : plan.files) {
+        const QString wanted = f.wantedName.isEmpty() ? Split_Name(f.file.path) : f.wantedName;
+        out << shownPath(Split_Name(f.file.path)) << '\t' << shownPath(wanted) << '\n';
+    }
     out.flush();
+    if (args->apply)
+        applyCliPlan(plan, fail);
+    else
+        for (const PlannedFile& f : plan.files)
+            if (!f.problem.isEmpty())
+                fail(f.file.path, f.problem);
     return status;
 }
 

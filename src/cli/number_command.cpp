@@ -1,13 +1,10 @@
 #include "cli/edit_commands.h"
 
 #include "browse/path_split.h"
+#include "cli/cli_plan.h"
+#include "edit/edit_plan.h"
 #include "edit/file_rename.h"
-#include "edit/numbered_name.h"
-#include "edit/track_number.h"
 #include "platform/native_path.h"
-#include "platform/qt/qt_file_operations.h"
-#include "tags/read_tag.h"
-#include "tags/tag_component.h"
 
 namespace {
 
@@ -107,56 +104,48 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << kHelp;
         return CliOk;
     }
-    QtFileOperations files;
-    TagComponent component;
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
         err << "vardel-cli number: " << shownPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
+    NumberingRequest request;
+    request.tracks = args->tracks;
+    request.names = args->names;
+    request.choice = args->choice;
     const int width = numberWidth(int(args->files.size()));
+    RunPlan plan;
     int position = 0;
     for (const QString& path : args->files) {
         ++position;
-        if (!File_Exists(path)) {
+        const std::optional<FileRef> file = File_Exists(path) ? fileRefOf(path) : std::nullopt;
+        if (!file) {
             fail(path, QStringLiteral("No such file"));
             continue;
         }
-        const QString oldName = Split_Name(path);
-        QString oldBase = oldName.left(oldName.size() - 4);
-        while (oldBase.startsWith(u' '))
-            oldBase.remove(0, 1);
-        const QString newBase = args->names ? numberedBaseName(oldBase, position, width, args->choice) : oldBase;
-        QString trackText;
-        if (args->tracks) {
-            TagInfo tag;
-            QString error;
-            if (!readTagValues(path, tag, &error)) {
-                fail(path, error);
-                continue;
-            }
-            if (tag.track.trimmed() != QString::number(position))
-                trackText = QString::number(position);
-        }
-        const QString newName = newBase == oldBase ? oldName : newBase + oldName.right(4);
-        out << shownPath(oldName) << '\t' << shownPath(newName) << '\t' << trackText << '\n';
-        if (!args->apply)
+        const ReadValues read = args->tracks ? readValuesOf(path) : ReadValues{};
+        if (args->tracks && !read.values) {
+            fail(path, read.error);
             continue;
-        // The tag first, then the name, as the program's own run does.
-        if (!trackText.isEmpty()) {
-            QString error;
-            if (!writeTrackNumber(component, path, position, &error)) {
-                fail(path, error);
-                continue;
-            }
         }
-        if (newBase != oldBase) {
-            const RenameStep step = renameToBaseName(path, newBase, files, {});
-            if (!step.done())
-                fail(path, step.reason);
-        }
+        plan.files.append(planNumberedFile(*file, position, width, request, read));
+    }
+    checkNewNames(plan);
+    for (const PlannedFile& f : plan.files) {
+        QString trackText;
+        for (const FieldChange& c : f.changes)
+            if (c.field == TagField::Track)
+                trackText = c.after;
+        const QString wanted = f.wantedName.isEmpty() ? Split_Name(f.file.path) : f.wantedName;
+        out << shownPath(Split_Name(f.file.path)) << '\t' << shownPath(wanted) << '\t' << trackText << '\n';
     }
     out.flush();
+    if (args->apply)
+        applyCliPlan(plan, fail);
+    else
+        for (const PlannedFile& f : plan.files)
+            if (!f.problem.isEmpty())
+                fail(f.file.path, f.problem);
     return status;
 }
 

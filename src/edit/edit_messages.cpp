@@ -84,6 +84,8 @@ QString fileNameProblemText(FileNameProblem problem)
     case FileNameProblem::Slash:
         return Get_Message(20243, QStringLiteral("A file name cannot hold \"/\": it would lead into another folder."));
     case FileNameProblem::Nul: return Get_Message(20244, QStringLiteral("A file name cannot hold a NUL character."));
+    case FileNameProblem::Control:
+        return Get_Message(20800, QStringLiteral("A file name cannot hold control characters (line breaks, tabs)."));
     case FileNameProblem::TooLong:
         return Get_Message(20245, QStringLiteral("The name is longer than the file system allows (255 bytes)."));
     }
@@ -92,8 +94,13 @@ QString fileNameProblemText(FileNameProblem problem)
 
 QString nameRefusedText(const QString& name, FileNameProblem problem)
 {
+    return nameKeptText(name, fileNameProblemText(problem));
+}
+
+QString nameKeptText(const QString& name, const QString& why)
+{
     return Get_Message(20240, QStringLiteral("This name cannot be given to a file:")) + QStringLiteral("\n\n")
-        + shown(name) + QStringLiteral("\n\n") + fileNameProblemText(problem) + u'\n'
+        + shown(name) + QStringLiteral("\n\n") + why + u'\n'
         + Get_Message(20246, QStringLiteral("The file keeps its name."));
 }
 
@@ -132,4 +139,9 @@ QString fileGoneText() { return Get_Message(20202, QStringLiteral("The file does
 QString tagNotReadText()
 {
     return Get_Message(20250, QStringLiteral("its Tag could not be read, so it was not overwritten"));
+}
+
+QString hardLinkText()
+{
+    return Get_Message(20802, QStringLiteral("The new name is another name (hard link) of the same file."));
 }

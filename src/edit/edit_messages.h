@@ -16,6 +16,8 @@ QString tagErrorInWords(const QString& reason);
 
 // Headings of the boxes that report a failure.
 QString nameRefusedText(const QString& name, FileNameProblem problem); // the file keeps its name
+// The same for a name refused for `why` (a sentence).
+QString nameKeptText(const QString& name, const QString& why);
 QString renameFailedText(const QString& from, const QString& to, const QString& reason);
 QString tagWriteFailedText(const QString& path, const QString& reason);
 // "A file with this name already exists ... Replace ?" for `target`.
@@ -26,5 +28,7 @@ QString passedOverText(const QStringList& lines);
 QString undoFailuresText(const QStringList& lines);
 // Why an Undo entry was passed over: its file is gone.
 QString fileGoneText();
+// A new name that is another name (a hard link) of the same file.
+QString hardLinkText();
 // A tag that could not be read, as a reason for passing a file over.
 QString tagNotReadText();

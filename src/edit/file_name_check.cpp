@@ -12,6 +12,9 @@ FileNameProblem fileNameProblem(const QString& name)
         return FileNameProblem::Slash;
     if (name.contains(QChar(0)))
         return FileNameProblem::Nul;
+    for (QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return FileNameProblem::Control;
     if (nativePath(name).size() > MaxFileNameBytes)
         return FileNameProblem::TooLong;
     return FileNameProblem::None;

@@ -39,10 +39,19 @@ bool File_Exists(const QString& path)
     return statOf(path, st) && S_ISREG(st.st_mode);
 }
 
+QString mp3ExtensionOf(const QString& fileName)
+{
+    return fileName.endsWith(QLatin1String(".mp3"), Qt::CaseInsensitive) ? fileName.right(4) : QString();
+}
+
+QString baseNameOf(const QString& fileName)
+{
+    return fileName.left(fileName.size() - mp3ExtensionOf(fileName).size());
+}
+
 QString pathForBaseName(const QString& oldPath, const QString& newBaseName)
 {
-    const QString name = Split_Name(oldPath);
-    return joinPath(Split_Folder(oldPath).value_or(QString()), newBaseName + name.right(4));
+    return joinPath(Split_Folder(oldPath).value_or(QString()), newBaseName + mp3ExtensionOf(Split_Name(oldPath)));
 }
 
 FileNameProblem baseNameProblem(const QString& oldPath, const QString& newBaseName)
@@ -61,6 +70,11 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
 {
     if (!File_Exists(oldPath))
         return failed(oldPath, newPath, QStringLiteral("No such file or directory"));
+    // Two names of one file that differ beyond letter case are hard links: a rename from
+    // one to the other does nothing and would leave both.
+    if (entryThere(newPath) && sameFile(oldPath, newPath)
+        && Split_Name(oldPath).compare(Split_Name(newPath), Qt::CaseInsensitive) != 0)
+        return failed(oldPath, newPath, hardLinkText());
     if (entryThere(newPath) && !sameFile(oldPath, newPath)) {
         if (!askReplace)
             return failed(oldPath, newPath, QStringLiteral("File exists"));

@@ -34,8 +34,13 @@ RenameStep Rename_File(const QString& oldPath, const QString& newPath, FileOpera
 RenameStep renameOrMoveFile(const QString& oldPath, const QString& newPath, FileOperations& files,
                             const ReplaceQuestion& askReplace = {});
 
-// The path the batch gives a file for a new base name: the same folder, the new base
-// name and the last four characters of the old name (its extension, in its own case).
+// A file name less a final ".mp3" (any letter case); the whole name when it has none.
+QString baseNameOf(const QString& fileName);
+// The final ".mp3" of a file name in its own letter case; "" when it has none.
+QString mp3ExtensionOf(const QString& fileName);
+
+// The path a run gives a file for a new base name: the same folder, the new base name
+// and the old name's ".mp3" in its own case.
 QString pathForBaseName(const QString& oldPath, const QString& newBaseName);
 
 // Why `newBaseName` cannot be used for the file at `oldPath` (None when it can).

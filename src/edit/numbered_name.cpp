@@ -45,26 +45,39 @@ int numberWidth(int listedCount)
     return int(QString::number(qMax(1, listedCount)).size());
 }
 
+namespace {
+
+// `name` less `prefix` (any letter case) when the prefix is followed by a leading number
+// and its delimiter; `name` itself otherwise ("Tracks of my tears" keeps its "Track").
+QString withoutNumberedPrefix(const QString& name, const QString& prefix, bool blanksInNumber)
+{
+    if (prefix.isEmpty() || !name.startsWith(prefix, Qt::CaseInsensitive))
+        return name;
+    const QString rest = name.mid(prefix.size());
+    const int p = delimiterPosition(rest);
+    QString number = before(rest, p);
+    if (blanksInNumber)
+        number.remove(u' ');
+    return p > 0 && isNumberText(number) ? rest : name;
+}
+
+} // namespace
+
 QString numberedBaseName(const QString& nameGiven, int position, int width, const NumberingChoice& choice)
 {
     QString name = nameGiven;
-    if (choice.removePrefix && !choice.prefixToRemove.isEmpty()
-        && name.startsWith(choice.prefixToRemove, Qt::CaseInsensitive))
-        name.remove(0, choice.prefixToRemove.size());
-    int p = delimiterPosition(name);
+    if (choice.removePrefix)
+        name = withoutNumberedPrefix(name, choice.prefixToRemove, choice.removeNumbers);
     if (choice.removeNumbers) {
+        const int p = delimiterPosition(name);
         if (p > 0 && isNumberText(before(name, p).remove(u' ')))
             name = withoutLeadingBlanks(name.mid(p));
         return name;
     }
-    if (p > 0) {
-        if (!choice.numberPrefix.isEmpty() && name.startsWith(choice.numberPrefix, Qt::CaseInsensitive)) {
-            name.remove(0, choice.numberPrefix.size());
-            p -= int(choice.numberPrefix.size());
-        }
-        if (isNumberText(before(name, p)))
-            name = withoutLeadingBlanks(name.mid(p));
-    }
+    name = withoutNumberedPrefix(name, choice.numberPrefix, false);
+    const int p = delimiterPosition(name);
+    if (p > 0 && isNumberText(before(name, p)))
+        name = withoutLeadingBlanks(name.mid(p));
     // Never cut: a position wider than the list's count keeps all its digits.
     const QString number = QString::number(position).rightJustified(width, u'0');
     return choice.numberPrefix + number + QStringLiteral(") ") + name;

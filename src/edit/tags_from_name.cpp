@@ -3,6 +3,7 @@
 #include "tags/genre_table.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,32 @@ bool isPlainNumber(const QString& text)
     return true;
 }
 
+// The field a name parameter fills; none for the track.
+std::optional<TagField> filledField(int parameter)
+{
+    switch (NameParameter(parameter)) {
+    case NameParameter::Genre: return TagField::Genre;
+    case NameParameter::Year: return TagField::Year;
+    case NameParameter::Artist: return TagField::Artist;
+    case NameParameter::Album: return TagField::Album;
+    case NameParameter::Title: return TagField::Title;
+    case NameParameter::Track: break;
+    }
+    return std::nullopt;
+}
+
+// What a piece gives the field; "" when the piece cannot be used for it.
+QString pieceValue(TagField field, const QString& piece)
+{
+    if (field == TagField::Year)
+        return isPlainNumber(piece) ? piece : QString();
+    if (field == TagField::Genre) {
+        const int i = genreIndexForPiece(piece);
+        return i > 0 ? GenreList().at(i) : QString();
+    }
+    return piece;
+}
+
 } // namespace
 
 int genreIndexForPiece(const QString& piece)
@@ -42,54 +69,8 @@ int genreIndexForPiece(const QString& piece)
     return -1;
 }
 
-void Imposta_TagAdv(const QString& name, const QString& separator, const QString& pattern,
-                    const KeptFields& kept, NameFilledFields& fields)
+QString rowsPattern(const NameRows& rows)
 {
-    const QStringList pieces = piecesOf(name, separator);
-    QStringList tokens = numberedTokens(pattern).split(u'$');
-    tokens.removeFirst();
-
-    if (!kept.title) fields.title.clear();
-    if (!kept.artist) fields.artist.clear();
-    if (!kept.album) fields.album.clear();
-    if (!kept.copyright) fields.copyright.clear();
-    if (!kept.description) fields.description.clear();
-    if (!kept.year) fields.year.clear();
-    if (!kept.genre) fields.genreIndex = -1;
-
-    const qsizetype n = std::min<qsizetype>({tokens.size(), pieces.size(), NameParameterCount});
-    for (qsizetype k = 0; k < n; ++k) {
-        if (!isPlainNumber(tokens.at(k)))
-            continue;
-        const QString piece = pieces.at(k).trimmed();
-        switch (NameParameter(tokens.at(k).trimmed().toInt())) {
-        case NameParameter::Genre:
-            fields.genreIndex = genreIndexForPiece(piece);
-            break;
-        case NameParameter::Year:
-            if (isPlainNumber(piece))
-                fields.year = piece;
-            break;
-        case NameParameter::Artist:
-            fields.artist = piece;
-            break;
-        case NameParameter::Album:
-            fields.album = piece;
-            break;
-        case NameParameter::Title:
-            fields.title = piece;
-            break;
-        default:  // the track and the description never come from a name
-            break;
-        }
-    }
-}
-
-void Imposta_Tag(const NameRows& rows, const QString& name, const QString& separator,
-                 const KeptFields& kept, NameFilledFields& fields)
-{
-    if (name.isEmpty())
-        return;
     std::array<QString, NameParameterCount> slots{};
     for (size_t i = 0; i < size_t(NameParameterCount); ++i) {
         const int slot = rows.slot[i];
@@ -100,15 +81,46 @@ void Imposta_Tag(const NameRows& rows, const QString& name, const QString& separ
     for (const QString& s : slots)
         if (!s.isEmpty())
             used << s;
-    Imposta_TagAdv(name, separator, used.join(u' '), kept, fields);
+    return used.join(u' ');
+}
+
+FieldValues Imposta_TagAdv(const FieldValues& values, const QString& name, const QString& separator,
+                           const QString& pattern)
+{
+    FieldValues out = values;
+    const QStringList pieces = piecesOf(name, separator);
+    QStringList tokens = numberedTokens(pattern).split(u'$');
+    tokens.removeFirst();
+    const qsizetype named = std::min<qsizetype>(tokens.size(), NameParameterCount);
+    for (qsizetype k = 0; k < named; ++k) {
+        if (!isPlainNumber(tokens.at(k)))
+            continue;
+        const std::optional<TagField> field = filledField(tokens.at(k).trimmed().toInt());
+        if (!field)
+            continue;
+        out[*field] = k < pieces.size() ? pieceValue(*field, pieces.at(k).trimmed()) : QString();
+    }
+    return out;
+}
+
+FieldValues Imposta_Tag(const FieldValues& values, const NameRows& rows, const QString& name,
+                        const QString& separator)
+{
+    if (name.isEmpty())
+        return values;
+    return Imposta_TagAdv(values, name, separator, rowsPattern(rows));
+}
+
+bool isForbiddenSeparatorCharacter(QChar c)
+{
+    return ForbiddenSeparatorCharacters.contains(c) || c.category() == QChar::Other_Control;
 }
 
 QString Ricava_Delimitatore(const QString& fileName)
 {
-    static const QStringList candidates =
-        QStringLiteral("- / _ : . ; * + ^ % ! ,").split(u' ');
+    static const QStringList candidates = QStringLiteral("- / _ : . ; * + ^ % ! ,").split(u' ');
     for (const QString& c : candidates)
-        if (fileName.contains(c))
+        if (!isForbiddenSeparatorCharacter(c.at(0)) && fileName.contains(c))
             return c;
     return {};
 }

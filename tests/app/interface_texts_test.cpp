@@ -240,7 +240,7 @@ struct WindowUnderTest {
 
 const QList<WindowUnderTest> windows = {
     {"frmMain", {}},
-    {"frmTagInfo", [](frmMain& m) { return std::make_unique<frmTagInfo>(m.platform, *m.EzyID3Pro1, frmTagInfo::Hooks{}, &m); }},
+    {"frmTagInfo", [](frmMain& m) { return std::make_unique<frmTagInfo>(m.platform, frmTagInfo::Setup{}, &m); }},
     {"frmSort", [](frmMain& m) { return std::make_unique<frmSort>(QStringLiteral("A"), &m); }},
     {"frmExp", [](frmMain& m) { return std::make_unique<frmExp>(&m); }},
     {"frmFileSearch", [](frmMain& m) { return std::make_unique<frmFileSearch>(m.platform, QDir::homePath(), &m); }},

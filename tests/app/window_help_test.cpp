@@ -77,7 +77,7 @@ void WindowHelpTest::f1InADialogOpensItsTopic()
     QVERIFY(h.start());
     frmMain& main = *h.window;
     const QList<DialogUnderTest> dialogs = {
-        {"frmTagInfo", 102, [](frmMain& m) { return std::make_unique<frmTagInfo>(m.platform, *m.EzyID3Pro1, frmTagInfo::Hooks{}, &m); }},
+        {"frmTagInfo", 102, [](frmMain& m) { return std::make_unique<frmTagInfo>(m.platform, frmTagInfo::Setup{}, &m); }},
         {"frmSort", 105, [](frmMain& m) { return std::make_unique<frmSort>(QStringLiteral("A"), &m); }},
         {"frmExp", 106, [](frmMain& m) { return std::make_unique<frmExp>(&m); }},
         {"frmFileSearch", 107, [](frmMain& m) { return std::make_unique<frmFileSearch>(m.platform, QDir::homePath(), &m); }},

@@ -82,7 +82,7 @@ void CliEditTest::nameApplyRenamesAndRefuses()
     QVERIFY(run.lines.contains("03 slash.mp3\tAC/DC - Song.mp3"));
     // The name with "/" and the one another file has are refused, each with its reason.
     QVERIFY2(run.err.contains("03 slash.mp3") && run.err.contains("\"/\""), qPrintable(run.err));
-    QVERIFY2(run.err.contains("04 taken.mp3") && run.err.contains("File exists"), qPrintable(run.err));
+    QVERIFY2(run.err.contains("04 taken.mp3") && run.err.contains("same name"), qPrintable(run.err));
     QCOMPARE(filesIn(folder_), (QStringList{"03 slash.mp3", "04 taken.mp3", "Band - Song.mp3", "Other.MP3",
                                             "notes.txt"}));
     QVERIFY(QFile::exists(folder_ + "/sub/deep.mp3"));
@@ -101,8 +101,9 @@ void CliEditTest::fillPrintsWithoutWriting()
     const CliRun run = runCli({"fill", "--rows", "G,Y,A,T", folder});
     QCOMPARE(run.status, 0);
     // "Rock" is the genre of that name, not the first that begins with it; "_" is no cut
-    // when the name holds "-".
-    QCOMPARE(run.lines, (QStringList{"Live - 1999 - Band_Two.mp3\tOld\tBand_Two\t\t1999\t",
+    // when the name holds "-"; a field named without a piece for it is emptied, as the
+    // tag dialog does.
+    QCOMPARE(run.lines, (QStringList{"Live - 1999 - Band_Two.mp3\t\tBand_Two\t\t1999\t",
                                      "Rock - 1999 - Band - Song.mp3\tSong\tBand\tKept album\t1999\tRock"}));
     QCOMPARE(readFile(folder + "/Rock - 1999 - Band - Song.mp3"), bytes);
 
@@ -121,7 +122,8 @@ void CliEditTest::fillApplyWritesOnlyNamedFields()
     TagInfo info;
     QVERIFY(readTagInfo(file, info));
     QCOMPARE(info.artist, QStringLiteral("Band"));
-    QCOMPARE(info.title, QStringLiteral("A title that is much longer th"));
+    // The ID3v2 title keeps its length; only the ID3v1 block cuts it.
+    QCOMPARE(info.title, QStringLiteral("A title that is much longer than thirty"));
     QCOMPARE(info.album, QStringLiteral("Kept album"));
     QCOMPARE(info.year, QStringLiteral("2001"));
     QCOMPARE(info.comment, QStringLiteral("Kept comment"));

@@ -29,7 +29,14 @@ private Q_SLOTS:
         QTest::newRow("opening bracket is no number") << "[12] Song" << 2 << 10 << "" << false << "" << "02) [12] Song";
         QTest::newRow("signed decimal is a number") << "-1.5 # Song" << 1 << 10 << "" << false << "" << "01) Song";
         QTest::newRow("prefix to remove only at the start") << "A Trk Song" << 1 << 10 << "" << false << "Trk" << "01) A Trk Song";
-        QTest::newRow("prefix to remove, any case") << "trkSong" << 1 << 10 << "" << false << "Trk" << "01) Song";
+        QTest::newRow("prefix to remove, any case") << "trk05) Song" << 1 << 10 << "" << false << "Trk" << "01) Song";
+        // A prefix goes only where a number and its delimiter follow it.
+        QTest::newRow("prefix without a number stays") << "Tracks of my tears - Smokey" << 1 << 9 << "Track" << false << ""
+                                                       << "Track1) Tracks of my tears - Smokey";
+        QTest::newRow("prefix to remove without a number stays") << "The Beatles - Help" << 1 << 10 << "" << false << "The"
+                                                                 << "01) The Beatles - Help";
+        QTest::newRow("remove numbers keeps a prefix without a number") << "The End" << 1 << 10 << "" << true << "The"
+                                                                        << "The End";
         QTest::newRow("delimiter at the very start") << ")Song" << 1 << 10 << "" << false << "" << "01) )Song";
         QTest::newRow("remove numbers, blanks inside") << "0 1 - Song" << 1 << 10 << "Trk" << true << "" << "Song";
         QTest::newRow("remove numbers, no delimiter") << "Song" << 1 << 10 << "" << true << "" << "Song";

@@ -45,6 +45,16 @@ std::function<int(QDialog&)> answerNumbering(bool tracks, bool names, const char
     };
 }
 
+// Answers the plan's preview with Apply.
+std::function<int(QDialog&)> applyPreview()
+{
+    return [](QDialog& preview) {
+        [&] { QCOMPARE(preview.objectName(), QStringLiteral("frmPlanPreview")); }();
+        preview.findChild<QPushButton*>(QStringLiteral("cmdApply"))->click();
+        return preview.result();
+    };
+}
+
 } // namespace
 
 class NumberingTest : public QObject {
@@ -71,6 +81,7 @@ private Q_SLOTS:
             all.append(QStringLiteral("x%1.mp3").arg(i));
         start(all, checked);
         h_->dialogAnswers.append(answerNumbering(false, true, "OptStr", "Trk"));
+        h_->dialogAnswers.append(applyPreview());
         h_->window->cmdNumera->click();
         const QStringList expected{"Trk01) Song.mp3", "Trk02) Live. Song.mp3", "Trk03) Song.mp3", "Trk04) Song.mp3"};
         QStringList onDisk = expected;
@@ -114,6 +125,7 @@ private Q_SLOTS:
         // "b.mp3" numbered first would become "1) b.mp3", which exists unchecked.
         start({"1) b.mp3", "b.mp3", "c.mp3"}, {"b.mp3", "c.mp3"});
         h_->dialogAnswers.append(answerNumbering(false, true, "OptNum", {}));
+        h_->dialogAnswers.append(applyPreview());
         h_->fake.dialogs->answer(Button::No, "1) b.mp3");
         h_->window->cmdNumera->click();
         QCOMPARE(files(), (QStringList{"1) b.mp3", "2) c.mp3", "b.mp3"}));
@@ -124,6 +136,7 @@ private Q_SLOTS:
         const QString longName = QString(250, u'x') + ".mp3";
         start({"a.mp3", longName}, {"a.mp3", longName});
         h_->dialogAnswers.append(answerNumbering(false, true, "OptStr", "Trk"));
+        h_->dialogAnswers.append(applyPreview());
         // Told once, at the end of the run; the other file is numbered.
         h_->fake.dialogs->answer(Button::Ok, "255");
         h_->window->cmdNumera->click();
@@ -134,11 +147,12 @@ private Q_SLOTS:
     {
         start({"0 1 - Song.mp3", "Plain.mp3", "x.mp3"}, {"0 1 - Song.mp3", "Plain.mp3"});
         h_->dialogAnswers.append(answerNumbering(false, true, "OptNoNum", {}));
+        h_->dialogAnswers.append(applyPreview());
         h_->window->cmdNumera->click();
         QCOMPARE(files(), (QStringList{"Plain.mp3", "Song.mp3", "x.mp3"}));
     }
 
-    void cancelChangesNothingButEnablesUndo()
+    void cancelChangesNothing()
     {
         start({"a.mp3", "b.mp3"}, {"a.mp3", "b.mp3"});
         QVERIFY(!h_->window->cmdUndo->isEnabled());
@@ -146,8 +160,20 @@ private Q_SLOTS:
         h_->window->cmdNumera->click();
         QCOMPARE(files(), (QStringList{"a.mp3", "b.mp3"}));
         QCOMPARE(trackOf(path("a.mp3")), QStringLiteral("7"));
-        QVERIFY(h_->window->cmdUndo->isEnabled());
+        // Nothing was done, and there was nothing before to undo.
+        QVERIFY(!h_->window->cmdUndo->isEnabled());
         QVERIFY(h_->window->cmdHalt->isHidden());
+
+        // Cancel in the preview writes nothing either.
+        h_->dialogAnswers.append(answerNumbering(true, true, "OptStr", "Trk"));
+        h_->dialogAnswers.append([](QDialog& preview) {
+            preview.findChild<QPushButton*>(QStringLiteral("CmdCancel"))->click();
+            return preview.result();
+        });
+        h_->window->cmdNumera->click();
+        QCOMPARE(files(), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(trackOf(path("a.mp3")), QStringLiteral("7"));
+        QVERIFY(!h_->window->cmdUndo->isEnabled());
     }
 
     void okEnabling()
@@ -186,9 +212,8 @@ private Q_SLOTS:
         d.chkFilNam->click();
         d.chkTrkNum->click();
         QVERIFY(d.Cmdok->isEnabled());
-        programState().StopRequested = false;
         d.CmdCancel->click();
-        QVERIFY(programState().StopRequested);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
     }
 
     void theNextDialogStartsFromTheLastAnswer()

@@ -1,6 +1,6 @@
 #include "app/program_state.h"
 #include "browse/ui/file_list_rows.h"
-#include "edit/undo_table.h"
+#include "edit/undo_journal.h"
 #include "support/main_window_harness.h"
 
 #include <QDir>
@@ -55,8 +55,9 @@ private Q_SLOTS:
         QCOMPARE(files(folder_), onDisk);
         QCOMPARE(h_->rows(), rows);
         QVERIFY(h_->window->cmdUndo->isEnabled());
-        QCOMPARE(programState().UndoLast, 0);
-        QCOMPARE(programState().UndoTable.at(0).oldPath, folder_ + "/Song.mp3");
+        QVERIFY(programState().UndoTable);
+        QCOMPARE(programState().UndoTable->steps().size(), 1);
+        QCOMPARE(programState().UndoTable->steps().at(0).fromPath, folder_ + "/Song.mp3");
         // Undo gives the file its old name (and folder) back.
         h_->fake.dialogs->answer(Button::Yes, "Restore");
         h_->window->cmdUndo_Click();
@@ -109,11 +110,11 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<QString>, answer);
         start();
-        addUndoEntry(QStringLiteral("/earlier"), nullptr, true);
+        seedEarlierRun();
         h_->fake.dialogs->answerInput(answer);
         h_->window->SFRename_Click();
         QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
-        QCOMPARE(programState().UndoTable.value(0).oldPath, QStringLiteral("/earlier"));
+        QVERIFY(earlierRunKept());
     }
 
     void aFailedRenameKeepsThePreviousUndoTable_data()
@@ -131,14 +132,13 @@ private Q_SLOTS:
         QFETCH(Button, answer);
         QFETCH(QString, told);
         start();
-        addUndoEntry(QStringLiteral("/earlier"), nullptr, true);
+        seedEarlierRun();
         h_->fake.dialogs->answerInput(typed);
         h_->fake.dialogs->answer(answer, told);
         h_->window->SFRename_Click();
         QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
         QCOMPARE(h_->rows(), (QStringList{"Song.mp3", "Zed.mp3"}));
-        QCOMPARE(programState().UndoLast, 0);
-        QCOMPARE(programState().UndoTable.value(0).oldPath, QStringLiteral("/earlier"));
+        QVERIFY(earlierRunKept());
     }
 
     void thePlayerFollowsTheNewName()
@@ -155,6 +155,17 @@ private Q_SLOTS:
     }
 
 private:
+    // The journal of an earlier run, which a rename that does not happen leaves alone.
+    static void seedEarlierRun()
+    {
+        programState().UndoTable = std::make_unique<UndoJournal>();
+        programState().UndoTable->recordRename(QStringLiteral("/earlier"), QStringLiteral("/earlier-now"));
+    }
+    static bool earlierRunKept()
+    {
+        const auto& journal = programState().UndoTable;
+        return journal && journal->steps().size() == 1 && journal->steps().at(0).fromPath == QStringLiteral("/earlier");
+    }
     void start()
     {
         h_->startOn(folder_);

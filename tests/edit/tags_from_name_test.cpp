@@ -13,23 +13,26 @@ NameRows ticked(QList<NameParameter> parameters)
     return rows;
 }
 
-// Fields as the dialog held them before the filling.
-NameFilledFields before()
+// A fully tagged file before the filling.
+FieldValues before()
 {
-    NameFilledFields f;
-    f.title = QStringLiteral("old title");
-    f.artist = QStringLiteral("old artist");
-    f.album = QStringLiteral("old album");
-    f.copyright = QStringLiteral("(c)");
-    f.description = QStringLiteral("old comment");
-    f.year = QStringLiteral("1970");
-    f.genreIndex = GenreList().indexOf(QStringLiteral("Jazz"));
-    return f;
+    FieldValues v;
+    v[TagField::Title] = QStringLiteral("old title");
+    v[TagField::Artist] = QStringLiteral("old artist");
+    v[TagField::Album] = QStringLiteral("old album");
+    v[TagField::Comment] = QStringLiteral("old comment");
+    v[TagField::Year] = QStringLiteral("1970");
+    v[TagField::Genre] = QStringLiteral("Jazz");
+    v[TagField::Track] = QStringLiteral("5/14");
+    return v;
 }
 
-QString genreOf(const NameFilledFields& f)
+QStringList fields(const FieldValues& v, std::initializer_list<TagField> which)
 {
-    return f.genreIndex < 0 ? QStringLiteral("(none selected)") : GenreList().at(f.genreIndex);
+    QStringList out;
+    for (TagField f : which)
+        out << v[f];
+    return out;
 }
 
 } // namespace
@@ -40,48 +43,37 @@ private Q_SLOTS:
     void byRows()
     {
         using P = NameParameter;
-        NameFilledFields f = before();
-        Imposta_Tag(ticked({P::Artist, P::Title}), "Band - Song", "-", {}, f);
-        QCOMPARE(f.artist, QStringLiteral("Band"));
-        QCOMPARE(f.title, QStringLiteral("Song"));
-        QCOMPARE(f.album, QString());
-        QCOMPARE(f.copyright, QString());
-        QCOMPARE(f.description, QString());
-        QCOMPARE(f.year, QString());
-        QCOMPARE(f.genreIndex, -1);
+        using F = TagField;
+        // Only the fields the rows name change; album, comment, year, genre and track
+        // keep the file's values.
+        FieldValues f = Imposta_Tag(before(), ticked({P::Artist, P::Title}), "Band - Song", "-");
+        FieldValues expected = before();
+        expected[F::Artist] = QStringLiteral("Band");
+        expected[F::Title] = QStringLiteral("Song");
+        QCOMPARE(f, expected);
 
-        f = before();
-        Imposta_Tag(ticked({P::Year, P::Artist, P::Title}), "1999 - Band - Song", "-", {}, f);
-        QCOMPARE(QStringList({f.year, f.artist, f.title}), QStringList({"1999", "Band", "Song"}));
-        f = before();
-        Imposta_Tag(ticked({P::Year, P::Artist, P::Title}), "Live - Band - Song", "-", {}, f);
-        QCOMPARE(QStringList({f.year, f.artist, f.title}), QStringList({"", "Band", "Song"}));
-
-        f = before();
-        Imposta_Tag(ticked({P::Artist, P::Title}), "Band", "-", {}, f);
-        QCOMPARE(QStringList({f.artist, f.title}), QStringList({"Band", ""}));
-        f = before();
-        Imposta_Tag(ticked({P::Artist, P::Title}), "A - B - C", "-", {}, f);
-        QCOMPARE(QStringList({f.artist, f.title}), QStringList({"A", "B"}));
+        f = Imposta_Tag(before(), ticked({P::Year, P::Artist, P::Title}), "1999 - Band - Song", "-");
+        QCOMPARE(fields(f, {F::Year, F::Artist, F::Title}), QStringList({"1999", "Band", "Song"}));
+        // A named field without a usable piece is emptied: the year is no number here.
+        f = Imposta_Tag(before(), ticked({P::Year, P::Artist, P::Title}), "Live - Band - Song", "-");
+        QCOMPARE(fields(f, {F::Year, F::Artist, F::Title}), QStringList({"", "Band", "Song"}));
+        // Fewer pieces than fields named: the title is emptied.
+        f = Imposta_Tag(before(), ticked({P::Artist, P::Title}), "Band", "-");
+        QCOMPARE(fields(f, {F::Artist, F::Title, F::Album}), QStringList({"Band", "", "old album"}));
+        f = Imposta_Tag(before(), ticked({P::Artist, P::Title}), "A - B - C", "-");
+        QCOMPARE(fields(f, {F::Artist, F::Title}), QStringList({"A", "B"}));
 
         // The title row moved to the top slot.
         NameRows moved = ticked({P::Artist, P::Title});
         moved.slotOf(P::Title) = 1;
         moved.slotOf(P::Genre) = 6;
-        f = before();
-        Imposta_Tag(moved, "Song - Band", "-", {}, f);
-        QCOMPARE(QStringList({f.title, f.artist}), QStringList({"Song", "Band"}));
+        f = Imposta_Tag(before(), moved, "Song - Band", "-");
+        QCOMPARE(fields(f, {F::Title, F::Artist}), QStringList({"Song", "Band"}));
 
-        // No row ticked: everything not kept is emptied and nothing is filled.
-        f = before();
-        Imposta_Tag(ticked({}), "Band - Song", "-", {}, f);
-        QCOMPARE(QStringList({f.title, f.artist, f.year}), QStringList({"", "", ""}));
-
-        // An empty name changes nothing.
-        f = before();
-        Imposta_Tag(ticked({P::Artist}), "", "-", {}, f);
-        QCOMPARE(f.artist, QStringLiteral("old artist"));
-        QCOMPARE(f.year, QStringLiteral("1970"));
+        // No row ticked, or an empty name: nothing changes.
+        QCOMPARE(Imposta_Tag(before(), ticked({}), "Band - Song", "-"), before());
+        QCOMPARE(Imposta_Tag(before(), ticked({P::Artist}), "", "-"), before());
+        QCOMPARE(rowsPattern(moved), QStringLiteral("$6 $3"));
     }
 
     void byPattern_data()
@@ -92,10 +84,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("artist");
         QTest::newRow("letters") << "$T $A" << "Song - Band" << "Song" << "Band";
         QTest::newRow("lower case letters") << "$t $a" << "Song - Band" << "Song" << "Band";
-        QTest::newRow("text after a token spoils it") << "$A - $T" << "Band - Song" << "Song" << "";
-        QTest::newRow("track fills nothing") << "$K $T" << "7 - Song" << "Song" << "";
+        QTest::newRow("text after a token spoils it") << "$A - $T" << "Band - Song" << "Song" << "old artist";
+        QTest::newRow("track fills nothing") << "$K $T" << "7 - Song" << "Song" << "old artist";
         QTest::newRow("prefix before the first token") << "x $A $T" << "Band - Song" << "Song" << "Band";
-        QTest::newRow("more pieces than tokens") << "$A" << "Band - Song - Live" << "" << "Band";
+        QTest::newRow("more pieces than tokens") << "$A" << "Band - Song - Live" << "old title" << "Band";
+        QTest::newRow("more tokens than pieces") << "$A $T" << "Band" << "" << "Band";
     }
     void byPattern()
     {
@@ -103,25 +96,11 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, title);
         QFETCH(QString, artist);
-        NameFilledFields f = before();
-        Imposta_TagAdv(name, "-", pattern, {}, f);
-        QCOMPARE(f.title, title);
-        QCOMPARE(f.artist, artist);
-        QCOMPARE(f.description, QString());
-    }
-
-    void keptFieldsStayUnlessNamed()
-    {
-        KeptFields kept;
-        kept.album = true;
-        kept.genre = true;
-        NameFilledFields f = before();
-        Imposta_TagAdv("Band - Song", "-", "$A $T", kept, f);
-        QCOMPARE(f.album, QStringLiteral("old album"));
-        QCOMPARE(genreOf(f), QStringLiteral("Jazz"));
-        f = before();
-        Imposta_TagAdv("Disc - Song", "-", "$B $T", kept, f);
-        QCOMPARE(f.album, QStringLiteral("Disc"));
+        const FieldValues f = Imposta_TagAdv(before(), name, "-", pattern);
+        QCOMPARE(f[TagField::Title], title);
+        QCOMPARE(f[TagField::Artist], artist);
+        QCOMPARE(f[TagField::Comment], QStringLiteral("old comment"));
+        QCOMPARE(f[TagField::Track], QStringLiteral("5/14"));
     }
 
     void genrePieces_data()
@@ -132,18 +111,17 @@ private Q_SLOTS:
         QTest::newRow("letter case ignored for a whole name") << "rock" << "Rock";
         QTest::newRow("beginning") << "Rock &" << "Rock & Roll";
         QTest::newRow("beginning, other genre") << "Hard" << "Hard Rock";
-        QTest::newRow("beginning keeps its case") << "hard" << "(none selected)";
-        QTest::newRow("no genre") << "Zydeco polka" << "(none selected)";
-        QTest::newRow("empty piece") << "" << "[none]";
+        QTest::newRow("beginning keeps its case") << "hard" << "";
+        QTest::newRow("no genre") << "Zydeco polka" << "";
+        QTest::newRow("empty piece") << "" << "";
     }
     void genrePieces()
     {
         QFETCH(QString, piece);
         QFETCH(QString, genre);
-        NameFilledFields f = before();
-        Imposta_TagAdv(piece + " - Song", "-", "$G $T", {}, f);
-        QCOMPARE(genreOf(f), genre);
-        QCOMPARE(f.title, QStringLiteral("Song"));
+        const FieldValues f = Imposta_TagAdv(before(), piece + " - Song", "-", "$G $T");
+        QCOMPARE(f[TagField::Genre], genre);
+        QCOMPARE(f[TagField::Title], QStringLiteral("Song"));
     }
 
     void separatorGuess_data()
@@ -157,6 +135,9 @@ private Q_SLOTS:
         QTest::newRow("plus is later than the dot") << "Band+Song.mp3" << ".";
         QTest::newRow("nothing") << "BandSong" << "";
         QTest::newRow("comma last") << "Band, Song" << ",";
+        // Characters a separator may not hold are never guessed.
+        QTest::newRow("colon is passed over") << "Part 1: Intro.mp3" << ".";
+        QTest::newRow("asterisk is passed over") << "A*B" << "";
     }
     void separatorGuess()
     {

@@ -225,7 +225,11 @@ void SearchWindowTest::saveAllOverThreeResultsInTwoFolders()
                 if (box->isChecked() != (p == 3))
                     box->click();
             }
-            f.h.fake.dialogs->answer(DialogService::Button::Yes, "Apply changes to all selected files?");
+            // The plan is shown first: Apply.
+            f.h.dialogAnswers.prepend([](QDialog& preview) {
+                preview.findChild<QAbstractButton*>("cmdApply")->click();
+                return preview.result();
+            });
             d.findChild<QAbstractButton*>("cmdSaveAll")->click();
             return d.result();
         });
@@ -243,7 +247,7 @@ void SearchWindowTest::saveAllOverThreeResultsInTwoFolders()
     }
     // The main list was loaded again; Undo takes all three back.
     QCOMPARE(f.h.rows(), (QStringList{"X.mp3", "Y.mp3"}));
-    QCOMPARE(programState().UndoLast, 2);
+    QCOMPARE(programState().UndoTable->steps().size(), 6);
     f.h.fake.dialogs->answer(DialogService::Button::Yes, "Restore");
     f.h.window->cmdUndo_Click();
     QCOMPARE(QDir(f.root + "/Pop").entryList(QDir::Files, QDir::Name), QStringList{"c.mp3"});

@@ -20,8 +20,10 @@
 #include "browse/ui/shown_name_delegate.h"
 #include "export/ui/csv_export_controller.h"
 #include "edit/ui/numbering_run.h"
+#include "edit/ui/run_list.h"
+#include "edit/ui/run_window.h"
 #include "edit/ui/single_file_rename.h"
-#include "edit/ui/tag_batch.h"
+#include "edit/ui/tag_run.h"
 #include "edit/ui/undo_run.h"
 #include "fileops/ui/file_commands.h"
 #include "fileops/ui/player_bar.h"
@@ -128,9 +130,12 @@ frmMain::frmMain(Platform& p) : platform(p)
     ordering = std::make_unique<ListOrdering>(*this);
     exporter = std::make_unique<CsvExportController>(*this);
     search = std::make_unique<FileSearchController>(*this);
-    batch = std::make_unique<TagBatch>(*this);
-    undo = std::make_unique<UndoRun>(*this);
-    numbering = std::make_unique<NumberingRun>(*this);
+    runWindow = std::make_unique<MainRunWindow>(*this);
+    runList = std::make_unique<MainRunList>(*this);
+    const auto modal = [this](QDialog& d) { return runModal(d); };
+    tagRun = std::make_unique<TagRun>(platform, *runWindow, modal, this);
+    undo = std::make_unique<UndoRun>(platform, *runWindow);
+    numbering = std::make_unique<NumberingRun>(platform, *runWindow, modal, this);
     renamer = std::make_unique<SingleFileRename>(*this);
     fileCommands = std::make_unique<FileCommands>(*this);
     preview = std::make_unique<PreviewPlayer>(*this);
@@ -458,9 +463,19 @@ void frmMain::connectControls()
     connect(cmdUndo, &QPushButton::clicked, this, &frmMain::cmdUndo_Click);
     connect(cmdExp, &QPushButton::clicked, this, [this] { exporter->cmdExp_Click(); });
     // The search window's Tag hands its files to the tag batch.
-    search->runTagBatch = [this](const QStringList& paths) { batch->tagFiles(paths); };
+    search->runTagBatch = [this](const QStringList& paths) {
+        if (programState().RunActive)
+            return;
+        PathRunList files(paths, *runList);
+        tagRun->tagFiles(files);
+    };
     connect(cmdSearch, &QPushButton::clicked, this, [this] { search->cmdSearch_Click(); });
-    connect(cmdNumera, &QPushButton::clicked, this, [this] { numbering->cmdNumera_Click(); });
+    connect(cmdNumera, &QPushButton::clicked, this, [this] {
+        if (cmdNumera->isEnabled())
+            numbering->cmdNumera_Click(*runList);
+    });
+    connect(mnuTag, &QAction::triggered, this, &frmMain::mnuTag_Click);
+    connect(cmdTagSmall, &QPushButton::clicked, this, &frmMain::mnuTag_Click);
     connect(mnuDirOpen, &QAction::triggered, this, [this] { fileCommands->mnuDirOpen_Click(); });
     connect(mnuDirExpl, &QAction::triggered, this, [this] { fileCommands->explore(); });
     connect(SFRename, &QAction::triggered, this, &frmMain::SFRename_Click);
@@ -475,15 +490,25 @@ void frmMain::parkFocus() { cmdTrucco->setFocus(); }
 void frmMain::cmdUndo_Click()
 {
     parkFocus();
-    undo->cmdUndo_Click();
+    undo->cmdUndo_Click(*runList, cmdUndo->isEnabled());
 }
 
 void frmMain::cmdTag_Click()
 {
-    if (!cmdTag->isEnabled())
+    if (!cmdTag->isEnabled() || programState().RunActive)
         return;
     parkFocus();
-    batch->cmdTag_Click();
+    tagRun->cmdTag_Click(*runList);
+    if (programState().SelectedCount < 2)
+        ListInput->setFocus();
+}
+
+void frmMain::mnuTag_Click()
+{
+    if (programState().CurrentFileName.isEmpty() || !cmdTagSmall->isEnabled() || programState().RunActive)
+        return;
+    tagRun->mnuTag_Click(*runList);
+    ListInput->setFocus();
 }
 
 void frmMain::SFRename_Click() { renamer->SFRename_Click(); }
@@ -577,8 +602,36 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     return route.swallowed;
 }
 
+bool frmMain::heldBackDuringRun(QObject* watched, QEvent* event) const
+{
+    if (!programState().RunActive)
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    // The program's own dialogs (a question a run asks) answer as usual.
+    if (!w || w->window() != this)
+        return false;
+    return w != cmdHalt;
+}
+
 bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (heldBackDuringRun(watched, event))
+        return true;
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* w = qobject_cast<QWidget*>(watched);

@@ -34,7 +34,9 @@ class HelpViewer;
 class WindowGrowth;
 class CsvExportController;
 class FileSearchController;
-class TagBatch;
+class MainRunWindow;
+class MainRunList;
+class TagRun;
 class UndoRun;
 class NumberingRun;
 class SingleFileRename;
@@ -169,7 +171,10 @@ public:
     std::unique_ptr<ListOrdering> ordering;
     std::unique_ptr<CsvExportController> exporter;
     std::unique_ptr<FileSearchController> search;
-    std::unique_ptr<TagBatch> batch;
+    // The window as runs see it, the file list they take their files from, and the runs.
+    std::unique_ptr<MainRunWindow> runWindow;
+    std::unique_ptr<MainRunList> runList;
+    std::unique_ptr<TagRun> tagRun;
     std::unique_ptr<UndoRun> undo;
     std::unique_ptr<NumberingRun> numbering;
     std::unique_ptr<SingleFileRename> renamer;
@@ -191,6 +196,7 @@ public:
     // Actions of the key table and the buttons.
     void cmdUndo_Click();
     void cmdTag_Click();
+    void mnuTag_Click();
     void SFRename_Click();
     void SFDelete_Click();
     void moveTo();
@@ -239,6 +245,9 @@ private:
     bool forwardTypingToPathBox(QKeyEvent* key);
     // Whether a drop at `position` (window coordinates) lands on the window itself.
     bool opensDropAt(const QPoint& position) const;
+    // While a run goes on, input that could change files or the list is held back: the
+    // halt button alone takes clicks and keys.
+    bool heldBackDuringRun(QObject* watched, QEvent* event) const;
 
     std::unique_ptr<HelpViewer> help_;
     const QKeyEvent* lastRoutedKey_ = nullptr;

@@ -221,7 +221,7 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     w->cmdAbout->setToolTip(u' ' + Get_Message(311, QStringLiteral("About")) + u' ');
     st.SaveFolder = Get_Setting(UserDef, QStringLiteral("savDir"), st.CurrentFolder);
     w->Drive1->setDrive(st.CurrentFolder);
-    st.UndoLast = -1;
+    st.UndoTable.reset();
     st.EventsEnabled = true;
 
     // 26. The first folder: its change handling loads and orders the list. A stored

@@ -179,24 +179,17 @@ void frmName::prefixChanged()
 
 void frmName::Cmdok_Click()
 {
-    EditState& ed = programState().Edit;
-    if (chkTrkNum->isChecked())
-        ed.NumberTracks = true;
-    if (chkFilNam->isChecked())
-        ed.NumberNames = true;
-    NumberingChoice& n = ed.Numbering;
+    request_ = NumberingRequest{};
+    request_.tracks = chkTrkNum->isChecked();
+    request_.names = chkFilNam->isChecked();
+    NumberingChoice& n = request_.choice;
     n.removePrefix = chkRemove->isChecked();
     n.prefixToRemove = n.removePrefix ? txtStrRemove->text() : QString();
     if (OptNoNum->isChecked()) {
         n.removeNumbers = true;
-        n.numberPrefix.clear();
     } else if (OptNum->isChecked()) {
-        ed.NumberOnly = true;
-        n.removeNumbers = false;
-        n.numberPrefix.clear();
+        request_.numberOnly = true;
     } else {
-        ed.NumberOnly = false;
-        n.removeNumbers = false;
         n.numberPrefix = txtStr->text();
     }
     Save_Settings(Section, {{QStringLiteral("chkTrkNum"), checkText(chkTrkNum->isChecked())},
@@ -209,11 +202,7 @@ void frmName::Cmdok_Click()
     accept();
 }
 
-void frmName::CmdCancel_Click()
-{
-    programState().StopRequested = true;
-    QDialog::reject();
-}
+void frmName::CmdCancel_Click() { QDialog::reject(); }
 
 void frmName::reject()
 {

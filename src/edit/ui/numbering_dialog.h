@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/edit_plan.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -9,12 +11,15 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-// frmName: what the numbering does. OK puts the answer into the edit state and saves
-// it as settings; Cancel sets StopRequested.
+// frmName: what the numbering does. OK keeps the answer (request()) and saves it as
+// settings; Cancel leaves the dialog rejected.
 class frmName : public QDialog {
     Q_OBJECT
 public:
     explicit frmName(QWidget* parent = nullptr);
+
+    // The answer of OK.
+    const NumberingRequest& request() const { return request_; }
 
     QCheckBox* chkTrkNum;
     QCheckBox* chkFilNam;
@@ -44,4 +49,5 @@ protected:
 
 private:
     void setBoxEnabled(QLineEdit* box, bool enabled);
+    NumberingRequest request_;
 };

@@ -2,103 +2,86 @@
 
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/path_split.h"
-#include "browse/ui/file_list_rows.h"
-#include "browse/ui/navigation.h"
-#include "browse/ui/selection_panel.h"
-#include "edit/undo_table.h"
+#include "edit/edit_messages.h"
+#include "edit/run_apply.h"
+#include "edit/undo_journal.h"
 #include "edit/ui/numbering_dialog.h"
-#include "edit/ui/tag_batch.h"
+#include "edit/ui/run_list.h"
+#include "edit/ui/run_window.h"
+#include "edit/ui/tag_run.h"
+#include "platform/native_path.h"
+#include "platform/platform.h"
 
-#include <QApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QTreeView>
-
-NumberingRun::NumberingRun(frmMain& window) : w(window) {}
-
-void NumberingRun::cmdNumera_Click()
+NumberingRun::NumberingRun(Platform& platform, MainRunWindow& window, std::function<int(QDialog&)> runModal,
+                           QWidget* parent)
+    : platform_(platform), window_(window), runModal_(std::move(runModal)), parent_(parent)
 {
-    ProgramState& st = programState();
-    EditState& ed = st.Edit;
-    if (!w.cmdNumera->isEnabled() || st.BatchRunning)
-        return;
-    w.parkFocus();
-    // 1. and 2.
-    st.StopRequested = false;
-    ed.NumberTracks = false;
-    ed.NumberNames = false;
-    ed.NumberOnly = false;
-    ed.Numbering = NumberingChoice{};
-    bool cancelled = false;
-    {
-        frmName dialog(&w);
-        w.runModal(dialog);
-        cancelled = st.StopRequested;
-    }
-    const NumberingChoice& n = ed.Numbering;
-    const bool nothingToDo = n.prefixToRemove.isEmpty() && n.numberPrefix.isEmpty() && !ed.NumberOnly
-                             && !n.removeNumbers && !ed.NumberTracks;
-    if (!cancelled && !nothingToDo) {
-        // 3. to 5.
-        w.cmdHalt->show();
-        emptyUndoTable();
-        w.batch->Enable_Controls(false);
-        ed.ApplyToAll = false;
-        st.StopRequested = false;
-        ed.RenamedPath.clear();
-        w.cmdUndo->setEnabled(true);
-        st.NumberingRunning = true;
-        // 6.
-        w.LabWait->setText(Get_Message(998, QStringLiteral("Renaming Files ...")));
-        w.ListInput->hide();
-        w.rows->setCurrentRow(1);
-        w.selection->ListInput_Click();
-        // 7.
-        w.batch->Converti_File(QString(), ed.NumberNames, ed.NumberTracks);
-        w.ProgressBar1->setValue(0);
-        w.ProgressBar1->hide();
-        w.ListInput->show();
-        st.NumberingRunning = false;
-        // 8.
-        if (ed.RenamedPath.isEmpty())
-            ed.RenamedPath = Split_Name(st.CurrentFilePath);
-        if ((!ed.DialogCancelled || st.SelectedCount > 1) && ed.FilesRenamed) {
-            st.SortCode = QStringLiteral("A");
-            w.checkSortMenu(st.SortCode);
-            w.navigation->cmdRefr_Click();
-            QCoreApplication::processEvents();
-            selectRenamedRow();
-            QCoreApplication::processEvents();
-        }
-    }
-    // 9. In every case.
-    w.cmdHalt->hide();
-    w.batch->Enable_Controls(true);
-    w.ShaPallino->hide();
-    // Undo undoes this run, or after a Cancel the one before it.
-    w.cmdUndo->setEnabled(true);
-    ed.NumberNames = false;
-    ed.NumberTracks = false;
-    w.ListInput->setFocus();
 }
 
-void NumberingRun::selectRenamedRow()
+void NumberingRun::cmdNumera_Click(RunList& list)
 {
     ProgramState& st = programState();
-    w.ListInput->setEnabled(false);
-    const QString renamed = Split_Name(programState().Edit.RenamedPath);
-    const QStringList names = w.rows->names();
-    for (int i = 0; i < names.size(); ++i) {
-        if (names[i].trimmed().endsWith(renamed)) {
-            w.rows->setCurrentRow(i + 1);
-            st.CurrentFileName = names[i];
-            w.selection->ListInput_Click();
-            break;
-        }
+    const QStringList paths = list.checkedPaths();
+    if (paths.isEmpty() || st.RunActive)
+        return;
+    st.StopRequested = false;
+    NumberingRequest request;
+    {
+        frmName dialog(parent_);
+        if (runModal_(dialog) != QDialog::Accepted)
+            return;
+        request = dialog.request();
     }
-    w.ListInput->setEnabled(true);
-    w.ListInput->show();
+    if (request.nothingToDo())
+        return;
+
+    RunLock lock;
+    st.NumberingRunning = true;
+    window_.Enable_Controls(false);
+    window_.showStatus(QStringLiteral("       ") + Get_Message(20830, QStringLiteral("Reading the tags ...")));
+    // The files and their positions are taken now; nothing the list does later changes them.
+    RunPlan plan;
+    const int width = numberWidth(list.listedCount());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const std::optional<FileRef> file = fileRefOf(paths[i]);
+        if (!file) {
+            PlannedFile gone;
+            gone.file.path = gone.newPath = paths[i];
+            gone.problem = fileGoneText();
+            gone.leftAlone = true;
+            plan.files.append(gone);
+            continue;
+        }
+        const ReadValues read = request.tracks ? readValuesOf(paths[i]) : ReadValues{};
+        plan.files.append(planNumberedFile(*file, int(i) + 1, width, request, read));
+        if (i % 32 == 31)
+            window_.letEventsRun();
+    }
+    checkNewNames(plan);
+    window_.showStatus(QString());
+    const bool go = !request.names
+        || confirmPlan(plan, platform_, runModal_, parent_,
+                       QStringLiteral(" Vardel - ") + Get_Message(651, QStringLiteral("File Numbering & Renaming")));
+    if (go) {
+        auto journal = std::make_unique<UndoJournal>();
+        RunServices services{window_, *platform_.files, window_,
+                             [this](const QString& target) { return window_.askReplace(target); }};
+        const RunOutcome out = applyPlan(plan, services, journal.get());
+        if (!out.deniedFolder.isEmpty())
+            window_.tellAccessDenied(out.deniedFolder);
+        if (!journal->isEmpty()) {
+            st.UndoTable = std::move(journal);
+            window_.enableUndo(true);
+        }
+        st.NumberingRunning = false;
+        window_.tellPassedOver(passedOverLines(out.problems));
+        if (out.anyRenamed)
+            list.showByName(Split_Name(out.lastRenamedPath));
+        else
+            list.showCurrentFile();
+    }
+    st.NumberingRunning = false;
+    window_.Enable_Controls(true);
+    window_.hideLamp();
 }

@@ -1,16 +1,25 @@
 #pragma once
 
-class frmMain;
+#include <functional>
 
-// The numbering command (cmdNumera): asks with frmName, then runs the batch over the
-// checked rows without the tag dialog, writing track numbers and numbered names, and
-// afterwards lists the folder by name with the last renamed file selected.
+class QDialog;
+class QWidget;
+class MainRunWindow;
+class RunList;
+struct Platform;
+
+// The numbering command (cmdNumera): asks with frmName, works out the plan for the
+// checked files in list order (track numbers, numbered names), shows it when names
+// change, applies it, and afterwards lists the folder by name with the last renamed file
+// selected.
 class NumberingRun {
 public:
-    explicit NumberingRun(frmMain& window);
-    void cmdNumera_Click();
+    NumberingRun(Platform& platform, MainRunWindow& window, std::function<int(QDialog&)> runModal, QWidget* parent);
+    void cmdNumera_Click(RunList& list);
 
 private:
-    void selectRenamedRow();
-    frmMain& w;
+    Platform& platform_;
+    MainRunWindow& window_;
+    std::function<int(QDialog&)> runModal_;
+    QWidget* parent_;
 };

@@ -10,7 +10,7 @@
 #include "edit/edit_messages.h"
 #include "edit/file_name_check.h"
 #include "edit/file_rename.h"
-#include "edit/undo_table.h"
+#include "edit/undo_journal.h"
 #include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
 #include "tags/tag_component.h"
@@ -26,7 +26,7 @@ void SingleFileRename::SFRename_Click()
 {
     ProgramState& st = programState();
     // 1.
-    if (w.rows->count() == 0 || !st.EventsEnabled || st.CurrentFileName.isEmpty())
+    if (w.rows->count() == 0 || !st.EventsEnabled || st.CurrentFileName.isEmpty() || st.RunActive)
         return;
     // 2. and 3. The box covers the row it was opened on.
     const QString offered = st.CurrentFileName;
@@ -97,11 +97,12 @@ void SingleFileRename::renameTo(const QString& typedGiven)
             w.platform.dialogs->inform(QStringLiteral("Vardel"), step.message, DialogService::Icon::Warning);
         return;
     }
-    // 5.5 Only a rename that happened replaces the previous run's Undo table.
-    addUndoEntry(source, nullptr, true).newPath = target;
+    // 5.5 Only a rename that happened replaces the previous run's Undo.
+    auto journal = std::make_unique<UndoJournal>();
+    journal->recordRename(source, target);
+    st.UndoTable = std::move(journal);
     w.preview->fileRenamed(source, target);
     w.cmdUndo->setEnabled(true);
-    st.Edit.FilesRenamed = true;
     // 5.7 A file moved to another folder leaves the list.
     if (targetFolder != st.CurrentFolder) {
         st.CurrentFileName.clear();

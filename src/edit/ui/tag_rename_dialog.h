@@ -1,57 +1,60 @@
 #pragma once
 
-#include "tags/tag_info.h"
+#include "edit/field_values.h"
+#include "edit/run_settings.h"
 
 #include <QDialog>
-#include <array>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
-class QScrollBar;
-class QWidget;
+class NameRulesBox;
+class TagFieldsBox;
 struct Platform;
-class TagComponent;
 
-// frmTagInfo: the tag of one file and the rule for its new name. The batch opens it
-// for each file; in apply-to-all mode it loads and saves without being shown.
+// What the user chose in the tag dialog for its file.
+struct TagDialogResult {
+    enum class Choice { Cancel, Quit, Save, SaveAll };
+    Choice choice = Choice::Cancel;
+    bool readOk = false;
+    FieldValues read;        // the file's values as read
+    FieldValues edited;      // as the user left them: untouched fields keep the values read
+    QString newBaseName;     // the name the file is to have (no folder, no extension)
+    // Save: the values every later file of the run is to get ("For All Files", Remove
+    // Tag). Save All: everything the later files are to get.
+    RunSettings later;
+};
+
+// frmTagInfo: the tag of one file and the rule for its new name. It collects what the
+// user wants for its file (and, on Save All, for the files after it); the run does the
+// writing.
 class frmTagInfo : public QDialog {
     Q_OBJECT
 public:
-    struct Hooks {
-        std::function<void()> enableUndo;    // Save makes the last run undoable
-        std::function<void()> showHalt;      // Save All shows the main window's halt button
-        std::function<int(QDialog&)> runModal;
+    struct Setup {
+        QString path;
+        bool multiFile = false;   // more files follow: Save All and Quit are offered
+        bool firstOfRun = true;   // only the first file of a run has its separator guessed
+        ForAllValues forAll;      // values earlier files of the run asked for every file
+        // Save All: shows what the run will do; false keeps the dialog open.
+        std::function<bool(const TagDialogResult&)> confirmSaveAll;
     };
-    frmTagInfo(Platform& platform, TagComponent& component, Hooks hooks, QWidget* parent = nullptr);
+    frmTagInfo(Platform& platform, Setup setup, QWidget* parent = nullptr);
 
-    // Loads the current file (CurrentFilePath) and lets the user edit it, or saves it at
-    // once in apply-to-all mode. DialogCancelled, BatchQuit and NewName tell the outcome.
-    // In apply-to-all mode one dialog serves file after file (building it costs more than
-    // saving a file): each run starts from nothing the previous file left behind.
-    void run();
+    // Reads the file into the dialog; false when the dialog must not be shown (a
+    // restarted copy that has yet to make its failed file current).
+    bool load();
+    const TagDialogResult& result() const { return result_; }
 
-    QLabel *LabFile, *LabPath, *LabName, *LabMove, *LabSep, *LabConst;
-    QLineEdit *txtName, *txtPath, *txtSep, *txtAdv;
+    QLabel *LabFile, *LabPath, *LabName;
+    QLineEdit *txtName, *txtPath;
     QPlainTextEdit* txtFile;
-    QGroupBox *FraName, *FraConv;
-    QRadioButton *OptStdName, *OptParName;
-    QCheckBox *chkCreate, *chkAdv;
-    std::array<QWidget*, 6> Picture0{};
-    std::array<QCheckBox*, 6> chkPar{};
-    std::array<QLabel*, 6> labPar{};
-    QScrollBar* VScroll1;
-    QLabel *LabTit, *LabAut, *LabAlb, *LabDes, *LabCop, *labTrack, *LabYear, *LabGenre;
-    QLineEdit *txtTit, *txtAut, *txtAlb, *txtDes, *txtCop, *txtYear;
-    QComboBox *cboTrack, *cboGenre;
-    QCheckBox *chkAllTit, *chkAllArt, *chkAllAlb, *chkAllDes, *chkAllYea, *chkAllGen, *chkAllCop, *chkAllRemove;
+    NameRulesBox* names;
+    TagFieldsBox* fields;
     QPushButton *cmdReload, *cmdRemove, *cmdAbort, *CmdCancel, *cmdSave, *cmdSaveAll;
+    class QCheckBox* chkAllRemove;
 
     void cmdSave_Click();
     void cmdSaveAll_Click();
@@ -68,45 +71,37 @@ protected:
 private:
     void build();
     void placeButtons();
-    void load();
-    void forgetPreviousFile();
-    void Carica_Textbox();
+    void showRead();
     void Abilita_SaveAll();
-    void selectRow(int param);       // 1..6
-    void moveRow(int slot);
-    void placeRows();
+    void rowChosen(int parameter);
     void OptParName_Click();
     void OptStdName_Click();
     void chkCreate_Click();
     void chkAdv_Click();
     void txtAdv_Change();
     void txtSep_Change();
-    void fieldChanged(int param, const QString& text);
-    void txtYear_Change();
+    void fieldChanged();
+    void txtYear_Change(const QString& text);
     void recompose();                // by rows: a name, or the fields from the name
     void fillFromName(const QString& pattern, bool byRows);
     void setSaveAllEnabled(bool enabled, bool hold);
     void showNewName(const QString& name);
     void disableNameParameters();
-    bool multiFile() const;
-    void closeWith(bool cancelled, bool quit);
-    QList<QCheckBox*> fieldBoxes() const;
+    bool multiFile() const { return setup_.multiFile; }
+    // What the dialog holds now, for Save and Save All.
+    TagDialogResult collect(TagDialogResult::Choice choice) const;
+    void saveSettings() const;
+    void closeWith(TagDialogResult::Choice choice);
 
     Platform& platform_;
-    TagComponent& component_;
-    Hooks hooks_;
+    Setup setup_;
+    TagDialogResult result_;
     QString baseName_;
-    int selectedParam_ = 1;
+    QString separator_ = QStringLiteral(" ");
     bool initialised_ = false;
-    bool rowsReady_ = false;
-    bool orderMovesEnabled_ = false;
     bool saveAllHeld_ = false;
-    bool readOk_ = false;
     bool closed_ = false;
-    QString readError_;
-    QString loadedTitle_;
     QString composedName_;
-    std::array<int, 6> slotTop_{};
     int labelHeight_ = 14;
     int extraHeight_ = 0;
 };

@@ -2,116 +2,48 @@
 
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
-#include "browse/path_split.h"
-#include "browse/ui/navigation.h"
-#include "browse/ui/selection_panel.h"
 #include "edit/edit_messages.h"
-#include "edit/file_rename.h"
-#include "edit/undo_table.h"
-#include "edit/write_tag.h"
-#include "fileops/ui/preview_player.h"
-#include "platform/native_path.h"
-#include "tags/tag_component.h"
+#include "edit/run_apply.h"
+#include "edit/undo_journal.h"
+#include "edit/ui/run_list.h"
+#include "edit/ui/run_window.h"
+#include "platform/platform.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 
-UndoRun::UndoRun(frmMain& window) : w(window) {}
+UndoRun::UndoRun(Platform& platform, MainRunWindow& window) : platform_(platform), window_(window) {}
 
-void UndoRun::cmdUndo_Click()
+void UndoRun::cmdUndo_Click(RunList& list, bool enabled)
 {
     ProgramState& st = programState();
-    // Not while a Save All or a numbering goes on: its files would be renamed under the run.
-    if (!w.cmdUndo->isEnabled() || st.BatchRunning || st.NumberingRunning)
+    // Not while a run goes on: its files would change under it.
+    if (!enabled || st.RunActive)
         return;
-    // 1.
     const QString question = Get_Message(920, QStringLiteral("Restore to previous Id3Tag info and filename(s) ..."));
-    if (w.platform.dialogs->ask(DialogService::Message{QStringLiteral("Vardel"), question,
-                                                       {DialogService::Button::Yes, DialogService::Button::No},
-                                                       DialogService::Button::Yes, DialogService::Icon::Question})
+    if (platform_.dialogs->ask(DialogService::Message{QStringLiteral("Vardel"), question,
+                                                      {DialogService::Button::Yes, DialogService::Button::No},
+                                                      DialogService::Button::Yes, DialogService::Icon::Question})
         != DialogService::Button::Yes)
         return;
-    // 2. and 3.
+    RunLock lock;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    w.LabStatus->setText(QStringLiteral("     ") + question);
-    const QList<UndoEntry> table = st.UndoTable.mid(0, st.UndoLast + 1);
-    const int n = int(table.size()) - 1;
-    if (n > 0) {
-        w.ProgressBar1->setMaximum(n);
-        w.ProgressBar1->show();
-        w.ShaPallino->setStyleSheet(QStringLiteral("QWidget { background: #ffff00; border-radius: 7px; }"));
-        w.ShaPallino->setProperty("lamp", QStringLiteral("yellow"));
-        w.ShaPallino->show();
+    window_.showStatus(QStringLiteral("     ") + question);
+    const std::unique_ptr<UndoJournal> journal = std::move(st.UndoTable);
+    UndoOutcome out;
+    int steps = 0;
+    if (journal) {
+        steps = int(journal->steps().size());
+        RunServices services{window_, *platform_.files, window_, {}};
+        out = undoJournal(*journal, services);
     }
-    // 4. An entry whose file is gone is passed over; the others are still undone.
-    QStringList failures;
-    const ReplaceQuestion ask = [this](const QString& target) {
-        return w.platform.dialogs->ask(DialogService::Message{
-                   QStringLiteral("Vardel"), replaceQuestionText(target),
-                   {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
-                   DialogService::Icon::Question})
-            == DialogService::Button::Yes;
-    };
-    for (int i = 0; i <= n; ++i) {
-        const UndoEntry& e = table[i];
-        if (n > 0)
-            w.ProgressBar1->setValue(i);
-        if (e.oldPath.isEmpty())
-            continue;
-        if (!File_Exists(e.newPath)) {
-            failures.append(shownPath(e.newPath) + QStringLiteral(": ") + fileGoneText());
-            continue;
-        }
-        st.Tag.title = e.title;
-        st.Tag.artist = e.artist;
-        st.Tag.album = e.album;
-        st.Tag.copyright = e.copyright;
-        st.Tag.comment = e.comment;
-        st.Tag.year = e.year;
-        st.Tag.genre = e.genre;
-        st.Tag.track = e.track;
-        w.preview->releaseFile(e.newPath);
-        w.EzyID3Pro1->SetFile(QString());
-        QCoreApplication::processEvents();
-        // The tag goes back into the file under its new name, then the name goes back.
-        if (e.tagsRecorded) {
-            QString error;
-            if (!Write_Tag(e.newPath, w.platform, *w.EzyID3Pro1, &error))
-                failures.append(shownPath(e.newPath) + QStringLiteral(": ") + tagErrorInWords(error));
-            QCoreApplication::processEvents();
-        }
-        if (e.newPath != e.oldPath) {
-            w.EzyID3Pro1->SetFile(QString());
-            // A single-file rename may have taken the file to another folder.
-            const RenameStep step = Split_Folder(e.newPath) == Split_Folder(e.oldPath)
-                                        ? Rename_File(e.newPath, e.oldPath, *w.platform.files, ask)
-                                        : renameOrMoveFile(e.newPath, e.oldPath, *w.platform.files, ask);
-            if (!step.done() && !step.reason.isEmpty())
-                failures.append(shownPath(e.newPath) + QStringLiteral(": ") + step.reason);
-            if (step.done())
-                w.preview->fileRenamed(e.newPath, e.oldPath);
-            st.Edit.FilesRenamed = true;
-            QCoreApplication::processEvents();
-        }
-    }
-    w.EzyID3Pro1->SetFile(QString());
-    // 5. and 6.
-    emptyUndoTable();
-    w.cmdUndo->setEnabled(false);
-    if (n > 0) {
-        w.ProgressBar1->setValue(0);
-        w.ProgressBar1->hide();
-        w.ShaPallino->hide();
-    }
-    // 7.
-    if (st.Edit.FilesRenamed || n > 0)
-        w.navigation->cmdRefr_Click();
+    window_.enableUndo(false);
+    if (steps > 1)
+        window_.hideLamp();
+    if (out.anyRenamed || steps > 1)
+        list.refresh();
     else
-        w.selection->ListInput_Click();
+        list.showCurrentFile();
     QApplication::restoreOverrideCursor();
-    if (!failures.isEmpty())
-        w.platform.dialogs->inform(QStringLiteral("Vardel"), undoFailuresText(failures), DialogService::Icon::Warning);
+    if (!out.failures.isEmpty())
+        platform_.dialogs->inform(QStringLiteral("Vardel"), undoFailuresText(out.failures), DialogService::Icon::Warning);
 }

@@ -1,14 +1,19 @@
 #pragma once
 
-class frmMain;
+#include <functional>
 
-// Undo of the last run (cmdUndo): the recorded tags are written back first, then every
-// renamed file gets its old name; the table is then empty.
+class MainRunWindow;
+class RunList;
+struct Platform;
+
+// Undo of the last run (cmdUndo): its steps are taken back last step first, each only
+// when its file is still the one the step left; the journal is then empty.
 class UndoRun {
 public:
-    explicit UndoRun(frmMain& window);
-    void cmdUndo_Click();
+    UndoRun(Platform& platform, MainRunWindow& window);
+    void cmdUndo_Click(RunList& list, bool enabled);
 
 private:
-    frmMain& w;
+    Platform& platform_;
+    MainRunWindow& window_;
 };

@@ -31,6 +31,9 @@ void FileSearchController::cmdSearch_Click()
 
 void FileSearchController::gotoFolder(const QString& folder, const QString& name)
 {
+    // Not while a run goes on: the list it took its files from stays as it is.
+    if (programState().RunActive)
+        return;
     // A folder that can no longer be opened ends the command without a word.
     if (!w.Dir1->setPath(folder))
         return;

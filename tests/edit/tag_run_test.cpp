@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -58,6 +59,21 @@ int save(QDialog& d)
     return d.result();
 }
 
+// Save All, answering the preview that follows with Apply (or Cancel); `look` sees the
+// preview first.
+int saveAll(QDialog& d, MainWindowHarness& h, bool apply = true, std::function<void(QDialog&)> look = {})
+{
+    h.dialogAnswers.prepend([apply, look](QDialog& preview) {
+        [&] { QCOMPARE(preview.objectName(), QStringLiteral("frmPlanPreview")); }();
+        if (look)
+            look(preview);
+        click(preview, apply ? "cmdApply" : "CmdCancel");
+        return preview.result();
+    });
+    click(d, "cmdSaveAll");
+    return d.result();
+}
+
 // Chooses "Create filenames from:" with the rows of `params` (1 genre … 6 title) ticked,
 // separated by " - ".
 void composeFrom(QDialog& d, const QList<int>& params)
@@ -73,7 +89,7 @@ void composeFrom(QDialog& d, const QList<int>& params)
 
 } // namespace
 
-class TagBatchTest : public QObject {
+class TagRunTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -103,21 +119,21 @@ private:
     QString folder_;
 };
 
-void TagBatchTest::init()
+void TagRunTest::init()
 {
     h_ = std::make_unique<MainWindowHarness>();
     folder_ = h_->env.scratch() + "/music";
     QVERIFY(QDir().mkpath(folder_));
 }
 
-void TagBatchTest::cleanup()
+void TagRunTest::cleanup()
 {
     QVERIFY2(h_->fake.dialogs->allAnswered(), "a queued answer was not asked for");
     QVERIFY2(h_->dialogAnswers.isEmpty(), "a tag dialog that was expected did not open");
     h_.reset();
 }
 
-void TagBatchTest::startWith(const QList<QPair<QString, Tags>>& files, bool checkAll)
+void TagRunTest::startWith(const QList<QPair<QString, Tags>>& files, bool checkAll)
 {
     for (const auto& [name, tags] : files)
         QVERIFY(writeMp3(path(name), tags));
@@ -128,7 +144,7 @@ void TagBatchTest::startWith(const QList<QPair<QString, Tags>>& files, bool chec
         h_->window->rows->rewrite(h_->window->rows->names(), QList<bool>(files.size(), true));
 }
 
-void TagBatchTest::singleFileSaveWithRename()
+void TagRunTest::singleFileSaveWithRename()
 {
     startWith({{"old name.mp3", Tags{"Song", "Band", "Disc", "1999"}}}, false);
     QVERIFY(!h_->window->cmdUndo->isEnabled());
@@ -154,7 +170,7 @@ void TagBatchTest::singleFileSaveWithRename()
     QCOMPARE(h_->window->ShaPallino->property("lamp").toString(), QStringLiteral("green"));
 }
 
-void TagBatchTest::saveAllAfterForAllFilesOnTheTitle()
+void TagRunTest::saveAllAfterForAllFilesOnTheTitle()
 {
     startWith({{"a.mp3", Tags{"A", "X"}}, {"b.mp3", Tags{"B", "Y"}}, {"c.mp3", Tags{"C", "Z"}}}, true);
     h_->dialogAnswers.append([this](QDialog& d) {
@@ -165,9 +181,7 @@ void TagBatchTest::saveAllAfterForAllFilesOnTheTitle()
         setText(d, "txtTit", "Same");
         click(d, "chkAllTit");
         [&] { QVERIFY(child<QPushButton>(d, "cmdSaveAll")->isEnabled()); }();
-        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
-        click(d, "cmdSaveAll");
-        return d.result();
+        return saveAll(d, *h_);
     });
     h_->window->cmdTag_Click();
     const QStringList artists{"X", "Y", "Z"};
@@ -178,10 +192,10 @@ void TagBatchTest::saveAllAfterForAllFilesOnTheTitle()
     }
     QVERIFY(h_->checkedRows().isEmpty());
     QVERIFY(h_->window->cmdHalt->isHidden());
-    QCOMPARE(programState().UndoLast, 2);
+    QCOMPARE(programState().UndoTable->steps().size(), 3);
 }
 
-void TagBatchTest::cancelInTheSecondOfThree()
+void TagRunTest::cancelInTheSecondOfThree()
 {
     startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
     const QByteArray second = readFile(path("b.mp3"));
@@ -205,7 +219,7 @@ void TagBatchTest::cancelInTheSecondOfThree()
     QCOMPARE(tagOf(path("c.mp3")).title, QStringLiteral("C2"));
 }
 
-void TagBatchTest::quitInTheSecond()
+void TagRunTest::quitInTheSecond()
 {
     startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
     const QByteArray third = readFile(path("c.mp3"));
@@ -227,7 +241,7 @@ void TagBatchTest::quitInTheSecond()
     QVERIFY(!programState().StopRequested);
 }
 
-void TagBatchTest::aChangeOfCaseOnly()
+void TagRunTest::aChangeOfCaseOnly()
 {
     startWith({{"song.mp3", Tags{"Song"}}}, false);
     h_->dialogAnswers.append([](QDialog& d) {
@@ -239,7 +253,7 @@ void TagBatchTest::aChangeOfCaseOnly()
     QCOMPARE(h_->rows(), QStringList{"Song.mp3"});
 }
 
-void TagBatchTest::aReadOnlyFolderStopsWithMessage1103()
+void TagRunTest::aReadOnlyFolderStopsWithMessage1103()
 {
     h_->fake.platform.files = std::make_unique<NoWriteFileOperations>();
     startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}}, true);
@@ -252,7 +266,7 @@ void TagBatchTest::aReadOnlyFolderStopsWithMessage1103()
     QVERIFY(h_->window->cmdRefr->isEnabled());
 }
 
-void TagBatchTest::undoRestoresThreeTagsAndOneName()
+void TagRunTest::undoRestoresThreeTagsAndOneName()
 {
     startWith({{"a.mp3", Tags{"A", "X", "", "1990", "", "Rock", 3}}, {"b.mp3", Tags{"B", "Y"}},
                {"c.mp3", Tags{"C", "Z"}}},
@@ -290,7 +304,7 @@ void TagBatchTest::undoRestoresThreeTagsAndOneName()
     QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
 }
 
-void TagBatchTest::aComposedNameWithASlashKeepsTheFileAndTheRunGoesOn()
+void TagRunTest::aComposedNameWithASlashKeepsTheFileAndTheRunGoesOn()
 {
     startWith({{"a.mp3", Tags{"Song", "AC/DC"}}, {"b.mp3", Tags{"Other", "Band"}}}, true);
     h_->dialogAnswers.append([this](QDialog& d) {
@@ -308,7 +322,7 @@ void TagBatchTest::aComposedNameWithASlashKeepsTheFileAndTheRunGoesOn()
     QVERIFY(!QDir(h_->env.scratch() + "/music/AC").exists());
 }
 
-void TagBatchTest::aLongTitleIsKeptThroughSaveAll()
+void TagRunTest::aLongTitleIsKeptThroughSaveAll()
 {
     const QString l1 = QStringLiteral("A title of forty characters, number 01");
     const QString l2 = QStringLiteral("A title of forty characters, number 02");
@@ -317,29 +331,27 @@ void TagBatchTest::aLongTitleIsKeptThroughSaveAll()
         [&] { QCOMPARE(child<QLineEdit>(d, "txtTit")->text(), l1); }();
         setText(d, "txtYear", "2001");
         click(d, "chkAllYea");
-        h_->fake.dialogs->answer(Button::Yes);
-        click(d, "cmdSaveAll");
-        return d.result();
+        return saveAll(d, *h_);
     });
     h_->window->cmdTag_Click();
     QCOMPARE(tagOf(path("a.mp3")).title, l1);
     QCOMPARE(tagOf(path("b.mp3")).title, l2);
     QCOMPARE(tagOf(path("b.mp3")).year, QStringLiteral("2001"));
 
-    // A title typed by the user is cut to 30 characters.
+    // A title typed by the user keeps its length: only the ID3v1 block cuts it.
     h_->clickRow(0);
     h_->dialogAnswers.append([&](QDialog& d) {
         QLineEdit* title = child<QLineEdit>(d, "txtTit");
         title->clear();
         QTest::keyClicks(title, l2);
-        [&] { QCOMPARE(title->text(), l2.left(30)); }();
+        [&] { QCOMPARE(title->text(), l2); }();
         return save(d);
     });
     h_->window->mnuTag->trigger();
-    QCOMPARE(tagOf(path("a.mp3")).title, l2.left(30));
+    QCOMPARE(tagOf(path("a.mp3")).title, l2);
 }
 
-void TagBatchTest::aRenameOntoAnExistingFileAsksFirst()
+void TagRunTest::aRenameOntoAnExistingFileAsksFirst()
 {
     startWith({{"a.mp3", Tags{"b"}}, {"b.mp3", Tags{"Other"}}}, false);
     const QByteArray b = readFile(path("b.mp3"));
@@ -354,17 +366,15 @@ void TagBatchTest::aRenameOntoAnExistingFileAsksFirst()
     QCOMPARE(h_->fake.dialogs->asked.last().message.defaultButton, Button::No);
 }
 
-void TagBatchTest::anUnreadableFileIsPassedOverInApplyToAll()
+void TagRunTest::anUnreadableFileIsPassedOverInApplyToAll()
 {
     startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
     QVERIFY(QFile::remove(path("b.mp3")));
     h_->dialogAnswers.append([this](QDialog& d) {
         setText(d, "txtYear", "2002");
         click(d, "chkAllYea");
-        h_->fake.dialogs->answer(Button::Yes);
         h_->fake.dialogs->answer(Button::Ok, "b.mp3");
-        click(d, "cmdSaveAll");
-        return d.result();
+        return saveAll(d, *h_);
     });
     h_->window->cmdTag_Click();
     QCOMPARE(filesOnDisk(), (QStringList{"a.mp3", "c.mp3"}));
@@ -372,7 +382,7 @@ void TagBatchTest::anUnreadableFileIsPassedOverInApplyToAll()
     QVERIFY(h_->fake.dialogs->asked.last().message.text.contains("passed over"));
 }
 
-void TagBatchTest::haltStopsTheRunBeforeTheNextFile()
+void TagRunTest::haltStopsTheRunBeforeTheNextFile()
 {
     startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}, {"c.mp3", Tags{"C"}}}, true);
     const QByteArray second = readFile(path("b.mp3"));
@@ -380,15 +390,17 @@ void TagBatchTest::haltStopsTheRunBeforeTheNextFile()
     h_->dialogAnswers.append([this](QDialog& d) {
         setText(d, "txtYear", "2003");
         click(d, "chkAllYea");
-        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
         h_->fake.dialogs->answer(Button::Yes, "Quit Processing file(s) ?");
-        // The halt button is pressed while the run lets events run between files.
-        QTimer::singleShot(0, h_->window.get(), [this] {
+        // The halt button is pressed once the first file is done.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(h_->window->ProgressBar1, &QProgressBar::valueChanged, h_->window.get(), [this, once](int v) {
+            if (v < 1)
+                return;
+            QObject::disconnect(*once);
             QVERIFY(h_->window->cmdHalt->isVisible());
             h_->window->cmdHalt->click();
         });
-        click(d, "cmdSaveAll");
-        return d.result();
+        return saveAll(d, *h_);
     });
     h_->window->cmdTag_Click();
     QCOMPARE(tagOf(path("a.mp3")).year, QStringLiteral("2003"));
@@ -398,15 +410,13 @@ void TagBatchTest::haltStopsTheRunBeforeTheNextFile()
     QVERIFY(!programState().StopRequested);
 }
 
-void TagBatchTest::undoPassesOverAFileThatIsGone()
+void TagRunTest::undoPassesOverAFileThatIsGone()
 {
     startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}}, true);
     h_->dialogAnswers.append([this](QDialog& d) {
         setText(d, "txtTit", "Same");
         click(d, "chkAllTit");
-        h_->fake.dialogs->answer(Button::Yes);
-        click(d, "cmdSaveAll");
-        return d.result();
+        return saveAll(d, *h_);
     });
     h_->window->cmdTag_Click();
     QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("Same"));
@@ -419,7 +429,7 @@ void TagBatchTest::undoPassesOverAFileThatIsGone()
     QVERIFY(!h_->window->cmdUndo->isEnabled());
 }
 
-void TagBatchTest::separatorAndYearChecks()
+void TagRunTest::separatorAndYearChecks()
 {
     startWith({{"Band - Song.mp3", Tags{"Song", "Band"}}}, false);
     const QByteArray before = readFile(path("Band - Song.mp3"));
@@ -440,12 +450,11 @@ void TagBatchTest::separatorAndYearChecks()
     });
     h_->window->cmdTag_Click();
     QCOMPARE(readFile(path("Band - Song.mp3")), before);
-    QVERIFY(programState().Edit.DialogCancelled);
 }
 
 // The files after the first are saved without a dialog being shown; whatever is left
 // over from one file (a box, a list, a name) must not end up in the next one's tag or name.
-void TagBatchTest::saveAllKeepsEachFilesOwnFields()
+void TagRunTest::saveAllKeepsEachFilesOwnFields()
 {
     // Each file differs from the one before in every field; the third and fourth, saved
     // after another file without a dialog, leave empty fields the one before had filled.
@@ -464,9 +473,7 @@ void TagBatchTest::saveAllKeepsEachFilesOwnFields()
             QCOMPARE(child<QPlainTextEdit>(d, "txtFile")->toPlainText(),
                      QStringLiteral("Rock - 1991 - Ann - Common - 1 - Alpha"));
         }();
-        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
-        click(d, "cmdSaveAll");
-        return d.result();
+        return saveAll(d, *h_);
     });
     h_->window->cmdTag_Click();
 
@@ -495,8 +502,9 @@ void TagBatchTest::saveAllKeepsEachFilesOwnFields()
         QCOMPARE(t.track, e.track);
     }
     QVERIFY(h_->checkedRows().isEmpty());
-    QCOMPARE(programState().UndoLast, 3);
+    // Each file's tag write and rename, for Undo.
+    QCOMPARE(programState().UndoTable->steps().size(), 8);
 }
 
-QTEST_MAIN(TagBatchTest)
-#include "tag_batch_test.moc"
+QTEST_MAIN(TagRunTest)
+#include "tag_run_test.moc"

@@ -1,0 +1,18 @@
+#include "cli/cli_plan.h"
+
+#include "edit/edit_messages.h"
+#include "edit/quiet_run.h"
+#include "edit/run_apply.h"
+#include "platform/qt/qt_file_operations.h"
+
+void applyCliPlan(const RunPlan& plan, const std::function<void(const QString& path, const QString& reason)>& fail)
+{
+    QtFileOperations files;
+    QuietRunView quiet;
+    RunServices services{quiet, files, quiet, {}};
+    const RunOutcome out = applyPlan(plan, services, nullptr);
+    if (!out.deniedFolder.isEmpty())
+        fail(out.deniedFolder, QStringLiteral("Permission denied"));
+    for (const RunProblem& p : out.problems)
+        fail(p.path, p.step == RunProblem::Step::Tag ? tagErrorInWords(p.reason) : p.reason);
+}

@@ -1,0 +1,179 @@
+#include "edit/edit_plan.h"
+
+#include "app/message_catalogue.h"
+#include "browse/path_split.h"
+#include "edit/edit_messages.h"
+#include "edit/file_rename.h"
+#include "platform/native_path.h"
+#include "tags/read_tag.h"
+#include "tags/tag_values.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <sys/stat.h>
+
+namespace {
+
+QString withoutLeadingBlanks(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == u' ')
+        ++i;
+    return text.mid(i);
+}
+
+// The new name a base name gives the file, unless it is the one it has (leading blanks
+// aside, which a composed name never has). A name a file cannot have keeps the file
+// where it is: a name from tag values never leads out of the file's folder.
+void setNewName(PlannedFile& p, const QString& newBaseName)
+{
+    p.newPath = p.file.path;
+    const QString name = Split_Name(p.file.path);
+    const QString base = baseNameOf(name);
+    if (newBaseName == base || newBaseName == withoutLeadingBlanks(base))
+        return;
+    p.wantedName = newBaseName + mp3ExtensionOf(name);
+    const FileNameProblem problem = baseNameProblem(p.file.path, newBaseName);
+    if (problem != FileNameProblem::None) {
+        p.problem = fileNameProblemText(problem);
+        return;
+    }
+    p.newPath = pathForBaseName(p.file.path, newBaseName);
+}
+
+QString notReadProblem(const QString& error)
+{
+    return tagNotReadText() + (error.isEmpty() ? QString() : QStringLiteral(" (") + tagErrorInWords(error) + u')');
+}
+
+bool entryExists(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(nativePath(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+std::optional<FileRef> fileRefOf(const QString& path)
+{
+    struct stat st {};
+    if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileRef{path, quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+int RunPlan::changingCount() const
+{
+    return int(std::count_if(files.begin(), files.end(), [](const PlannedFile& f) { return f.changesAnything(); }));
+}
+
+ReadValues readValuesOf(const QString& path)
+{
+    ReadValues r;
+    TagInfo tag;
+    if (readTagValues(path, tag, &r.error))
+        r.values = fieldValuesOf(tag);
+    return r;
+}
+
+QString ruleBaseName(const QString& fileName) { return baseNameOf(fileName); }
+
+PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSettings& settings)
+{
+    PlannedFile p;
+    p.file = file;
+    p.newPath = file.path;
+    if (!read.values) {
+        p.problem = notReadProblem(read.error);
+        p.leftAlone = true;
+        return p;
+    }
+    p.before = *read.values;
+    const QString base = ruleBaseName(Split_Name(file.path));
+    const FieldValues after = valuesForRun(p.before, settings, base);
+    p.changes = changesBetween(p.before, after);
+    setNewName(p, baseNameForRun(after, settings, base));
+    return p;
+}
+
+PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
+                           const QString& newBaseName)
+{
+    PlannedFile p;
+    p.file = file;
+    p.before = before;
+    p.changes = changesBetween(before, edited);
+    setNewName(p, newBaseName);
+    return p;
+}
+
+bool NumberingRequest::nothingToDo() const
+{
+    const bool nameWork = names
+        && (numberOnly || choice.removeNumbers || !choice.numberPrefix.isEmpty() || !choice.prefixToRemove.isEmpty());
+    return !tracks && !nameWork;
+}
+
+PlannedFile planNumberedFile(const FileRef& file, int position, int width, const NumberingRequest& request,
+                             const ReadValues& read)
+{
+    PlannedFile p;
+    p.file = file;
+    p.newPath = file.path;
+    if (request.tracks) {
+        if (!read.values) {
+            p.problem = notReadProblem(read.error);
+        } else {
+            p.before = *read.values;
+            if (leadingTrackNumber(p.before[TagField::Track]) != position)
+                p.changes.append({TagField::Track, p.before[TagField::Track], QString::number(position)});
+        }
+    }
+    if (request.names) {
+        const QString base = withoutLeadingBlanks(baseNameOf(Split_Name(file.path)));
+        setNewName(p, numberedBaseName(base, position, width, request.choice));
+    }
+    return p;
+}
+
+void checkNewNames(RunPlan& plan)
+{
+    // Where each file of the run stands now, and which of them move away.
+    QHash<QString, int> runFileAt;
+    for (int i = 0; i < plan.files.size(); ++i)
+        runFileAt.insert(plan.files[i].file.path, i);
+
+    QSet<QString> taken;
+    for (PlannedFile& f : plan.files) {
+        if (!f.renames())
+            continue;
+        const auto keepName = [&](const QString& why) {
+            f.problem = why;
+            f.newPath = f.file.path;
+        };
+        if (taken.contains(f.newPath)) {
+            keepName(Get_Message(20801, QStringLiteral("Another file of this run gets the same name; this one keeps its name.")));
+            continue;
+        }
+        taken.insert(f.newPath);
+        if (!entryExists(f.newPath))
+            continue;
+        const std::optional<FileRef> there = fileRefOf(f.newPath);
+        if (there && there->sameFileAs(f.file)) {
+            // A change of letter case on a file system that ignores it is a plain rename;
+            // any other second name of the same file is a hard link, which a rename
+            // would leave as it is.
+            if (Split_Name(f.newPath).compare(Split_Name(f.file.path), Qt::CaseInsensitive) != 0)
+                keepName(hardLinkText());
+            continue;
+        }
+        const auto other = runFileAt.constFind(f.newPath);
+        if (other != runFileAt.constEnd()) {
+            if (!plan.files[*other].renames())
+                keepName(Get_Message(20803, QStringLiteral("The name belongs to another file of this run, which keeps it.")));
+            continue;
+        }
+        f.replacesOther = true;
+    }
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "edit/field_values.h"
+#include "edit/name_parameters.h"
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// What a tag-and-rename run does to each file after the first, as the tag dialog's
+// Save All leaves it: one value, taken when the run's plan is made and never read from
+// the settings again.
+
+// How the files' names and tags relate in a run.
+enum class NameMode {
+    Unchanged,   // "Unchanged filename": names stay
+    Compose,     // "Create filenames from:": names from tag values
+    FillTags,    // "Create Tag from filename": tag values from names
+};
+
+// The values Save copies into every later file of the run.
+struct ForAllValues {
+    std::array<std::optional<QString>, TagFieldCount> value{};  // fields whose box was ticked
+    bool removeTag = false;  // "Remove Tag" with its box: every later tag is emptied (the track stays)
+
+    bool any() const;
+};
+
+struct RunSettings {
+    NameMode mode = NameMode::Unchanged;
+    NameRows rows;           // ticks and slots; the values come from each file
+    QString separator = QStringLiteral(" ");
+    bool advanced = false;   // the pattern rules instead of the rows
+    QString pattern;
+    ForAllValues forAll;
+};
+
+// The values a run gives a file that holds `read` and whose base name (no folder, no
+// extension) is `baseName`: the For All values, an emptied tag, then the fields the name
+// rule takes from the name.
+FieldValues valuesForRun(const FieldValues& read, const RunSettings& settings, const QString& baseName);
+
+// The new base name of such a file: composed from `values` when names are composed,
+// else `baseName` itself.
+QString baseNameForRun(const FieldValues& values, const RunSettings& settings, const QString& baseName);
+
+// The six name parameters of `values` in their fixed order: genre, year, artist, album,
+// track (its leading number, "" when it has none), title; blanks trimmed.
+std::array<QString, NameParameterCount> parameterValuesOf(const FieldValues& values);
+
+// What the tag dialog keeps between runs in the settings store (section "UserDef").
+struct NameRuleSettings {
+    NameRows rows;            // "Par1" … "Par6" ticks, "relPos1" … "relPos6" slots
+    QString separator;        // "xsep"; "" when none was ever saved
+    QString pattern;          // "txtAdv"
+    bool fillTags = false;    // "chkCreate"
+    // The "For All Files" boxes in the order of their keys: title, artist, copyright,
+    // album, description, genre, year.
+    std::array<bool, 7> forAllTicks{};
+};
+NameRuleSettings loadNameRuleSettings();
+// The pattern is stored only when it holds a "$".
+void saveNameRuleSettings(const NameRuleSettings& settings);
+// The "For All Files" boxes start unticked in the next run.
+void untickForAllBoxes();
+
+// Whether Save All and a numbering with names show their plan before applying it
+// (setting "PreviewRuns", on by default).
+bool previewBeforeApplying();
+void setPreviewBeforeApplying(bool show);

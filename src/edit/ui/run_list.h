@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class frmMain;
+
+// The list a run takes its files from, once, when it starts, and gives back to when it
+// ends: the main file list, or the files the search window hands over.
+class RunList {
+public:
+    virtual ~RunList() = default;
+    // The checked rows' files in list order; empty when no row is checked.
+    virtual QStringList checkedPaths() const = 0;
+    // The current row's file; "" when there is none.
+    virtual QString currentPath() const = 0;
+    // How many files the list shows (numbered names are padded to its digit count).
+    virtual int listedCount() const = 0;
+    virtual bool isMainList() const { return false; }
+    // After a run that renamed files: the list loaded again and ordered.
+    virtual void refresh() = 0;
+    // The run is over: no row stays checked.
+    virtual void uncheckAll() = 0;
+    // The information panel shows the current row's file again.
+    virtual void showCurrentFile() = 0;
+    // After a numbering: the list ordered by name and loaded again, with the row whose
+    // name ends with `name` current.
+    virtual void showByName(const QString& name) { Q_UNUSED(name); refresh(); }
+};
+
+// The main window's file list.
+class MainRunList : public RunList {
+public:
+    explicit MainRunList(frmMain& window) : w(window) {}
+    QStringList checkedPaths() const override;
+    QString currentPath() const override;
+    int listedCount() const override;
+    bool isMainList() const override { return true; }
+    void refresh() override;
+    void uncheckAll() override;
+    void showCurrentFile() override;
+    void showByName(const QString& name) override;
+
+private:
+    frmMain& w;
+};
+
+// Files handed over by full path, each in its own folder, all taking part; the main list
+// is loaded again afterwards, since they may be among its files.
+class PathRunList : public RunList {
+public:
+    PathRunList(QStringList paths, RunList& mainList) : paths_(std::move(paths)), main_(mainList) {}
+    QStringList checkedPaths() const override { return paths_; }
+    QString currentPath() const override { return paths_.value(0); }
+    int listedCount() const override { return int(paths_.size()); }
+    void refresh() override { main_.refresh(); }
+    void uncheckAll() override {}
+    void showCurrentFile() override {}
+
+private:
+    QStringList paths_;
+    RunList& main_;
+};

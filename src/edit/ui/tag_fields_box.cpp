@@ -1,0 +1,226 @@
+#include "edit/ui/tag_fields_box.h"
+
+#include "edit/ui/limited_box.h"
+#include "tags/genre_table.h"
+#include "tags/ui/genre_box.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+namespace {
+
+template <typename W>
+W* placed(W* w, const char* name, QWidget* parent, const QRect& geometry)
+{
+    w->setParent(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+QString trimmedBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s.at(b) == u' ')
+        ++b;
+    while (e > b && s.at(e - 1) == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+
+QLineEdit* textBox()
+{
+    // The ID3v2 tag keeps text of any length; only the ID3v1 block cuts it, on its own.
+    auto* box = new QLineEdit;
+    box->setMaxLength(32767);
+    return box;
+}
+
+} // namespace
+
+TagFieldsBox::TagFieldsBox(int labelHeight, QWidget* parent) : QGroupBox(parent)
+{
+    setObjectName(QStringLiteral("FraConv"));
+    LabConst = placed(new QLabel(QStringLiteral("For All Files")), "LabConst", this, {228, 8, 96, 16});
+    auto fieldRow = [&](int row, const char* labelName, const QString& caption, QWidget* field, const char* fieldName,
+                        QCheckBox** all, const char* allName) {
+        const int y = 28 + row * (labelHeight + 22);
+        auto* l = placed(new QLabel(caption), labelName, this, {8, y, 220, labelHeight});
+        placed(field, fieldName, this, {8, y + labelHeight, 250, 22});
+        if (all)
+            *all = placed(new QCheckBox, allName, this, {270, y + labelHeight + 2, 20, 20});
+        return l;
+    };
+    txtTit = textBox();
+    txtAut = textBox();
+    txtAlb = textBox();
+    txtDes = textBox();
+    txtCop = new QLineEdit;
+    txtYear = new LimitedBox(4);
+    cboTrack = new QComboBox;
+    cboGenre = new QComboBox;
+    LabTit = fieldRow(0, "LabTit", QStringLiteral("Title"), txtTit, "txtTit", &chkAllTit, "chkAllTit");
+    LabAut = fieldRow(1, "LabAut", QStringLiteral("Artist"), txtAut, "txtAut", &chkAllArt, "chkAllArt");
+    LabAlb = fieldRow(2, "LabAlb", QStringLiteral("Album"), txtAlb, "txtAlb", &chkAllAlb, "chkAllAlb");
+    LabDes = fieldRow(3, "LabDes", QStringLiteral("Description"), txtDes, "txtDes", &chkAllDes, "chkAllDes");
+    LabCop = fieldRow(4, "LabCop", QStringLiteral("Copyright"), txtCop, "txtCop", &chkAllCop, "chkAllCop");
+    labTrack = fieldRow(5, "labTrack", QStringLiteral("Track"), cboTrack, "cboTrack", nullptr, nullptr);
+    LabYear = fieldRow(6, "LabYear", QStringLiteral("Year"), txtYear, "txtYear", &chkAllYea, "chkAllYea");
+    LabGenre = fieldRow(7, "LabGenre", QStringLiteral("Genre"), cboGenre, "cboGenre", &chkAllGen, "chkAllGen");
+    cboTrack->setGeometry(8, 28 + 5 * (labelHeight + 22) + labelHeight, 80, 22);
+    txtYear->setGeometry(8, 28 + 6 * (labelHeight + 22) + labelHeight, 80, 22);
+    txtCop->setReadOnly(true);
+    txtCop->setEnabled(false);
+    txtCop->setMaxLength(32767);
+    chkAllCop->hide();
+    chkAllCop->setEnabled(false);
+
+    Fill_Genre_List(cboGenre);
+    genreItems_ = cboGenre->count();
+    QStringList tracks;
+    for (int t = 0; t <= 255; ++t)
+        tracks.append(QString::number(t));
+    cboTrack->addItems(tracks);
+    trackItems_ = cboTrack->count();
+    cboGenre->setCurrentIndex(-1);
+    cboTrack->setCurrentIndex(-1);
+
+    connect(txtTit, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT fieldChanged(TagField::Title, t); });
+    connect(txtAut, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT fieldChanged(TagField::Artist, t); });
+    connect(txtAlb, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT fieldChanged(TagField::Album, t); });
+    connect(txtYear, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT yearChanged(t); });
+    connect(cboGenre, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Q_EMIT fieldChanged(TagField::Genre, i <= 0 ? QString() : cboGenre->itemText(i));
+    });
+    connect(cboTrack, &QComboBox::currentIndexChanged, this, [this](int i) {
+        Q_EMIT fieldChanged(TagField::Track, i <= 0 ? QString() : cboTrack->itemText(i));
+    });
+}
+
+QLineEdit* TagFieldsBox::boxOf(TagField field) const
+{
+    switch (field) {
+    case TagField::Title: return txtTit;
+    case TagField::Artist: return txtAut;
+    case TagField::Album: return txtAlb;
+    case TagField::Year: return txtYear;
+    case TagField::Comment: return txtDes;
+    default: return nullptr;
+    }
+}
+
+void TagFieldsBox::select(QComboBox* box, const QString& text, int ownItems)
+{
+    // A file's own value from an earlier file goes; the lists' own items stay.
+    while (box->count() > ownItems)
+        box->removeItem(box->count() - 1);
+    if (text.isEmpty()) {
+        box->setCurrentIndex(-1);
+        return;
+    }
+    int i = box->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0) {
+        box->addItem(text);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+}
+
+void TagFieldsBox::showValues(const FieldValues& v, const QString& copyright)
+{
+    for (TagField f : AllTagFields) {
+        if (QLineEdit* box = boxOf(f)) {
+            if (box->text() != v[f]) {
+                box->setText(v[f]);
+                box->setCursorPosition(0);
+            }
+            shownText_[size_t(f)] = box->text();
+        }
+    }
+    if (txtCop->text() != copyright)
+        txtCop->setText(copyright);
+    select(cboGenre, v[TagField::Genre], genreItems_);
+    select(cboTrack, v[TagField::Track], trackItems_);
+    shownGenre_ = cboGenre->currentIndex();
+    shownTrack_ = cboTrack->currentIndex();
+}
+
+void TagFieldsBox::putValues(const FieldValues& v)
+{
+    for (TagField f : AllTagFields) {
+        QLineEdit* box = boxOf(f);
+        if (box && box->text() != v[f])
+            box->setText(v[f]);
+    }
+    const QString genre = v[TagField::Genre];
+    if (genre.isEmpty()) {
+        // No genre: the list loses its selection, unless it already shows none.
+        if (cboGenre->currentIndex() > 0)
+            cboGenre->setCurrentIndex(-1);
+        return;
+    }
+    int g = cboGenre->findText(genre, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (g < 0) {
+        cboGenre->addItem(genre);
+        g = cboGenre->count() - 1;
+    }
+    if (g != cboGenre->currentIndex())
+        cboGenre->setCurrentIndex(g);
+}
+
+FieldValues TagFieldsBox::values(const FieldValues& read) const
+{
+    FieldValues out = read;
+    for (TagField f : AllTagFields) {
+        const QLineEdit* box = boxOf(f);
+        if (box && box->text() != shownText_[size_t(f)])
+            out[f] = trimmedBlanks(box->text());
+    }
+    if (cboGenre->currentIndex() != shownGenre_)
+        out[TagField::Genre] = cboGenre->currentIndex() <= 0 ? QString() : cboGenre->currentText();
+    if (cboTrack->currentIndex() != shownTrack_)
+        out[TagField::Track] = cboTrack->currentIndex() <= 0 ? QString() : cboTrack->currentText();
+    return out;
+}
+
+FieldValues TagFieldsBox::shownValues() const
+{
+    FieldValues out;
+    for (TagField f : AllTagFields)
+        if (const QLineEdit* box = boxOf(f))
+            out[f] = box->text();
+    out[TagField::Genre] = cboGenre->currentIndex() <= 0 ? QString() : cboGenre->currentText();
+    out[TagField::Track] = cboTrack->currentIndex() <= 0 ? QString() : cboTrack->currentText();
+    return out;
+}
+
+void TagFieldsBox::removeTag()
+{
+    for (QLineEdit* e : {txtTit, txtAut, txtAlb, txtCop, txtDes, txtYear})
+        e->clear();
+    cboGenre->setCurrentIndex(0);
+}
+
+std::array<QCheckBox*, 7> TagFieldsBox::forAllBoxes() const
+{
+    return {chkAllTit, chkAllArt, chkAllCop, chkAllAlb, chkAllDes, chkAllGen, chkAllYea};
+}
+
+ForAllValues TagFieldsBox::forAllValues(const FieldValues& edited) const
+{
+    ForAllValues all;
+    const std::pair<QCheckBox*, TagField> boxes[] = {{chkAllTit, TagField::Title}, {chkAllArt, TagField::Artist},
+                                                     {chkAllAlb, TagField::Album}, {chkAllDes, TagField::Comment},
+                                                     {chkAllYea, TagField::Year},  {chkAllGen, TagField::Genre}};
+    for (const auto& [box, field] : boxes)
+        if (box->isChecked())
+            all.value[size_t(field)] = edited[field];
+    return all;
+}
+
+void TagFieldsBox::enableForAllBoxes(bool enabled)
+{
+    for (QCheckBox* b : forAllBoxes())
+        b->setEnabled(enabled && b != chkAllCop);
+}

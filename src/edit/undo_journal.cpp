@@ -1,0 +1,114 @@
+#include "edit/undo_journal.h"
+
+#include "platform/native_path.h"
+#include "tags/tag_writer.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The file as a step leaves it: identity, size and modification time.
+bool statNow(const QString& path, UndoJournal::Step& step)
+{
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return false;
+    step.file = FileRef{path, quint64(st.st_dev), quint64(st.st_ino)};
+    step.sizeAfter = qint64(st.st_size);
+    step.mtimeAfterNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+} // namespace
+
+UndoJournal::UndoJournal() = default;
+UndoJournal::~UndoJournal() = default;
+
+void UndoJournal::clear()
+{
+    steps_.clear();
+    store_.reset();
+    inMemory_.clear();
+    storeFailed_ = false;
+    storeSize_ = 0;
+}
+
+qint64 UndoJournal::keep(const QByteArray& bytes)
+{
+    if (!store_ && !storeFailed_) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("undo-XXXXXX")));
+        if (QDir().mkpath(folder) && file->open())
+            store_ = std::move(file);
+        else
+            storeFailed_ = true;
+    }
+    const qint64 at = storeSize_;
+    if (store_ && store_->seek(at) && store_->write(bytes) == bytes.size()) {
+        storeSize_ += bytes.size();
+        return at;
+    }
+    if (store_ && !storeFailed_) {
+        // The cache folder filled up: what was kept there moves into memory.
+        store_->flush();
+        store_->seek(0);
+        inMemory_ = store_->read(storeSize_);
+        store_.reset();
+        storeFailed_ = true;
+    }
+    inMemory_.append(bytes);
+    storeSize_ = inMemory_.size();
+    return at;
+}
+
+QByteArray UndoJournal::bytesAt(qint64 at, qint64 size) const
+{
+    if (!store_)
+        return inMemory_.mid(at, size);
+    store_->flush();
+    if (!store_->seek(at))
+        return {};
+    return store_->read(size);
+}
+
+void UndoJournal::recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes)
+{
+    Step step;
+    step.kind = Step::Kind::TagWrite;
+    statNow(path, step);
+    step.file.path = path;
+    step.changes = changes;
+    step.bytesAt = keep(before.id3v2 + before.id3v1);
+    step.id3v2Size = before.id3v2.size();
+    step.id3v1Size = before.id3v1.size();
+    step.audioSize = before.audioSize;
+    steps_.append(step);
+}
+
+void UndoJournal::recordRename(const QString& from, const QString& to)
+{
+    Step step;
+    step.kind = Step::Kind::Rename;
+    statNow(to, step);
+    step.file.path = to;
+    step.fromPath = from;
+    steps_.append(step);
+}
+
+std::optional<TagBytes> UndoJournal::tagBytesOf(const Step& step) const
+{
+    if (step.kind != Step::Kind::TagWrite || step.bytesAt < 0)
+        return std::nullopt;
+    const QByteArray bytes = bytesAt(step.bytesAt, step.id3v2Size + step.id3v1Size);
+    if (bytes.size() != step.id3v2Size + step.id3v1Size)
+        return std::nullopt;
+    TagBytes t;
+    t.id3v2 = bytes.left(step.id3v2Size);
+    t.id3v1 = bytes.mid(step.id3v2Size);
+    t.audioSize = step.audioSize;
+    return t;
+}

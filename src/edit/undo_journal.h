@@ -1,0 +1,61 @@
+#pragma once
+
+#include "edit/edit_plan.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+struct TagBytes;
+class QFile;
+
+// What the last run changed, step by step, so that Undo can take it back last step
+// first: each tag write with the bytes of the tag it replaced, each rename with the name
+// it replaced. Files a run left unchanged have no step. The old tags' bytes wait in a
+// file of the cache folder (a run over many files with pictures would hold too much in
+// memory), removed with the journal.
+class UndoJournal {
+public:
+    struct Step {
+        enum class Kind { TagWrite, Rename };
+        Kind kind = Kind::TagWrite;
+        FileRef file;          // the file as the step left it: its path then and its identity
+        QString fromPath;      // a rename: the name before
+        qint64 sizeAfter = 0;  // a tag write: the file's size and modification time after it,
+        qint64 mtimeAfterNs = 0;  // so that a later change by anyone else is noticed
+        QList<FieldChange> changes;  // a tag write: the fields it changed
+        qint64 bytesAt = -1;   // a tag write: where the old tag's bytes are kept
+        qint64 id3v2Size = 0;  // … as the ID3v2 tag, then the ID3v1 block
+        qint64 id3v1Size = 0;
+        qint64 audioSize = 0;  // the audio between them, which the write kept
+    };
+
+    UndoJournal();
+    ~UndoJournal();
+    UndoJournal(const UndoJournal&) = delete;
+    UndoJournal& operator=(const UndoJournal&) = delete;
+
+    bool isEmpty() const { return steps_.isEmpty(); }
+    const QList<Step>& steps() const { return steps_; }
+    void clear();
+
+    // A tag write of `file` (its path) that replaced the tag bytes `before`.
+    void recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes);
+    // A rename of the file now at `to` from `from`.
+    void recordRename(const QString& from, const QString& to);
+
+    // The old tag bytes of a tag-write step; nothing when they cannot be read back.
+    std::optional<TagBytes> tagBytesOf(const Step& step) const;
+
+private:
+    qint64 keep(const QByteArray& bytes);
+    QByteArray bytesAt(qint64 at, qint64 size) const;
+
+    QList<Step> steps_;
+    std::unique_ptr<QFile> store_;  // the old tags' bytes
+    QByteArray inMemory_;            // used when no file can be made in the cache folder
+    bool storeFailed_ = false;
+    qint64 storeSize_ = 0;
+};
