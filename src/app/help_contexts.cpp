@@ -11,7 +11,8 @@ int helpContextOf(const QString& window)
         {QStringLiteral("frmName"), 103},   {QStringLiteral("TechRen"), 104},
         {QStringLiteral("frmSort"), 105},   {QStringLiteral("frmExp"), 106},
         {QStringLiteral("frmFileSearch"), 107}, {QStringLiteral("frmStop"), 108},
-        {QStringLiteral("TechLan"), 109},   {QStringLiteral("TechCre"), 126},
+        {QStringLiteral("TechLan"), 109},   {QStringLiteral("frmPlanPreview"), 110},
+        {QStringLiteral("TechCre"), 126},
     };
     return contexts.value(window, 0);
 }

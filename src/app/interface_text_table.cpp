@@ -68,7 +68,7 @@ const std::vector<TextEntry> frmMainTips = {
 
 const std::vector<TextEntry> frmTagInfoTexts = {
     {"", P::Caption, 531, "Edit Tag & Filename", C::DialogCaption},
-    {"LabTit", P::Caption, 501, "Title   $T  (max 30)", C::Text},
+    {"LabTit", P::Caption, 501, "Title   $T", C::Text},
     {"LabAut", P::Caption, 502, "Artist  $A", C::Text},
     {"LabCop", P::Caption, 503, "Copyright", C::Text},
     {"LabAlb", P::Caption, 505, "Album   $B", C::Text},
@@ -214,6 +214,13 @@ const std::vector<TextEntry> TechCreTexts = {
     {"LabMid2", P::Caption, 63, "It's also a powerful MIDI tool !", C::Text},
 };
 
+const std::vector<TextEntry> frmPlanPreviewTexts = {
+    {"", P::Caption, 20820, "Preview of the changes", C::DialogCaption},
+    {"chkPreview", P::Caption, 20826, "Show this preview before changes are applied", C::Text},
+    {"cmdApply", P::Caption, 20825, "&Apply", C::Text},
+    {"CmdCancel", P::Caption, 104, "&Cancel", C::Text},
+};
+
 const std::vector<TextEntry> TechCreTips = {
     {"LabInt", P::ToolTip, 10901, "Web Site", C::SiteTip},
 };
@@ -232,7 +239,7 @@ std::span<const TextEntry> windowTexts(const QString& window)
         {QStringLiteral("frmName"), &frmNameTexts},         {QStringLiteral("frmSort"), &frmSortTexts},
         {QStringLiteral("frmExp"), &frmExpTexts},           {QStringLiteral("frmFileSearch"), &frmFileSearchTexts},
         {QStringLiteral("frmStop"), &frmStopTexts},         {QStringLiteral("TechRen"), &TechRenTexts},
-        {QStringLiteral("TechCre"), &TechCreTexts},
+        {QStringLiteral("TechCre"), &TechCreTexts},         {QStringLiteral("frmPlanPreview"), &frmPlanPreviewTexts},
     };
     return entriesOf(table, window);
 }

@@ -7,7 +7,8 @@ const QList<int>& knownMessageNumbers()
     // Numbers from 20000 up are the program's own texts that no older number covers:
     // 201xx reaching files and folders, 202xx tag editing and renaming (tag write errors
     // in words, names that cannot be used, files passed over), 203xx the CSV export and
-    // the file search, 204xx the preview player, 205xx moving, copying and deleting files.
+    // the file search, 204xx the preview player, 205xx moving, copying and deleting files,
+    // 208xx the plan, preview and Undo of edit runs.
     static const QList<int> numbers{
         17,    50,    51,    61,    62,    63,    88,    100,   104,   106,   110,   115,
         141,   142,   143,   144,   190,   191,   192,   193,   194,   195,   196,   211,
@@ -29,6 +30,8 @@ const QList<int>& knownMessageNumbers()
         20224, 20225, 20226, 20227, 20228, 20229, 20230, 20240, 20241, 20242, 20243, 20244,
         20245, 20246, 20247, 20248, 20249, 20250, 20300, 20301, 20310, 20400, 20401,
         20500, 20501, 20502, 20503, 20504, 20505, 20506, 20507,
+        20800, 20801, 20802, 20803, 20804, 20805, 20806, 20807, 20808, 20809, 20810,
+        20820, 20821, 20822, 20823, 20824, 20825, 20826, 20827, 20828, 20829, 20830,
     };
     return numbers;
 }

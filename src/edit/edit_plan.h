@@ -13,14 +13,21 @@
 // (old → new), its new name and whatever keeps a step from being done. Computed before
 // anything is written; the preview shows it and the run applies exactly it.
 
-// A file as a run found it: its path and the identity that stays with it through
-// renames (the device and inode).
+// A file as a run found it: its path, the identity that stays with it through renames
+// (the device and inode), and its size and modification time, which tell a file changed
+// or replaced since (an inode number freed by a deleted file is soon given again).
 struct FileRef {
     QString path;
     quint64 device = 0;
     quint64 inode = 0;
+    qint64 size = 0;
+    qint64 mtimeNs = 0;
 
     bool sameFileAs(const FileRef& other) const { return device == other.device && inode == other.inode; }
+    bool unchangedSince(const FileRef& then) const
+    {
+        return sameFileAs(then) && size == then.size && mtimeNs == then.mtimeNs;
+    }
 };
 // The file at `path` now; nothing when there is none (a link is followed).
 std::optional<FileRef> fileRefOf(const QString& path);

@@ -104,7 +104,7 @@ RunOutcome PlanRun::run()
             problem(RunProblem::Step::Plan, f.file.path, f.problem, f.wantedName);
         if (f.changesAnything()) {
             const std::optional<FileRef> now = fileRefOf(f.file.path);
-            if (!now || !now->sameFileAs(f.file)) {
+            if (!now || !now->unchangedSince(f.file)) {
                 problem(RunProblem::Step::Plan, f.file.path, Get_Message(20804, QStringLiteral(
                     "It is no longer the file the run started with; it was left as it is.")));
                 nameStaysTaken(f.file.path);

@@ -13,16 +13,14 @@ namespace {
 
 QString line(const QString& path, const QString& reason) { return shownPath(path) + QStringLiteral(": ") + reason; }
 
-// Whether the file at the step's path is still the one the step left there.
-bool stillAsLeft(const UndoJournal::Step& step, bool contentsToo)
+// Whether the file at the step's path is still the one the step left there, unchanged.
+bool stillAsLeft(const UndoJournal::Step& step)
 {
     struct stat st {};
     if (::stat(nativePath(step.file.path).constData(), &st) != 0)
         return false;
     if (quint64(st.st_dev) != step.file.device || quint64(st.st_ino) != step.file.inode)
         return false;
-    if (!contentsToo)
-        return true;
     return qint64(st.st_size) == step.sizeAfter
         && qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == step.mtimeAfterNs;
 }
@@ -45,7 +43,7 @@ UndoOutcome undoJournal(const UndoJournal& journal, RunServices& s)
         s.view.showProgress(done++);
         const QString& path = step->file.path;
         if (step->kind == UndoJournal::Step::Kind::Rename) {
-            if (!stillAsLeft(*step, false)) {
+            if (!stillAsLeft(*step)) {
                 out.failures.append(line(path, Get_Message(20807, QStringLiteral(
                     "It is no longer the file the run renamed; it was left as it is."))));
                 continue;
@@ -67,7 +65,7 @@ UndoOutcome undoJournal(const UndoJournal& journal, RunServices& s)
                 out.failures.append(line(path, renamed.reason));
             }
         } else {
-            if (!stillAsLeft(*step, true)) {
+            if (!stillAsLeft(*step)) {
                 out.failures.append(line(path, Get_Message(20808, QStringLiteral(
                     "It was changed or replaced since the run; its tag was left as it is."))));
                 continue;

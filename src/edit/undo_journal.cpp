@@ -17,9 +17,9 @@ bool statNow(const QString& path, UndoJournal::Step& step)
     struct stat st {};
     if (::stat(nativePath(path).constData(), &st) != 0)
         return false;
-    step.file = FileRef{path, quint64(st.st_dev), quint64(st.st_ino)};
     step.sizeAfter = qint64(st.st_size);
     step.mtimeAfterNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    step.file = FileRef{path, quint64(st.st_dev), quint64(st.st_ino), step.sizeAfter, step.mtimeAfterNs};
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/ui/interface_texts.h"
 #include "edit/ui/numbering_dialog.h"
 #include "edit/ui/stop_window.h"
+#include "edit/ui/plan_preview.h"
 #include "edit/ui/tag_rename_dialog.h"
 #include "export/ui/export_window.h"
 #include "order/ui/sort_dialog.h"
@@ -101,7 +102,7 @@ const QList<Expected> table = {
     {"frmMain", "cmdMoveDown", Prop::Tip, 144, "Move Down", " ", " "},
 
     {"frmTagInfo", "", Prop::Caption, 531, "Edit Tag & Filename", " Vardel - "},
-    {"frmTagInfo", "LabTit", Prop::Caption, 501, "Title   $T  (max 30)"},
+    {"frmTagInfo", "LabTit", Prop::Caption, 501, "Title   $T"},
     {"frmTagInfo", "LabAut", Prop::Caption, 502, "Artist  $A"},
     {"frmTagInfo", "LabCop", Prop::Caption, 503, "Copyright"},
     {"frmTagInfo", "LabAlb", Prop::Caption, 505, "Album   $B"},
@@ -228,6 +229,10 @@ const QList<Expected> table = {
     {"TechCre", "LabMid", Prop::Caption, 62, "Need a powerful and simple Jukebox and Playlister ? Try Quandervox now!"},
     {"TechCre", "LabMid2", Prop::Caption, 63, "It's also a powerful MIDI tool !"},
     {"TechCre", "LabInt", Prop::Tip, 10901, "Web Site", " Vardel   ", " "},
+    {"frmPlanPreview", "", Prop::Caption, 20820, "Preview of the changes", " Vardel - "},
+    {"frmPlanPreview", "chkPreview", Prop::Caption, 20826, "Show this preview before changes are applied"},
+    {"frmPlanPreview", "cmdApply", Prop::Caption, 20825, "&Apply"},
+    {"frmPlanPreview", "CmdCancel", Prop::Caption, 104, "&Cancel"},
 };
 // clang-format on
 
@@ -247,6 +252,10 @@ const QList<WindowUnderTest> windows = {
     {"frmStop", [](frmMain& m) { return std::make_unique<frmStop>(&m); }},
     {"frmName", [](frmMain& m) { return std::make_unique<frmName>(&m); }},
     {"TechCre", [](frmMain& m) { return std::make_unique<TechCre>(*m.platform.shell, *m.platform.dialogs, QPixmap(), &m); }},
+    {"frmPlanPreview", [](frmMain& m) {
+         static const RunPlan plan;
+         return std::make_unique<frmPlanPreview>(plan, &m);
+     }},
 };
 
 // Windows of the table that the program does not build yet: their entries are checked

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void namesPrinted_data();
     void namesPrinted();
     void nameApplyRenamesAndRefuses();
+    void aNameWithAControlCharacterIsRefused();
     void fillPrintsWithoutWriting();
     void fillApplyWritesOnlyNamedFields();
     void helpAndUsage_data();
@@ -89,6 +90,19 @@ void CliEditTest::nameApplyRenamesAndRefuses()
     TagInfo info;
     QVERIFY(readTagInfo(folder_ + "/Other.MP3", info));
     QCOMPARE(info.title, QStringLiteral("Other"));
+}
+
+// A title holding a line break would make a name that breaks every list it is printed
+// in: it is refused like "/".
+void CliEditTest::aNameWithAControlCharacterIsRefused()
+{
+    const QString folder = env_->scratch() + "/control";
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeMp3(folder + "/a.mp3", Tags{"ok\nforged.mp3\tEvil"}));
+    const CliRun run = runCli({"name", "--rows", "T", "--apply", folder});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(filesIn(folder), QStringList{"a.mp3"});
+    QVERIFY2(run.err.contains("control characters"), qPrintable(run.err));
 }
 
 void CliEditTest::fillPrintsWithoutWriting()

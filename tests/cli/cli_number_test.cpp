@@ -94,6 +94,16 @@ private Q_SLOTS:
         QCOMPARE(trackOf(folder_ + "/1) Song.mp3"), QStringLiteral("5"));
     }
 
+    // A name without ".mp3" is numbered whole, however short.
+    void shortNamesAreNumberedWhole()
+    {
+        QVERIFY(writeMp3(folder_ + "/ab", Tags{"A"}));
+        const Run run = runCli({"number", "--names", "--apply", folder_ + "/ab"});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.lines, QStringList{"ab\t1) ab\t"});
+        QVERIFY(QFile::exists(folder_ + "/1) ab"));
+    }
+
     void usage_data()
     {
         QTest::addColumn<QStringList>("arguments");

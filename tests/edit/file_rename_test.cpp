@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <unistd.h>
+
 namespace {
 bool write(const QString& path, const QByteArray& bytes)
 {
@@ -44,6 +46,7 @@ private Q_SLOTS:
     void anExistingTargetIsAskedFor();
     void aMissingSourceIsReportedWithItsReason();
     void tagReasonsInWords();
+    void aHardLinkOfTheSameFileIsNoNewName();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -154,6 +157,21 @@ void FileRenameTest::tagReasonsInWords()
     QCOMPARE(tagErrorInWords("No space left on device"), QStringLiteral("No space left on device"));
     st.MessageSection = QStringLiteral("msgEN");
     QCOMPARE(tagErrorInWords("Frame APIC is damaged."), QStringLiteral("Frame APIC is damaged."));
+}
+
+// Two hard links of one file: a rename from one name to the other does nothing, so it is
+// told as a failure and both names stay.
+void FileRenameTest::aHardLinkOfTheSameFileIsNoNewName()
+{
+    QVERIFY(write(path("a.mp3"), "audio"));
+    QCOMPARE(::link(QFile::encodeName(path("a.mp3")).constData(), QFile::encodeName(path("b.mp3")).constData()), 0);
+    QtFileOperations files;
+    bool asked = false;
+    const RenameStep step = Rename_File(path("a.mp3"), path("b.mp3"), files, [&](const QString&) { return asked = true; });
+    QVERIFY(!step.done());
+    QVERIFY(!asked);
+    QVERIFY2(step.reason.contains("hard link"), qPrintable(step.reason));
+    QCOMPARE(QDir(env_->scratch()).entryList(QDir::Files, QDir::Name), (QStringList{"a.mp3", "b.mp3"}));
 }
 
 QTEST_GUILESS_MAIN(FileRenameTest)

@@ -176,6 +176,30 @@ private Q_SLOTS:
         QVERIFY(!h_->window->cmdUndo->isEnabled());
     }
 
+    // The first file takes the name the second has, and the second the first's: both
+    // get there, nothing is replaced, and Undo swaps them back. (Two files listed: one
+    // digit.)
+    void namesSwappedWithinTheRun()
+    {
+        Save_Setting(QStringLiteral("UserDef"), QStringLiteral("PreviewRuns"), QStringLiteral("0"));
+        QVERIFY(writeMp3(path("Trk1) Song.mp3"), Tags{"One"}, Audio{Audio::Kind::Cbr, 30}));
+        QVERIFY(writeMp3(path("Trk2) Song.mp3"), Tags{"Two"}, Audio{Audio::Kind::Cbr, 50}));
+        const QByteArray one = readFile(path("Trk1) Song.mp3")), two = readFile(path("Trk2) Song.mp3"));
+        h_->startOn(folder_);
+        h_->window->rows->rewrite({"Trk2) Song.mp3", "Trk1) Song.mp3"}, {true, true});
+        h_->clickRow(0);
+        h_->dialogAnswers.append(answerNumbering(false, true, "OptStr", "Trk"));
+        h_->window->cmdNumera->click();
+        QCOMPARE(files(), (QStringList{"Trk1) Song.mp3", "Trk2) Song.mp3"}));
+        QCOMPARE(readFile(path("Trk1) Song.mp3")), two);
+        QCOMPARE(readFile(path("Trk2) Song.mp3")), one);
+
+        h_->fake.dialogs->answer(Button::Yes, "Restore");
+        h_->window->cmdUndo_Click();
+        QCOMPARE(readFile(path("Trk1) Song.mp3")), one);
+        QCOMPARE(readFile(path("Trk2) Song.mp3")), two);
+    }
+
     void okEnabling()
     {
         TestEnvironment env;

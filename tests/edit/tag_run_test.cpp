@@ -1,4 +1,5 @@
 #include "app/program_state.h"
+#include "app/settings_store.h"
 #include "browse/ui/file_list_rows.h"
 #include "platform/qt/qt_file_operations.h"
 #include "support/main_window_harness.h"
@@ -7,7 +8,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -109,9 +112,22 @@ private Q_SLOTS:
     void undoPassesOverAFileThatIsGone();
     void separatorAndYearChecks();
     void saveAllKeepsEachFilesOwnFields();
+    void untouchedValuesSurviveSave_data();
+    void untouchedValuesSurviveSave();
+    void saveAllFillsEachFileFromItsOwnNameByThePattern();
+    void fillingFromTheNameKeepsTheFieldsItDoesNotName();
+    void removeTagForAllIgnoresAnEarlierRunsSettings();
+    void aFailedTagWriteKeepsTheName();
+    void editingALongTitleKeepsItWhole();
+    void aRenameOnlyRunLeavesEveryTagAsItIs();
 
 private:
     void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
+    // Lists the folder as it is (files written by the test) and checks every row.
+    void startOnFolder(bool checkAll);
+    // Save All asks its question instead of showing the plan, as where the user turned
+    // the preview off.
+    static void noPreview() { Save_Setting(QStringLiteral("UserDef"), QStringLiteral("PreviewRuns"), QStringLiteral("0")); }
     QString path(const QString& name) const { return QDir(folder_).filePath(name); }
     QStringList filesOnDisk() const { return QDir(folder_).entryList(QDir::Files, QDir::Name); }
 
@@ -142,6 +158,14 @@ void TagRunTest::startWith(const QList<QPair<QString, Tags>>& files, bool checkA
     h_->clickRow(0);
     if (checkAll)
         h_->window->rows->rewrite(h_->window->rows->names(), QList<bool>(files.size(), true));
+}
+
+void TagRunTest::startOnFolder(bool checkAll)
+{
+    h_->startOn(folder_);
+    h_->clickRow(0);
+    if (checkAll)
+        h_->window->rows->rewrite(h_->window->rows->names(), QList<bool>(h_->rows().size(), true));
 }
 
 void TagRunTest::singleFileSaveWithRename()
@@ -504,6 +528,199 @@ void TagRunTest::saveAllKeepsEachFilesOwnFields()
     QVERIFY(h_->checkedRows().isEmpty());
     // Each file's tag write and rename, for Undo.
     QCOMPARE(programState().UndoTable->steps().size(), 8);
+}
+
+// A value the dialog's lists do not hold (a genre outside the table, a track that is no
+// plain number, a second value) shows in its box and stays in the file unless changed:
+// a Save that changes nothing leaves the file as it was, byte for byte.
+void TagRunTest::untouchedValuesSurviveSave_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    const auto text = [](const QString& t) { return textFrameBody(t); };
+    QTest::newRow("genre and track the lists lack")
+        << id3v2Tag({{"TIT2", text("Song")}, {"TCON", text("Indie")}, {"TRCK", text("A1")}}, 3, 64);
+    QTest::newRow("track with a total") << id3v2Tag({{"TIT2", text("Song")}, {"TRCK", text("5/14")}}, 3, 64);
+    QTest::newRow("ID3v2.4 genre of two values")
+        << id3v2Tag({{"TIT2", QByteArray("\x03Song", 5)}, {"TCON", QByteArray("\x03Soundtrack\0OST", 15)}}, 4, 64);
+}
+
+void TagRunTest::untouchedValuesSurviveSave()
+{
+    QFETCH(QByteArray, tag);
+    QVERIFY(writeRaw(path("a.mp3"), tag));
+    const QByteArray before = readFile(path("a.mp3"));
+    startOnFolder(false);
+    h_->dialogAnswers.append([](QDialog& d) { return save(d); });
+    h_->window->mnuTag->trigger();
+    QCOMPARE(readFile(path("a.mp3")), before);
+}
+
+void TagRunTest::saveAllFillsEachFileFromItsOwnNameByThePattern()
+{
+    noPreview();
+    const QStringList names{"A - One.mp3", "B - Two.mp3", "C - Three.mp3"};
+    QList<QPair<QString, Tags>> files;
+    for (const QString& n : names)
+        files.append({n, Tags{"Title", "Artist", "Album", "1999", "Comment", "Jazz", 3}});
+    startWith(files, true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        click(d, "chkCreate");
+        click(d, "chkAdv");
+        setText(d, "txtAdv", "$A $T");
+        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), names);
+    const QStringList artists{"A", "B", "C"}, titles{"One", "Two", "Three"};
+    for (int i = 0; i < names.size(); ++i) {
+        const TagInfo t = tagOf(path(names[i]));
+        QCOMPARE(t.artist, artists[i]);
+        QCOMPARE(t.title, titles[i]);
+        // What the pattern does not name stays.
+        QCOMPARE(t.album, QStringLiteral("Album"));
+        QCOMPARE(t.year, QStringLiteral("1999"));
+        QCOMPARE(t.comment, QStringLiteral("Comment"));
+        QCOMPARE(t.genre, QStringLiteral("Jazz"));
+    }
+}
+
+void TagRunTest::fillingFromTheNameKeepsTheFieldsItDoesNotName()
+{
+    startWith({{"Band - Song.mp3", Tags{"Old", "Old band", "Album", "1999", "Comment", "Jazz", 3}}}, false);
+    h_->dialogAnswers.append([](QDialog& d) {
+        click(d, "chkCreate");
+        for (int p = 1; p <= 6; ++p) {
+            QCheckBox* box = child<QCheckBox>(d, QByteArray("chkPar(" + QByteArray::number(p) + ")").constData());
+            if (box->isChecked() != (p == 3 || p == 6))
+                box->click();
+        }
+        setText(d, "txtSep", "-");
+        [&] {
+            QCOMPARE(child<QLineEdit>(d, "txtAut")->text(), QStringLiteral("Band"));
+            QCOMPARE(child<QLineEdit>(d, "txtAlb")->text(), QStringLiteral("Album"));
+        }();
+        return save(d);
+    });
+    h_->window->mnuTag->trigger();
+    const TagInfo t = tagOf(path("Band - Song.mp3"));
+    QCOMPARE(t.artist, QStringLiteral("Band"));
+    QCOMPARE(t.title, QStringLiteral("Song"));
+    QCOMPARE(t.album, QStringLiteral("Album"));
+    QCOMPARE(t.year, QStringLiteral("1999"));
+    QCOMPARE(t.comment, QStringLiteral("Comment"));
+    QCOMPARE(t.genre, QStringLiteral("Jazz"));
+}
+
+void TagRunTest::removeTagForAllIgnoresAnEarlierRunsSettings()
+{
+    noPreview();
+    // An earlier Save with "Create Tag from filenames" ticked leaves that setting behind.
+    startWith({{"Band - Song.mp3", Tags{"Song", "Band"}}, {"Other - Two.mp3", Tags{"Two", "Other"}},
+               {"Third - Three.mp3", Tags{"Three", "Third"}}},
+              false);
+    h_->dialogAnswers.append([](QDialog& d) {
+        click(d, "chkCreate");
+        for (int p = 1; p <= 6; ++p) {
+            QCheckBox* box = child<QCheckBox>(d, QByteArray("chkPar(" + QByteArray::number(p) + ")").constData());
+            if (box->isChecked() != (p == 3 || p == 6))
+                box->click();
+        }
+        setText(d, "txtSep", "-");
+        return save(d);
+    });
+    h_->window->mnuTag->trigger();
+    QCOMPARE(Get_Setting("UserDef", "chkCreate"), QStringLiteral("1"));
+
+    h_->window->rows->rewrite(h_->window->rows->names(), QList<bool>(3, true));
+    h_->dialogAnswers.append([this](QDialog& d) {
+        click(d, "cmdRemove");
+        click(d, "chkAllRemove");
+        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    for (const QString& name : filesOnDisk()) {
+        const TagInfo t = tagOf(path(name));
+        QCOMPARE(t.title, QString());
+        QCOMPARE(t.artist, QString());
+    }
+}
+
+void TagRunTest::aFailedTagWriteKeepsTheName()
+{
+    // A tag with no audio after it: the writer refuses it.
+    QVERIFY(writeFile(path("old.mp3"), id3v2Tag({{"TIT2", textFrameBody("New")}}, 3, 32) + "no audio here"));
+    const QByteArray before = readFile(path("old.mp3"));
+    startOnFolder(false);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtAut", "Band");
+        composeFrom(d, {6});
+        h_->fake.dialogs->answer(Button::Ok, "The Tag of this file could not be written");
+        return save(d);
+    });
+    h_->window->mnuTag->trigger();
+    QCOMPARE(filesOnDisk(), QStringList{"old.mp3"});
+    QCOMPARE(readFile(path("old.mp3")), before);
+}
+
+void TagRunTest::editingALongTitleKeepsItWhole()
+{
+    const QString title = QStringLiteral("A title of fifty-seven characters that goes on and on, ok");
+    QCOMPARE(title.size(), 57);
+    startWith({{"a.mp3", Tags{title, "Band"}}}, false);
+    h_->dialogAnswers.append([](QDialog& d) {
+        QLineEdit* box = child<QLineEdit>(d, "txtTit");
+        box->setFocus();
+        box->end(false);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        return save(d);
+    });
+    h_->window->mnuTag->trigger();
+    QCOMPARE(tagOf(path("a.mp3")).title, title.left(56));
+}
+
+// Names from titles only: no tag is written, whatever its version or layout, and Undo
+// gives back exactly the files that were there.
+void TagRunTest::aRenameOnlyRunLeavesEveryTagAsItIs()
+{
+    noPreview();
+    const auto text = [](const QString& t) { return textFrameBody(t); };
+    QVERIFY(writeMp3(path("1.mp3"), Tags{"One", "Band", "", "", "", "", 0, false, true, 4}));
+    QVERIFY(writeMp3(path("2.mp3"), Tags{"Two", "Band", "", "1999", "", "Rock", 2, true}));
+    QVERIFY(writeRaw(path("3.mp3"), id3v2Tag({{"TIT2", text("Three")}, {"TPE1", QByteArray("\x03" "A\0B", 4)}}, 4, 16)));
+    QVERIFY(writeRaw(path("4.mp3"), id3v2Tag({{"TIT2", text("Four")}, {"TCON", text("Indie")}}, 3, 0)));
+    QVERIFY(writeRaw(path("5.mp3"), {}, {}, id3v1Tag(Tags{"Five", "Band"})));
+    QVERIFY(writeRaw(path("6.mp3"), {}));
+    const QStringList before = filesOnDisk();
+    QHash<QString, QByteArray> bytes;
+    QHash<QString, QDateTime> times;
+    for (const QString& name : before) {
+        bytes.insert(name, readFile(path(name)));
+        times.insert(name, QFileInfo(path(name)).lastModified());
+    }
+    startOnFolder(true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        composeFrom(d, {6});
+        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    const QHash<QString, QString> renamed{{"1.mp3", "One.mp3"},     {"2.mp3", "Two.mp3"},  {"3.mp3", "Three.mp3"},
+                                          {"4.mp3", "Four.mp3"},    {"5.mp3", "Five.mp3"}, {"6.mp3", "6.mp3"}};
+    for (const QString& name : before) {
+        QCOMPARE(readFile(path(renamed.value(name))), bytes.value(name));
+        QCOMPARE(QFileInfo(path(renamed.value(name))).lastModified(), times.value(name));
+    }
+
+    h_->fake.dialogs->answer(Button::Yes, "Restore");
+    h_->window->cmdUndo_Click();
+    QCOMPARE(filesOnDisk(), before);
+    for (const QString& name : before)
+        QCOMPARE(readFile(path(name)), bytes.value(name));
 }
 
 QTEST_MAIN(TagRunTest)

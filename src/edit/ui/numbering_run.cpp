@@ -9,7 +9,8 @@
 #include "edit/ui/numbering_dialog.h"
 #include "edit/ui/run_list.h"
 #include "edit/ui/run_window.h"
-#include "edit/ui/tag_run.h"
+#include "edit/run_settings.h"
+#include "edit/ui/plan_preview.h"
 #include "platform/native_path.h"
 #include "platform/platform.h"
 
@@ -60,14 +61,19 @@ void NumberingRun::cmdNumera_Click(RunList& list)
     }
     checkNewNames(plan);
     window_.showStatus(QString());
-    const bool go = !request.names
-        || confirmPlan(plan, platform_, runModal_, parent_,
-                       QStringLiteral(" Vardel - ") + Get_Message(651, QStringLiteral("File Numbering & Renaming")));
+    // With the preview turned off the numbering goes on as the dialog's OK asked.
+    bool go = true;
+    if (request.names && previewBeforeApplying()) {
+        frmPlanPreview preview(plan, parent_);
+        go = runModal_(preview) == QDialog::Accepted;
+    }
     if (go) {
         auto journal = std::make_unique<UndoJournal>();
         RunServices services{window_, *platform_.files, window_,
                              [this](const QString& target) { return window_.askReplace(target); }};
+        window_.showWaiting(Get_Message(998, QStringLiteral("Renaming Files ...")));
         const RunOutcome out = applyPlan(plan, services, journal.get());
+        window_.showList();
         if (!out.deniedFolder.isEmpty())
             window_.tellAccessDenied(out.deniedFolder);
         if (!journal->isEmpty()) {

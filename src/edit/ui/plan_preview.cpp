@@ -1,7 +1,6 @@
 #include "edit/ui/plan_preview.h"
 
 #include "app/message_catalogue.h"
-#include "app/program_state.h"
 #include "app/ui/interface_texts.h"
 #include "browse/path_split.h"
 #include "platform/native_path.h"
@@ -86,7 +85,6 @@ QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, in
 frmPlanPreview::frmPlanPreview(const RunPlan& plan, QWidget* parent) : QDialog(parent), model_(plan)
 {
     setObjectName(QStringLiteral("frmPlanPreview"));
-    setWindowTitle(QStringLiteral(" Vardel - ") + Get_Message(20820, QStringLiteral("Preview of the changes")));
     setModal(true);
     resize(860, 460);
 
@@ -110,13 +108,13 @@ frmPlanPreview::frmPlanPreview(const RunPlan& plan, QWidget* parent) : QDialog(p
     GridPlan->setColumnWidth(PlanTableModel::NameColumn, 220);
     GridPlan->setColumnWidth(PlanTableModel::ChangesColumn, 260);
 
-    chkPreview = new QCheckBox(Get_Message(20826, QStringLiteral("Show this preview before changes are applied")), this);
+    chkPreview = new QCheckBox(this);
     chkPreview->setObjectName(QStringLiteral("chkPreview"));
     chkPreview->setChecked(true);
-    cmdApply = new QPushButton(Get_Message(20825, QStringLiteral("&Apply")), this);
+    cmdApply = new QPushButton(this);
     cmdApply->setObjectName(QStringLiteral("cmdApply"));
     cmdApply->setDefault(true);
-    CmdCancel = new QPushButton(Get_Message(104, QStringLiteral("&Cancel")), this);
+    CmdCancel = new QPushButton(this);
     CmdCancel->setObjectName(QStringLiteral("CmdCancel"));
     cmdApply->setEnabled(plan.changingCount() > 0);
 
@@ -132,7 +130,7 @@ frmPlanPreview::frmPlanPreview(const RunPlan& plan, QWidget* parent) : QDialog(p
 
     connect(cmdApply, &QPushButton::clicked, this, &frmPlanPreview::accept);
     connect(CmdCancel, &QPushButton::clicked, this, &frmPlanPreview::reject);
-    Apply_Tooltips(*this, programState().SwTips);
+    Apply_Texts(*this);
 }
 
 void frmPlanPreview::accept()

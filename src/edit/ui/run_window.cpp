@@ -132,6 +132,14 @@ void MainRunWindow::hideLamp() { w.ShaPallino->hide(); }
 
 void MainRunWindow::showHalt() { w.cmdHalt->show(); }
 
+void MainRunWindow::showWaiting(const QString& text)
+{
+    w.LabWait->setText(text);
+    w.ListInput->hide();
+}
+
+void MainRunWindow::showList() { w.ListInput->show(); }
+
 void MainRunWindow::cmdHalt_Click()
 {
     const DialogService::Button answer = w.platform.dialogs->ask(DialogService::Message{

@@ -29,6 +29,9 @@ public:
     void showLamp(Lamp colour);
     void hideLamp();
     void showHalt();
+    // The list gives way to a waiting text while a run renames its files, and comes back.
+    void showWaiting(const QString& text);
+    void showList();
     // Asks, then stops the run before its next file.
     void cmdHalt_Click();
     // Undo has something to take back, or not.
