@@ -3,11 +3,13 @@
 // Save All. Every file gets a new tag and a new name. Run twice: on files whose tag fits
 // the padding it already has (written in place), and on files whose tag has no padding
 // (the new tag outgrows its space and goes through the checked copy). Prints files per
-// second and the longest time the window went without running its events.
+// second and the longest time the window went without running its events; the time the
+// plan's preview stands open is left out.
 // VARDEL_BENCH_FILE_KB sets another file size.
 #include "app/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "support/bench_file_size.h"
+#include "support/preview_answer.h"
 #include "support/main_window_harness.h"
 #include "support/responsiveness.h"
 #include "support/mp3_fixture.h"
@@ -56,8 +58,9 @@ W* child(QDialog& d, const char* name)
     return d.findChild<W*>(QString::fromLatin1(name));
 }
 
-// The first dialog: names from artist and title, the year for all files, Save All.
-int saveAll(QDialog& d, ScriptedDialogService& dialogs)
+// The first dialog: names from artist and title, the year for all files, Save All; the
+// plan's preview is answered with Apply.
+int saveAll(QDialog& d, MainWindowHarness& h, PreviewAnswer& preview)
 {
     child<QAbstractButton>(d, "OptParName")->click();
     for (int p = 1; p <= 6; ++p) {
@@ -68,7 +71,7 @@ int saveAll(QDialog& d, ScriptedDialogService& dialogs)
     child<QLineEdit>(d, "txtSep")->setText(QStringLiteral(" - "));
     child<QLineEdit>(d, "txtYear")->setText(QStringLiteral("2001"));
     child<QAbstractButton>(d, "chkAllYea")->click();
-    dialogs.answer(DialogService::Button::Yes);
+    h.dialogAnswers.prepend(preview.apply());
     child<QAbstractButton>(d, "cmdSaveAll")->click();
     return d.result();
 }
@@ -93,13 +96,15 @@ int main(int argc, char** argv)
         h.startOn(folder, "A");
         frmMain& w = *h.window;
         w.rows->rewrite(w.rows->names(), QList<bool>(w.rows->count(), true));
-        h.dialogAnswers.append([&h](QDialog& d) { return saveAll(d, *h.fake.dialogs); });
+        PreviewAnswer preview;
+        h.dialogAnswers.append([&h, &preview](QDialog& d) { return saveAll(d, h, preview); });
         Responsiveness r;
         QElapsedTimer t;
         r.start();
         t.start();
         w.cmdTag_Click();
-        const qint64 ms = t.elapsed();
+        // The preview is the user's to read: not timed.
+        const qint64 ms = t.elapsed() - preview.shownMs;
         r.stop();
         const QStringList names = QDir(folder).entryList({"*.mp3"}, QDir::Files, QDir::Name);
         const int renamed = int(names.filter(QStringLiteral("Band - Song ")).size());

@@ -1,5 +1,7 @@
 #include "edit/numbered_name.h"
 
+#include "edit/number_text.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -28,17 +30,6 @@ QString withoutLeadingBlanks(const QString& text)
 }
 
 } // namespace
-
-bool isNumberText(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^[ \\t]*[+-]?(\\d+(\\.\\d*)?|\\.\\d+)[ \\t]*$"));
-    // Only the digits 0-9: other scripts' digits would not read as a number to a user of
-    // the list.
-    for (const QChar c : text)
-        if (c.isDigit() && (c < u'0' || c > u'9'))
-            return false;
-    return number.match(text).hasMatch();
-}
 
 int numberWidth(int listedCount)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/number_text.h"
+
 #include <QString>
 
 // The choices of the numbering dialog that shape a numbered file name.
@@ -10,9 +12,6 @@ struct NumberingChoice {
     QString prefixToRemove;      // taken off the front of the name first (any case)
 };
 
-// Whether `text` reads as a decimal number: digits with an optional sign and decimal
-// part, blanks around allowed. The empty text is not a number.
-bool isNumberText(const QString& text);
 
 // How many digits the numbers of a list of `listedCount` files get (at least 1).
 int numberWidth(int listedCount);

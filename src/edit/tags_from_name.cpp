@@ -1,5 +1,6 @@
 #include "edit/tags_from_name.h"
 
+#include "edit/number_text.h"
 #include "tags/genre_table.h"
 
 #include <algorithm>
@@ -14,17 +15,6 @@ QStringList piecesOf(const QString& name, const QString& separator)
     if (separator.isEmpty())
         return {name};
     return name.split(separator);
-}
-
-bool isPlainNumber(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
 }
 
 // The field a name parameter fills; none for the track.
@@ -45,7 +35,7 @@ std::optional<TagField> filledField(int parameter)
 QString pieceValue(TagField field, const QString& piece)
 {
     if (field == TagField::Year)
-        return isPlainNumber(piece) ? piece : QString();
+        return isDigitsOnly(piece) ? piece : QString();
     if (field == TagField::Genre) {
         const int i = genreIndexForPiece(piece);
         return i > 0 ? GenreList().at(i) : QString();
@@ -93,7 +83,7 @@ FieldValues Imposta_TagAdv(const FieldValues& values, const QString& name, const
     tokens.removeFirst();
     const qsizetype named = std::min<qsizetype>(tokens.size(), NameParameterCount);
     for (qsizetype k = 0; k < named; ++k) {
-        if (!isPlainNumber(tokens.at(k)))
+        if (!isDigitsOnly(tokens.at(k)))
             continue;
         const std::optional<TagField> field = filledField(tokens.at(k).trimmed().toInt());
         if (!field)

@@ -7,6 +7,7 @@
 #include "browse/path_split.h"
 #include "edit/file_rename.h"
 #include "edit/name_composition.h"
+#include "edit/number_text.h"
 #include "edit/tags_from_name.h"
 #include "edit/ui/name_rules_box.h"
 #include "edit/ui/tag_fields_box.h"
@@ -26,13 +27,6 @@
 #include <QScrollBar>
 
 namespace {
-
-bool isNumber(const QString& text)
-{
-    bool ok = false;
-    text.toLongLong(&ok);
-    return ok;
-}
 
 // Changes made by the program itself keep the year check quiet.
 class EventsOff {
@@ -411,7 +405,7 @@ void frmTagInfo::txtYear_Change(const QString& text)
         fields->txtYear->setText(stripped);
         return;
     }
-    if (!stripped.isEmpty() && !isNumber(stripped) && programState().EventsEnabled) {
+    if (!stripped.isEmpty() && !isNumberText(stripped) && programState().EventsEnabled) {
         platform_.dialogs->inform(QStringLiteral("Vardel"), Get_Message(1001, QStringLiteral("Type a numeric value")));
         fields->txtYear->selectAll();
         fields->txtYear->setFocus();
