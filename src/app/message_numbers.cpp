@@ -7,9 +7,11 @@ const QList<int>& knownMessageNumbers()
     // Numbers from 20000 up are the program's own texts that no older number covers:
     // 201xx reaching files and folders, 202xx tag editing and renaming (tag write errors
     // in words, names that cannot be used, files passed over), 203xx the CSV export and
-    // the file search, 204xx the preview player, 205xx moving, copying and deleting files.
+    // the file search, 204xx the preview player, 205xx moving, copying and deleting files,
+    // 206xx the window on a desktop (no sound output, texts that once stayed English, what
+    // is missing to open a file).
     static const QList<int> numbers{
-        17,    50,    51,    61,    62,    63,    88,    100,   104,   106,   110,   115,
+        17,    50,    51,    61,    62,    63,    100,   104,   106,   110,   115,
         141,   142,   143,   144,   190,   191,   192,   193,   194,   195,   196,   211,
         301,   302,   311,   315,   317,   318,   350,   374,   382,   383,   388,   389,
         450,   451,   452,   453,   454,   455,   456,   457,   500,   501,   502,   503,
@@ -29,6 +31,7 @@ const QList<int>& knownMessageNumbers()
         20224, 20225, 20226, 20227, 20228, 20229, 20230, 20240, 20241, 20242, 20243, 20244,
         20245, 20246, 20247, 20248, 20249, 20250, 20300, 20301, 20310, 20400, 20401,
         20500, 20501, 20502, 20503, 20504, 20505, 20506, 20507,
+        20600, 20601, 20602, 20604, 20605, 20606, 20610, 20611, 20620, 20621, 20622, 20623,
     };
     return numbers;
 }

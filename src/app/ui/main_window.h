@@ -120,6 +120,8 @@ public:
     QTimer* Timer1;
     PlayerBar* MediaPlayer1;
     QPushButton* CmdPlay;
+    // Stop of the preview, beside Play/Pause.
+    QPushButton* cmdStop;
     QPushButton* cmdTagSmall;
 
     // Status area.
@@ -246,7 +248,6 @@ private:
     QPointer<QWidget> lastRoutedKeyTarget_;
     QSet<QObject*> dropTargets_;
     std::unique_ptr<WindowGrowth> growth_;
-    QList<int> designColumnWidths_;
     bool shutdownDone_ = false;
     bool skipShutdown_ = false;
 };
