@@ -140,6 +140,11 @@ private Q_SLOTS:
         const QFontMetrics metrics(w.ListInput->font());
         QVERIFY(header->sectionSize(2) >= metrics.horizontalAdvance(h_->cellText(0, 2)));
         QVERIFY(header->sectionSize(0) >= metrics.horizontalAdvance(QStringLiteral("a.mp3")));
+        // Also a size in bytes and the captions in Italian.
+        QVERIFY(header->sectionSize(1) > metrics.horizontalAdvance(QStringLiteral("1023 bytes")));
+        w.ListInput->model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("Dimensione del file"));
+        QVERIFY(header->sectionSize(1) > header->fontMetrics().horizontalAdvance(QStringLiteral("Dimensione del file")));
+        QVERIFY(header->length() <= w.ListInput->viewport()->width());
     }
 
     void enterOpensWhatWasTypedUnlessTheCompletionWasTaken()

@@ -35,6 +35,8 @@
 #include "tags/tag_component.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -273,11 +275,26 @@ void frmMain::buildList()
     header->setSectionResizeMode(1, QHeaderView::Interactive);
     header->setSectionResizeMode(2, QHeaderView::Interactive);
     header->setSectionHidden(3, true);
-    const QFontMetrics metrics(ListInput->font());
+    fitListColumns();
+    // Captions in another language may need other widths.
+    connect(ListInput->model(), &QAbstractItemModel::headerDataChanged, this, [this] { fitListColumns(); });
+}
+
+void frmMain::fitListColumns()
+{
+    // Wide enough for the longest usual value and for the caption, in the language shown.
+    const QFontMetrics cells(ListInput->font());
+    const QFontMetrics captions(ListInput->header()->font());
     const int padding = 2 * ListInput->style()->pixelMetric(QStyle::PM_HeaderMargin) + 12;
-    ListInput->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("99.999 K")) + padding);
-    ListInput->setColumnWidth(2, metrics.horizontalAdvance(dateTimeText(QDateTime(QDate(2000, 12, 28), QTime(23, 58))))
-                                     + padding);
+    const auto caption = [this, &captions](int column) {
+        return captions.horizontalAdvance(ListInput->model()->headerData(column, Qt::Horizontal).toString());
+    };
+    const int size = std::max({cells.horizontalAdvance(QStringLiteral("99.999 K")),
+                               cells.horizontalAdvance(QStringLiteral("1023 ") + Get_Message(100, QStringLiteral("bytes"))),
+                               caption(1)});
+    const int date = std::max(cells.horizontalAdvance(dateTimeText(QDateTime(QDate(2000, 12, 28), QTime(23, 58)))), caption(2));
+    ListInput->setColumnWidth(1, size + padding);
+    ListInput->setColumnWidth(2, date + padding);
 }
 
 void frmMain::buildPanel()

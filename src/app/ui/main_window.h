@@ -234,6 +234,8 @@ private:
     void buildStatus();
     void buildMenus();
     void arrangeGrowth();
+    // The size and date columns as wide as their texts and captions need.
+    void fitListColumns();
     void connectControls();
     // `target` is the control the key was typed into.
     bool handleKey(QKeyEvent* event, QWidget* target);
