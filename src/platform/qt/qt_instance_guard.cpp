@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 #include <unistd.h>
@@ -20,8 +21,13 @@ constexpr qsizetype LongestMessage = 64 * 1024;
 
 QtInstanceGuard::QtInstanceGuard(QString name) : name_(std::move(name))
 {
-    if (name_.isEmpty())
-        name_ = QStringLiteral("vardel-%1").arg(::getuid());
+    // In the user's runtime folder: one copy per user and login session, as desktop
+    // programs keep it (two sessions of one user, or tests beside a running copy, do not
+    // meet).
+    if (name_.isEmpty()) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        name_ = runtime.isEmpty() ? QStringLiteral("vardel-%1").arg(::getuid()) : runtime + QStringLiteral("/vardel-instance");
+    }
 }
 
 QtInstanceGuard::~QtInstanceGuard() = default;

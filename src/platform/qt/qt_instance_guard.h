@@ -8,7 +8,8 @@
 class QLocalServer;
 class QTimer;
 
-// One local-socket name per user: the first copy listens on it. A later copy writes
+// One local socket per user and login session (in the runtime folder): the first copy
+// listens on it. A later copy writes
 // "show" (bring the window to the front) or "open" and a path's bytes, then disconnects.
 class QtInstanceGuard : public InstanceGuard {
 public:
