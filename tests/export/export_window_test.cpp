@@ -38,6 +38,26 @@ std::function<int(QDialog&)> exportWith(bool allColumns, bool subfolders)
         return int(QDialog::Accepted);
     };
 }
+// Presses the Stop window's button as soon as it shows and `when` holds; true once pressed.
+class StopPresser {
+public:
+    explicit StopPresser(std::function<bool()> when) : when_(std::move(when))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (!pressed && top->objectName() == "frmStop" && top->isVisible() && when_()) {
+                    pressed = true;
+                    QTest::mouseClick(top->findChild<QPushButton*>("cmdStop"), Qt::LeftButton);
+                }
+        });
+        poll_.start(0);
+    }
+    bool pressed = false;
+
+private:
+    std::function<bool()> when_;
+    QTimer poll_;
+};
 } // namespace
 
 class ExportWindowTest : public QObject {
@@ -127,19 +147,9 @@ void ExportWindowTest::haltKeepsTheRowsWritten()
     h.dialogAnswers.append(exportWith(false, true));
     h.fake.dialogs->answerPicker(out);
     // The Stop window's button, pressed as soon as the rows begin.
-    QTimer poll;
-    bool pressed = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (!pressed && top->objectName() == "frmStop" && top->isVisible() && h.window->ProgressBar1->isVisible()) {
-                pressed = true;
-                QTest::mouseClick(top->findChild<QPushButton*>("cmdStop"), Qt::LeftButton);
-            }
-    });
-    poll.start(0);
+    StopPresser stop([&h] { return h.window->ProgressBar1->isVisible(); });
     QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
-    poll.stop();
-    QVERIFY(pressed);
+    QVERIFY(stop.pressed);
     // The first file's row is written, then the run stops: no question, a red lamp.
     const QList<QByteArray> lines = readFile(out).split('\n');
     QCOMPARE(lines.size(), 7);
@@ -162,19 +172,10 @@ void ExportWindowTest::haltDuringTheScanOfOneDeepFolder()
     const QString out = h.env.scratch() + "/deep.csv";
     h.dialogAnswers.append(exportWith(false, true));
     h.fake.dialogs->answerPicker(out);
-    QTimer poll;
-    bool pressed = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (!pressed && top->objectName() == "frmStop" && top->isVisible()) {
-                pressed = true;
-                QTest::mouseClick(top->findChild<QPushButton*>("cmdStop"), Qt::LeftButton);
-            }
-    });
-    poll.start(0);
+    // Pressed as soon as the Stop window shows: while the tree is scanned.
+    StopPresser stop([] { return true; });
     QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
-    poll.stop();
-    QVERIFY(pressed);
+    QVERIFY(stop.pressed);
     // Halted while the tree was scanned: the head lines and no row.
     QCOMPARE(readFile(out), "," + root.toUtf8() + "\r\n \r\nFile\r\n \r\n");
     QVERIFY(h.window->ShaPallino->styleSheet().contains("#ff0000"));

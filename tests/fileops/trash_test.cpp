@@ -27,15 +27,6 @@ bool exists(const QByteArray& path)
     return ::lstat(path.constData(), &st) == 0;
 }
 
-bool writeBytes(const QByteArray& path, const QByteArray& content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && written;
-}
-
 QByteArray bytesOf(const QByteArray& path)
 {
     QFile f;
@@ -77,7 +68,7 @@ private Q_SLOTS:
     {
         const QByteArray raw = nativePath(folder_) + "/caf\xe9.mp3";
         QVERIFY(mp3fixture::writeMp3(folder_ + "/a.mp3", mp3fixture::Tags{"A"}));
-        QVERIFY(writeBytes(raw, bytesOf(nativePath(folder_) + "/a.mp3")));
+        QVERIFY(mp3fixture::writeNativeFile(raw, bytesOf(nativePath(folder_) + "/a.mp3")));
         const QByteArray a = bytesOf(nativePath(folder_) + "/a.mp3");
         h_->startOn(folder_);
         for (const QString& name : {QStringLiteral("a.mp3"), pathFromNative("caf\xe9.mp3")}) {

@@ -28,14 +28,6 @@ namespace {
 using Button = DialogService::Button;
 using Result = ShellService::Result;
 
-bool writeBytes(const QByteArray& path, const QByteArray& content)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
-    return ::close(fd) == 0 && written;
-}
 } // namespace
 
 // Takes the addresses the desktop would be asked to open.
@@ -187,7 +179,7 @@ void LinksTest::namesThatAreNotUtf8ReachOtherProgramsAsTheirBytes()
     const QByteArray music = QFile::encodeName(h.env.scratch()) + "/Caf\xe9";
     QVERIFY(QDir().mkpath(bin));
     QVERIFY(::mkdir(music.constData(), 0755) == 0);
-    QVERIFY(writeBytes(music + "/caf\xe9.mp3", "data"));
+    QVERIFY(mp3fixture::writeNativeFile(music + "/caf\xe9.mp3", "data"));
     const QString record = fakeSibling(bin, "quandervox");
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin) + ":" + oldPath);
