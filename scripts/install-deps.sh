@@ -10,11 +10,13 @@ packages=(
   qt6-multimedia-dev                   # preview player and sound-device check
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio  # Qt Multimedia's decoder and output
   libtag1-dev                          # ID3 tags
+  libglib2.0-dev                       # GIO: the desktop's trash
   libbenchmark-dev                     # bench/
   pulseaudio pulseaudio-utils          # null sound device for headless runs (pactl)
   qt6-qpa-plugins                      # offscreen platform plugin for headless runs
   qt6-translations-l10n                # Qt's own texts (buttons, pickers) in Italian
   desktop-file-utils appstream         # the install test validates the desktop entry and metadata
+  bindfs                               # tests: a FUSE volume, whose renames know no "no replace"
 )
 
 missing=()

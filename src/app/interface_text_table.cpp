@@ -39,6 +39,10 @@ const std::vector<TextEntry> frmMainTexts = {
     {"mnuOrdYear", P::Caption, 919, "by Year", C::Text},
     {"chkAll", P::Caption, 115, "All/None", C::Text},
     {"LabMusic", P::Caption, 110, "Loading music file ...", C::Text},
+    {"LabTag", P::Caption, 20604, "Tag Edit & Rename", C::Text},
+    {"ListInput", P::Header, 191, "Filename", C::Text, "", 0},
+    {"ListInput", P::Header, 193, "FileSize", C::Text, "", 1},
+    {"ListInput", P::Header, 51, "Date", C::Text, "", 2},
 };
 
 const std::vector<TextEntry> frmMainTips = {
@@ -96,6 +100,9 @@ const std::vector<TextEntry> frmTagInfoTexts = {
     {"CmdCancel", P::Caption, 104, "&Cancel", C::Text},
     {"cmdAbort", P::Caption, 106, "&Quit", C::Text},
     {"cmdReload", P::Caption, 520, "&Reload from file", C::Text},
+    {"LabConst", P::Caption, 20605, "For All Files", C::Text},
+    {"cmdRemove", P::Caption, 20606, "Remove Tag", C::Text},
+    {"labTrack", P::Caption, 211, "Track", C::Text},
 };
 
 const std::vector<TextEntry> frmTagInfoTips = {

@@ -41,5 +41,11 @@ KeyRoute routeKey(int key, Qt::KeyboardModifiers modifiers, const KeyContext& co
         return {KeyAction::About, false};
     if (key == Qt::Key_F1)
         return swallow(KeyAction::ContextHelp);
+    // Play/Pause: Alt+P, and the keyboard's own media keys.
+    if ((key == Qt::Key_P && altOnly) || key == Qt::Key_MediaPlay || key == Qt::Key_MediaTogglePlayPause
+        || key == Qt::Key_MediaPause)
+        return swallow(context.playEnabled ? KeyAction::PlayPause : KeyAction::None);
+    if (key == Qt::Key_MediaStop)
+        return swallow(context.previewHoldsFile ? KeyAction::StopPreview : KeyAction::None);
     return {};
 }

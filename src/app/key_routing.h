@@ -5,7 +5,7 @@
 // What a key pressed anywhere in the main window does.
 enum class KeyAction {
     None, Undo, Close, StopPreview, OpenPathBox, ChooseLanguage, Rename, Tag, Delete,
-    Refresh, MoveTo, CopyTo, Explore, FocusPathBox, About, ContextHelp
+    Refresh, MoveTo, CopyTo, Explore, FocusPathBox, About, ContextHelp, PlayPause
 };
 
 struct KeyRoute {
@@ -20,6 +20,7 @@ struct KeyContext {
     bool refreshEnabled = true;
     bool previewHoldsFile = false;
     bool eventsEnabled = true;
+    bool playEnabled = false;
 };
 
 // The first matching rule of the main window's key table acts. "Ctrl" and "Alt" mean

@@ -8,9 +8,10 @@ const QList<int>& knownMessageNumbers()
     // 201xx reaching files and folders, 202xx tag editing and renaming (tag write errors
     // in words, names that cannot be used, files passed over), 203xx the CSV export and
     // the file search, 204xx the preview player, 205xx moving, copying and deleting files,
-    // 208xx the plan, preview and Undo of edit runs.
+    // 206xx the window on a desktop (no sound output, texts that once stayed English, what
+    // is missing to open a file), 208xx the plan, preview and Undo of edit runs.
     static const QList<int> numbers{
-        17,    50,    51,    61,    62,    63,    88,    100,   104,   106,   110,   115,
+        17,    50,    51,    61,    62,    63,    100,   104,   106,   110,   115,
         141,   142,   143,   144,   190,   191,   192,   193,   194,   195,   196,   211,
         301,   302,   311,   315,   317,   318,   350,   374,   382,   383,   388,   389,
         450,   451,   452,   453,   454,   455,   456,   457,   500,   501,   502,   503,
@@ -30,7 +31,8 @@ const QList<int>& knownMessageNumbers()
         20224, 20225, 20226, 20227, 20228, 20229, 20230, 20240, 20241, 20242, 20243, 20244,
         20245, 20246, 20247, 20248, 20249, 20250, 20300, 20301, 20310, 20400, 20401,
         20500, 20501, 20502, 20503, 20504, 20505, 20506, 20507,
-        20800, 20801, 20802, 20803, 20804, 20805, 20806, 20807, 20808, 20809, 20810,
+        20600, 20601, 20602, 20604, 20605, 20606, 20610, 20611, 20620, 20621, 20622, 20623,
+        20800, 20801, 20802, 20803, 20804, 20805, 20806, 20807, 20808, 20809, 20810, 20811,
         20820, 20821, 20822, 20823, 20824, 20825, 20826, 20827, 20828, 20829, 20830,
     };
     return numbers;

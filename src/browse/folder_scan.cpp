@@ -59,12 +59,12 @@ public:
             report(folder, errno);
             return;
         }
-        scan(dirFd, folder, subfolders, true);
+        scan(dirFd, folder, subfolders);
     }
 
 private:
     // Takes over `dirFd`.
-    void scan(int dirFd, const QString& folder, bool subfolders, bool topLevel)
+    void scan(int dirFd, const QString& folder, bool subfolders)
     {
         struct stat self {};
         if (::fstat(dirFd, &self) != 0 || !firstVisit(self)) {
@@ -119,7 +119,9 @@ private:
             report(folder, errno);
 
         for (const QByteArray& raw : std::as_const(folders)) {
-            if (topLevel && hooks_.stopRequested && hooks_.stopRequested())
+            // Asked before every folder, however deep: a halt inside one large subfolder
+            // tree ends the scan as quickly as one between the top folder's subfolders.
+            if (stopped())
                 break;
             letEventsRun();
             const QString path = joinPath(folder, pathFromNative(raw));
@@ -132,7 +134,7 @@ private:
                 report(path, errno);
                 continue;
             }
-            scan(childFd, path, true, false);
+            scan(childFd, path, true);
         }
         ::closedir(dir);
 
@@ -154,6 +156,13 @@ private:
             record.scannedModified = utcFromTimespec(f.modified);
             out_.append(std::move(record));
         }
+    }
+
+    bool stopped()
+    {
+        if (!stopped_ && hooks_.stopRequested && hooks_.stopRequested())
+            stopped_ = true;
+        return stopped_;
     }
 
     // A path the system would refuse in every later call (open, rename, the tag reader)
@@ -196,6 +205,7 @@ private:
     ReadRights rights_;
     QSet<std::pair<quint64, quint64>> visited_;
     QElapsedTimer sinceEvents_;
+    bool stopped_ = false;
 };
 
 // One stat of the record's file; nothing when it cannot be reached.

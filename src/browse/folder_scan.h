@@ -44,8 +44,8 @@ QDateTime unreadableFileTime();
 bool matchesFilePattern(QStringView name, QStringView pattern);
 
 struct ScanHooks {
-    // Asked before the scan and before each subfolder of the scanned folder itself; nested
-    // folders are always finished once started.
+    // Asked before the scan and before each subfolder, at every depth; a scan that was
+    // asked to stop ends without its remaining folders.
     std::function<bool()> stopRequested;
     // Each subfolder, as its scan starts (for a status line).
     std::function<void(const QString& folder)> folderEntered;

@@ -19,7 +19,9 @@ InfoPanelTexts infoPanelTexts(const TagInfo& tag, const QString& sizeText, const
     t.date = m(51, QStringLiteral("Date")) + u' ' + dateText;
     t.title = padded(m(551, QStringLiteral("Title")), 6) + QStringLiteral("  : ") + tag.title;
     t.year = m(558, QStringLiteral("Year")) + QStringLiteral(" : ") + tag.year;
-    t.track = QStringLiteral("Track ") + tag.track;
+    // An untagged file has no track: nothing is shown rather than "Track 0".
+    if (!tag.track.trimmed().isEmpty() && tag.track.trimmed() != QLatin1String("0"))
+        t.track = m(211, QStringLiteral("Track")) + u' ' + tag.track;
     t.artist = padded(padded(m(552, QStringLiteral("Artist")), 7), 8) + QStringLiteral(" : ") + tag.artist;
     t.copyrightMark = tag.copyright;
     if (!tag.copyright.isEmpty() && !tag.artist.isEmpty()) {
@@ -28,7 +30,7 @@ InfoPanelTexts infoPanelTexts(const TagInfo& tag, const QString& sizeText, const
     }
     t.album = m(555, QStringLiteral("Album")) + QStringLiteral("  : ") + tag.album;
     t.genre = padded(m(557, QStringLiteral("Genre")), 6) + QStringLiteral(" : ") + tag.genre;
-    t.comment = QStringLiteral("Comm  : ") + tag.comment;
+    t.comment = m(20602, QStringLiteral("Comm")) + QStringLiteral("  : ") + tag.comment;
     t.time = playingTimeText(tag.duration, m(559, QStringLiteral("Time")));
     return t;
 }
@@ -43,9 +45,10 @@ QString playingTimeText(double durationMs, const QString& timeLabel)
     return timeLabel + QStringLiteral(" : ") + QString::number(minutes) + QStringLiteral("' ") + s + u'"';
 }
 
-QString countText(int fileCount, int checkedCount, const QString& selectedWord)
+QString countText(int fileCount, int checkedCount, const QString& selectedWord, const QString& filesWord)
 {
-    return QString::number(fileCount) + QStringLiteral(" Files - ") + QString::number(checkedCount) + u' ' + selectedWord;
+    return QString::number(fileCount) + u' ' + filesWord + QStringLiteral(" - ") + QString::number(checkedCount) + u' '
+           + selectedWord;
 }
 
 QString fileExtensionField(const QString& fileName)

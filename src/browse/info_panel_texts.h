@@ -21,7 +21,8 @@ InfoPanelTexts infoPanelTexts(const TagInfo& tag, const QString& sizeText, const
 QString playingTimeText(double durationMs, const QString& timeLabel);
 
 // "12 Files - 3 Selected".
-QString countText(int fileCount, int checkedCount, const QString& selectedWord);
+QString countText(int fileCount, int checkedCount, const QString& selectedWord,
+                  const QString& filesWord = QStringLiteral("Files"));
 
 // The extension of a file name as the program keeps it: its last four characters,
 // upper case, cut after their dot (".MP3" gives "MP3").

@@ -80,9 +80,12 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
             return failed(oldPath, newPath, QStringLiteral("File exists"));
         if (!askReplace(newPath))
             return {RenameStep::Result::Declined, {}, {}};
-        const FileOperations::Outcome trashed = files.moveToTrash(newPath);
-        if (!trashed.ok)
-            return failed(oldPath, newPath, trashed.error);
+        // The file arrives beside the old one first: a move that cannot be done leaves the
+        // old file where it was, and only then does the old file go to the trash.
+        const FileOperations::Outcome replaced = files.moveReplacing(oldPath, newPath);
+        if (!replaced.ok)
+            return failed(oldPath, newPath, replaced.error);
+        return {RenameStep::Result::Renamed, {}, {}};
     }
     const FileOperations::Outcome renamed = mayMove ? files.move(oldPath, newPath) : files.rename(oldPath, newPath);
     if (!renamed.ok)

@@ -43,6 +43,7 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
 
     ScanHooks scanHooks;
     scanHooks.letEventsRun = [&] { letEventsRun(true); };
+    scanHooks.stopRequested = hooks.stopRequested;
     scanHooks.unreadable = [&](const QString& path, const QString& reason) {
         result.unreadable.append(shownPath(path) + QStringLiteral(": ") + reason);
     };
@@ -56,6 +57,10 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
             files.append(&f);
     result.filesFound = int(files.size());
     letEventsRun(true);
+    if (hooks.stopRequested && hooks.stopRequested()) {
+        result.outcome = ExportResult::Outcome::Halted;
+        return result;
+    }
     if (files.isEmpty()) {
         result.outcome = ExportResult::Outcome::NoFiles;
         return result;
@@ -86,7 +91,8 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
         ExportFileValues values;
         values.folder = shownPath(f.sPath);
         values.name = shownPath(f.sNameAndExtension);
-        values.length = f.scannedSize;
+        // The length itself, also of a file the user may not read.
+        values.length = f.scannedLength;
         TagInfo info;
         AudioFacts audio;
         QString error;

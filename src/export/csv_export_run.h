@@ -20,7 +20,7 @@ struct ExportRequest {
 struct ExportHooks {
     // Lets pending events run (called every few milliseconds at most).
     std::function<void()> letEventsRun;
-    // Asked before each file's row.
+    // Asked at every folder of the scan and before each file's row.
     std::function<bool()> stopRequested;
     // After the scan, when rows are about to be written.
     std::function<void(int total)> rowsStarting;

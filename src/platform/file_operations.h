@@ -18,6 +18,11 @@ public:
     // Into another folder, also on another file system (copied, the copy's size checked,
     // and only then the source removed). Fails when `to` exists.
     virtual Outcome move(const QString& from, const QString& to) = 0;
+    // Moves `from` onto the existing file `to`, which goes to the trash. `from` first
+    // arrives beside `to` under a hidden name, so a move that cannot be done (a source
+    // folder the user may not change) leaves `to` where it was; a trash that refuses `to`
+    // sends `from` back.
+    virtual Outcome moveReplacing(const QString& from, const QString& to) = 0;
     virtual Outcome moveToTrash(const QString& path) = 0;
     // Deletes for good: for a volume without a trash, after the user agreed.
     virtual Outcome removeFile(const QString& path) = 0;

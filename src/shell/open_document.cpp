@@ -3,6 +3,12 @@
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "platform/dialog_service.h"
+#include "platform/native_path.h"
+
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <sys/stat.h>
 
 std::optional<ShellFailureText> shellFailureText(ShellService::Result result)
 {
@@ -17,11 +23,32 @@ std::optional<ShellFailureText> shellFailureText(ShellService::Result result)
     return ShellFailureText{1113, "Unknown error"};
 }
 
+QString missingProgramText(const QString& target)
+{
+    const QUrl url(target);
+    if (!target.startsWith(u'/') && url.isValid() && url.scheme().size() > 1 && url.scheme() != QLatin1String("file"))
+        return Get_Message(20621, QStringLiteral("Needed: a web browser set up as the default one."));
+    struct stat st {};
+    if (::stat(nativePath(target).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return Get_Message(20622, QStringLiteral("Needed: a file manager set up as the default one."));
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(shownPath(target), QMimeDatabase::MatchExtension);
+    return Get_Message(20623, QStringLiteral("Needed: a program for %1 set up as the default one."))
+        .arg(type.comment() + QStringLiteral(" (") + type.name() + u')');
+}
+
 void Open_Document(const QString& target, ShellService& shell, DialogService& dialogs)
 {
     const QString document = target.isEmpty() ? programState().HomePage : target;
-    const std::optional<ShellFailureText> failure = shellFailureText(shell.open(document));
+    const ShellService::Result result = shell.open(document);
+    const std::optional<ShellFailureText> failure = shellFailureText(result);
     if (!failure)
         return;
-    dialogs.inform(QStringLiteral("Vardel"), Get_Message(failure->number, QString::fromUtf8(failure->english)));
+    // What could not be opened, why, and where nothing opens it, what is missing.
+    QString text = result == ShellService::Result::NoHandler
+        ? Get_Message(20620, QStringLiteral("No program is set up to open this:"))
+        : Get_Message(failure->number, QString::fromUtf8(failure->english)) + u':';
+    text += QStringLiteral("\n") + shownPath(document);
+    if (result == ShellService::Result::NoHandler)
+        text += QStringLiteral("\n\n") + missingProgramText(document);
+    dialogs.inform(QStringLiteral("Vardel"), text);
 }

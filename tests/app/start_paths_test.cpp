@@ -5,6 +5,7 @@
 #include "app/settings_store.h"
 #include "platform/qt/qt_instance_guard.h"
 #include "browse/ui/folder_list_box.h"
+#include "platform/native_path.h"
 #include "support/main_window_harness.h"
 
 #include <QDir>
@@ -125,14 +126,32 @@ void StartPathsTest::secondStartBringsTheRunningWindowForward()
     QVERIFY(!h.start());
     QCOMPARE(h.fake.guard->activationsAsked, 1);
 
-    // With a path it runs beside the first and asks nothing of it.
-    MainWindowHarness beside;
-    beside.seedLanguage();
-    beside.fake.guard->running = true;
-    QVERIFY(beside.start(beside.env.scratch()));
-    QCOMPARE(beside.fake.guard->activationsAsked, 0);
+    // With a path it hands the path over and ends; nothing of it is shown or saved.
+    MainWindowHarness second;
+    second.seedLanguage();
+    second.fake.guard->running = true;
+    MainWindowHarness::makeFiles(second.env.scratch() + "/music", {"a.mp3"});
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(second.env.scratch());
+    const bool started = bool(second.start(QStringLiteral("music/a.mp3")));
+    QDir::setCurrent(before);
+    QVERIFY(!started);
+    // Made absolute first: the running copy has a working folder of its own.
+    QCOMPARE(second.fake.guard->handedOver, QStringList{second.env.scratch() + "/music/a.mp3"});
+    QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
+
+    // A copy started by the restart rule takes over from the one that is ending.
+    MainWindowHarness restarted;
+    restarted.seedLanguage();
+    restarted.fake.guard->running = true;
+    const QString folder = restarted.env.scratch() + "/music";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    QVERIFY(restarted.start(folder + "/a.mp3 *X##"));
+    QVERIFY(restarted.fake.guard->handedOver.isEmpty());
+    QCOMPARE(restarted.fake.guard->takeOversAsked, 1);
     // The running copy listens for later starts.
-    QVERIFY(bool(beside.fake.guard->activate));
+    QVERIFY(bool(restarted.fake.guard->activate));
+    QVERIFY(bool(restarted.fake.guard->open));
 }
 
 void StartPathsTest::runningCopyHearsTheSecondStart()
@@ -150,6 +169,14 @@ void StartPathsTest::runningCopyHearsTheSecondStart()
     QCOMPARE(shown, 0);
     second.activateRunningCopy();
     QTRY_COMPARE(shown, 1);
+
+    // A path is handed over as its own bytes.
+    QStringList opened;
+    first.onOpenRequest([&opened](const QString& path) { opened.append(path); });
+    const QString raw = pathFromNative("/music/caf\xe9 \n.mp3");
+    QVERIFY(second.handOver(raw));
+    QTRY_COMPARE(opened, QStringList{raw});
+    QCOMPARE(shown, 1);
 }
 
 void StartPathsTest::temporaryFilesLieOneLevelDown()

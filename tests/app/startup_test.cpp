@@ -3,6 +3,7 @@
 #include "app/ui/language_choice.h"
 #include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
+#include "support/mp3_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,8 +36,8 @@ private Q_SLOTS:
     void firstRunAsksTheLanguage();
     void escapeInTheLanguageDialogChoosesEnglish();
     void secondCopyWithoutCommandLineEndsAtOnce();
-    void secondCopyWithCommandLineRuns();
-    void missingSoundOutputEndsTheProgram();
+    void secondCopyWithCommandLineHandsItOver();
+    void startsWithoutSoundOutput();
     void normalStartAndShutdownKeepTheFolder();
     void commandLineOpensTheFilesFolderWithoutRow();
     void restartedCopyMakesTheRowCurrentWithoutReadingIt();
@@ -87,30 +88,57 @@ void StartupTest::secondCopyWithoutCommandLineEndsAtOnce()
     QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
 }
 
-void StartupTest::secondCopyWithCommandLineRuns()
+void StartupTest::secondCopyWithCommandLineHandsItOver()
 {
+    {
+        MainWindowHarness second;
+        second.seedLanguage();
+        second.fake.guard->running = true;
+        const QString folder = second.env.scratch() + "/music";
+        MainWindowHarness::makeFiles(folder, {"a.mp3"});
+        QVERIFY(!second.start(folder + "/a.mp3"));
+        QCOMPARE(second.fake.guard->handedOver, QStringList{folder + "/a.mp3"});
+        QCOMPARE(Get_Setting("UserDef", "Path", "none"), QString("none"));
+    }
+
+    // The running copy opens the folder of the path handed over and makes the file
+    // current; a file of the folder on display becomes current at once.
     MainWindowHarness h;
-    h.seedLanguage();
-    h.fake.guard->running = true;
-    const QString folder = h.env.scratch() + "/music";
-    MainWindowHarness::makeFiles(folder, {"a.mp3"});
-    QVERIFY(h.start(folder + "/a.mp3"));
-    QCOMPARE(programState().CurrentFolder, folder);
+    const QString first = h.env.scratch() + "/first";
+    const QString other = h.env.scratch() + "/other";
+    MainWindowHarness::makeFiles(first, {"x.mp3"});
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(mp3fixture::writeMp3(other + "/a.mp3", mp3fixture::Tags{"A"}));
+    QVERIFY(mp3fixture::writeMp3(other + "/b.mp3", mp3fixture::Tags{"B"}));
+    h.startOn(first);
+    QVERIFY(bool(h.fake.guard->open));
+    h.fake.guard->open(other + "/b.mp3");
+    QCOMPARE(programState().CurrentFolder, other);
+    QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
+    QCOMPARE(h.window->txtTit->text().trimmed().endsWith("B"), true);
+    h.fake.guard->open(other + "/a.mp3");
+    QCOMPARE(programState().CurrentFileName, QString("a.mp3"));
+    QCOMPARE(h.rows(), (QStringList{"a.mp3", "b.mp3"}));
 }
 
-void StartupTest::missingSoundOutputEndsTheProgram()
+void StartupTest::startsWithoutSoundOutput()
 {
+    // A tag editor runs without a sound output; only Play needs one, and says so.
     MainWindowHarness h;
     h.seedLanguage();
+    const QString folder = h.env.scratch() + "/music";
+    MainWindowHarness::makeFiles(folder, {"a.mp3"});
+    Save_Setting("UserDef", "Path", folder);
     h.fake.sound->present = false;
-    h.fake.dialogs->answer(DialogService::Button::Ok, "SOUNDCARD");
-    QVERIFY(!h.start());
-    QCOMPARE(h.fake.dialogs->asked.size(), 1);
-    QCOMPARE(h.fake.dialogs->asked[0].message.icon, DialogService::Icon::Critical);
-    QCOMPARE(h.fake.dialogs->asked[0].message.title, QString("Vardel"));
-    QCOMPARE(h.processEnds, 1);
-    // Nothing was saved.
-    QCOMPARE(Get_Setting("UserDef", "swOrd", "none"), QString("none"));
+    QVERIFY(h.start());
+    QVERIFY(h.window->isVisible());
+    QCOMPARE(h.fake.dialogs->asked.size(), 0);
+    QCOMPARE(h.processEnds, 0);
+    h.clickRow("a.mp3");
+    h.fake.dialogs->answer(DialogService::Button::Ok, "No sound output");
+    h.window->CmdPlay->click();
+    QVERIFY(h.fake.player->history.isEmpty());
+    QVERIFY(h.fake.dialogs->allAnswered());
 }
 
 void StartupTest::normalStartAndShutdownKeepTheFolder()

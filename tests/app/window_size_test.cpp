@@ -80,7 +80,8 @@ void WindowSizeTest::largerWindowGivesTheListsAndPanelRoom()
     QVERIFY(w.ListInput->columnWidth(0) + w.ListInput->columnWidth(1) + w.ListInput->columnWidth(2)
             <= w.ListInput->viewport()->width());
     QVERIFY(w.ListInput->columnWidth(0) > nameColumn);
-    QVERIFY(w.ListInput->columnWidth(2) > dateColumn);
+    // The date already showed whole; the name takes the extra width.
+    QVERIFY(w.ListInput->columnWidth(2) >= dateColumn);
     // The panel takes the extra width, below the lists.
     QCOMPARE(w.FraPlayer->width(), panel.width() + 400);
     QCOMPARE(w.FraPlayer->height(), panel.height());

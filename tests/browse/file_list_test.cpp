@@ -482,7 +482,7 @@ void FileListTest::languageChangeRetranslatesCountsAndPanel()
     QCOMPARE(programState().LanguageCode, QString("IT"));
     const QString selected = Get_Message(190, "Selected");
     QVERIFY(selected != "Selected");
-    QCOMPARE(h.window->LabCount->text(), "1 Files - 0 " + selected);
+    QCOMPARE(h.window->LabCount->text(), "1 " + Get_Message(20601, "Files") + " - 0 " + selected);
     QVERIFY2(h.window->txtDim->text().startsWith(Get_Message(50, "Size") + " : "), qPrintable(h.window->txtDim->text()));
     QVERIFY(h.window->txtTit->text().endsWith(": Song"));
     QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));

@@ -73,7 +73,7 @@ private Q_SLOTS:
     void deepTreeIsReachedAndTooLongPathsReported();
     void sizeAndTimesAreReadAgain();
     void scannedSizeAndTime();
-    void stopIsSeenOnlyBetweenTopLevelSubfolders();
+    void stopIsSeenAtEveryFolder();
     void stopFlagBeforeTheScan();
     void newLoadStartsAnEmptyCollection();
 };
@@ -466,17 +466,16 @@ void FolderScanTest::scannedSizeAndTime()
     QCOMPARE(files.Item(1).scannedLength, 2000); // the size order still knows it
 }
 
-void FolderScanTest::stopIsSeenOnlyBetweenTopLevelSubfolders()
+void FolderScanTest::stopIsSeenAtEveryFolder()
 {
     TestEnvironment env;
     const QString root = env.scratch();
     for (const char* f : {"S1/s1.mp3", "S1/n/n1.mp3", "S1/n/m/m1.mp3", "S2/s2.mp3",
-                          "S2/n/n2.mp3", "S3/s3.mp3", "own.mp3"})
+                          "S2/n/n2.mp3", "S3/s3.mp3", "S3/n/n3.mp3", "own.mp3"})
         QVERIFY(makeFile(root + u'/' + QLatin1String(f)));
 
-    // The flag is raised as soon as the first subfolder is entered; the nested folders of
-    // that subfolder are still scanned, the later top-level subfolders are not, and the
-    // folder's own files are still taken.
+    // The flag is raised as soon as the first subfolder is entered: no folder is entered
+    // after it, however deep, so a halt inside one large subfolder tree is quick.
     const QString first = root + u'/' + unsortedFolders(root).first();
     QStringList entered;
     ScanHooks hooks;
@@ -485,16 +484,9 @@ void FolderScanTest::stopIsSeenOnlyBetweenTopLevelSubfolders()
     colFiles files;
     files.LoadFiles(root, QStringLiteral("*.mp3"), true, hooks);
 
+    QCOMPARE(entered, QStringList{first});
     for (const clsFile& f : files.items())
-        QVERIFY2(f.sPath.startsWith(first + u'/') || f.sPath == root + u'/',
-                 qPrintable(f.sFilename));
-    QCOMPARE(files.Item(files.Count()).sNameAndExtension, QStringLiteral("own.mp3"));
-    const int firstTreeFiles = first.endsWith(QLatin1String("S1")) ? 3
-                             : first.endsWith(QLatin1String("S2")) ? 2
-                                                                   : 1;
-    QCOMPARE(files.Count(), firstTreeFiles + 1);
-    for (const QString& folder : std::as_const(entered))
-        QVERIFY2(folder.startsWith(first), qPrintable(folder));
+        QVERIFY2(f.sPath == first + u'/' || f.sPath == root + u'/', qPrintable(f.sFilename));
 }
 
 void FolderScanTest::stopFlagBeforeTheScan()

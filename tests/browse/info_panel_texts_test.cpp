@@ -11,6 +11,7 @@ private Q_SLOTS:
     void labelsArePaddedToLineUp_data();
     void labelsArePaddedToLineUp();
     void copyrightMark();
+    void trackAndCommentFollowTheLanguage();
     void extensionField_data();
     void extensionField();
 };
@@ -98,6 +99,23 @@ void InfoPanelTextsTest::copyrightMark()
     t = infoPanelTexts(tag, {}, {}, english);
     QCOMPARE(t.artist, QString("Artist   : Nina"));
     QVERIFY(t.copyrightMark.isEmpty());
+}
+
+void InfoPanelTextsTest::trackAndCommentFollowTheLanguage()
+{
+    const QHash<int, QString> italian{{211, "Traccia"}, {20602, "Note"}};
+    const auto fetch = [&](int n, const QString& d) { return italian.value(n, d); };
+    TagInfo tag;
+    tag.track = "3/12";
+    tag.comment = "live";
+    InfoPanelTexts t = infoPanelTexts(tag, {}, {}, fetch);
+    QCOMPARE(t.track, QString("Traccia 3/12"));
+    QCOMPARE(t.comment, QString("Note  : live"));
+    // An untagged file has no track number to show, not "Track 0".
+    for (const char* none : {"", "0"}) {
+        tag.track = QString::fromLatin1(none);
+        QCOMPARE(infoPanelTexts(tag, {}, {}, fetch).track, QString());
+    }
 }
 
 void InfoPanelTextsTest::extensionField_data()

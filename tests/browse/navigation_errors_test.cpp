@@ -7,7 +7,9 @@
 #include "support/main_window_harness.h"
 #include "support/ordinary_user.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
@@ -38,6 +40,7 @@ class NavigationErrorsTest : public QObject {
 private Q_SLOTS:
     void folderThatCannotBeOpenedSaysWhyAndStaysOnTheListedFolder();
     void refreshOfADeletedFolderSaysWhatItCannotRead();
+    void aTypedFolderThatCannotBeOpenedIsNamedWithTheReason();
     void driveListFollowsTheFolderIntoAnotherVolume();
 };
 
@@ -80,6 +83,31 @@ void NavigationErrorsTest::folderThatCannotBeOpenedSaysWhyAndStaysOnTheListedFol
     QFile::setPermissions(top + "/closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(h.fake.dialogs->allAnswered());
     QCOMPARE(box.highlightedIndex(), rowOf(box, top));
+}
+
+void NavigationErrorsTest::aTypedFolderThatCannotBeOpenedIsNamedWithTheReason()
+{
+    MainWindowHarness h;
+    const QString listed = h.env.scratch() + "/listed";
+    const QString closed = h.env.scratch() + "/closed";
+    MainWindowHarness::makeFiles(listed, {"a.mp3"});
+    QVERIFY(QDir().mkpath(closed));
+    QVERIFY(QFile::setPermissions(closed, QFileDevice::Permissions()));
+    h.startOn(listed);
+    h.window->CboURL->setEditText(closed);
+    h.fake.dialogs->answer(DialogService::Button::Cancel, closed);
+    {
+        const AsOrdinaryUser user(h.env.scratch());
+        QVERIFY(user.active());
+        QTest::keyClick(h.window->CboURL->lineEdit(), Qt::Key_Return);
+    }
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(h.fake.dialogs->allAnswered());
+    // What could not be opened and the system's reason, not a drive.
+    const DialogService::Message& box = h.fake.dialogs->asked.last().message;
+    QVERIFY2(box.text.contains(QString::fromLocal8Bit(std::strerror(EACCES))), qPrintable(box.text));
+    QCOMPARE(box.buttons, (QList<DialogService::Button>{DialogService::Button::Retry, DialogService::Button::Cancel}));
+    QCOMPARE(programState().CurrentFolder, listed);
 }
 
 void NavigationErrorsTest::refreshOfADeletedFolderSaysWhatItCannotRead()

@@ -4,10 +4,13 @@
 #include "browse/ui/folder_list_box.h"
 #include "order/order_file.h"
 #include "platform/native_path.h"
+#include "platform/qt/picker_folder_alias.h"
 #include "platform/qt/qt_file_operations.h"
 #include "support/main_window_harness.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 #include <QStyledItemDelegate>
@@ -98,6 +101,7 @@ private Q_SLOTS:
     void folderListOpensAFolderWithSuchAName();
     void mainWindowListsOrdersAndShowsTheName();
     void cliListsTheFileAndTakesItByName();
+    void pickersReachAFolderWithSuchAName();
 };
 
 void RawNamesTest::scanListsTheNameAndReachesTheFile()
@@ -215,6 +219,29 @@ void RawNamesTest::cliListsTheFileAndTakesItByName()
     QVERIFY2(named.out.startsWith(folder + '/' + shownName + ','), named.out.constData());
     // Found by the name it was given.
     QVERIFY2(!named.out.contains("No such file or folder"), named.out.constData());
+}
+
+void RawNamesTest::pickersReachAFolderWithSuchAName()
+{
+    // The export proposes "Caf\xe9/Caf\xe9.csv": Qt's picker is given a path it can enter
+    // and what it returns names the folder's own bytes again.
+    TestEnvironment env;
+    const QByteArray folder = QFile::encodeName(env.scratch()) + "/Caf\xe9";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QVERIFY(writeRawFile(folder + "/a.mp3", "a"));
+    const QString proposed = pathFromNative(folder + "/Caf\xe9.csv");
+    const PickerFolderAlias alias(proposed);
+    const QString offered = alias.suggestion();
+    QVERIFY(!hasRawBytes(offered));
+    QVERIFY(offered.endsWith(shownPath(pathFromNative("/Caf\xe9/Caf\xe9.csv"))));
+    const QString shownFolder = QFileInfo(offered).path();
+    QVERIFY(QFileInfo(shownFolder).isDir());
+    QCOMPARE(QDir(shownFolder).entryList(QDir::Files), QStringList{"a.mp3"});
+    QCOMPARE(nativePath(alias.resolve(offered)), folder + "/Caf\xe9.csv");
+    QCOMPARE(nativePath(alias.resolve(shownFolder + "/tags.csv")), folder + "/tags.csv");
+    QCOMPARE(alias.resolve(env.scratch() + "/elsewhere.csv"), env.scratch() + "/elsewhere.csv");
+    // A folder that needs no help is offered as it is.
+    QCOMPARE(PickerFolderAlias(env.scratch() + "/x.csv").suggestion(), env.scratch() + "/x.csv");
 }
 
 QTEST_MAIN(RawNamesTest)

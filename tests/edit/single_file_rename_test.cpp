@@ -40,7 +40,6 @@ private Q_SLOTS:
                                                    << QStringList{"Song.MP3", "Zed.mp3"};
         QTest::newRow("blanks around removed") << "  New.mp3 " << QStringList{"New.mp3", "Zed.mp3"}
                                                << QStringList{"New.mp3", "Zed.mp3"};
-        QTest::newRow("relative path") << "sub/New" << QStringList{"Zed.mp3"} << QStringList{"Zed.mp3"};
     }
     void renames()
     {
@@ -63,6 +62,29 @@ private Q_SLOTS:
         h_->window->cmdUndo_Click();
         QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
         QCOMPARE(files(folder_ + "/sub"), QStringList{});
+    }
+
+    // "AC/DC" is a band, not a folder: a name cannot hold "/", even where a folder "AC"
+    // exists. A path is read as one only from the root or the home folder.
+    void aSlashInANameIsRefusedAndAPathFromHomeMoves()
+    {
+        QVERIFY(QDir().mkpath(folder_ + "/AC"));
+        start();
+        h_->fake.dialogs->answerInput(QStringLiteral("AC/DC - Thunder"));
+        h_->fake.dialogs->answer(Button::Ok, "\"/\"");
+        h_->window->SFRename_Click();
+        QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
+        QCOMPARE(files(folder_ + "/AC"), QStringList{});
+
+        const QString home = h_->env.scratch() + "/home";
+        QVERIFY(QDir().mkpath(home + "/Music"));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home));
+        h_->fake.dialogs->answerInput(QStringLiteral("~/Music/New"));
+        h_->window->SFRename_Click();
+        qputenv("HOME", oldHome);
+        QCOMPARE(files(home + "/Music"), QStringList{"New.mp3"});
+        QCOMPARE(files(folder_), QStringList{"Zed.mp3"});
     }
 
     void anAbsolutePathMovesTheFile()

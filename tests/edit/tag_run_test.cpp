@@ -102,7 +102,7 @@ private Q_SLOTS:
     void cancelInTheSecondOfThree();
     void quitInTheSecond();
     void aChangeOfCaseOnly();
-    void aReadOnlyFolderStopsWithMessage1103();
+    void aReadOnlyFolderStopsTheRun();
     void undoRestoresThreeTagsAndOneName();
     void aComposedNameWithASlashKeepsTheFileAndTheRunGoesOn();
     void aLongTitleIsKeptThroughSaveAll();
@@ -277,14 +277,15 @@ void TagRunTest::aChangeOfCaseOnly()
     QCOMPARE(h_->rows(), QStringList{"Song.mp3"});
 }
 
-void TagRunTest::aReadOnlyFolderStopsWithMessage1103()
+void TagRunTest::aReadOnlyFolderStopsTheRun()
 {
     h_->fake.platform.files = std::make_unique<NoWriteFileOperations>();
     startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}}, true);
     const QByteArray before = readFile(path("a.mp3"));
-    // The folder's volume stands where the drive letter was.
-    h_->fake.dialogs->answer(Button::Ok, "ERROR : Access denied to Disk (/");
+    // The folder is named with the system's reason.
+    h_->fake.dialogs->answer(Button::Ok, "cannot write in this folder");
     h_->window->cmdTag_Click();
+    QVERIFY(h_->fake.dialogs->asked.last().message.text.contains(folder_));
     QCOMPARE(readFile(path("a.mp3")), before);
     QCOMPARE(h_->window->ShaPallino->property("lamp").toString(), QStringLiteral("red"));
     QVERIFY(h_->window->cmdRefr->isEnabled());

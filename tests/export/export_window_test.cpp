@@ -3,6 +3,7 @@
 #include "export/ui/export_window.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
+#include "support/ordinary_user.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -37,6 +38,26 @@ std::function<int(QDialog&)> exportWith(bool allColumns, bool subfolders)
         return int(QDialog::Accepted);
     };
 }
+// Presses the Stop window's button as soon as it shows and `when` holds; true once pressed.
+class StopPresser {
+public:
+    explicit StopPresser(std::function<bool()> when) : when_(std::move(when))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (!pressed && top->objectName() == "frmStop" && top->isVisible() && when_()) {
+                    pressed = true;
+                    QTest::mouseClick(top->findChild<QPushButton*>("cmdStop"), Qt::LeftButton);
+                }
+        });
+        poll_.start(0);
+    }
+    bool pressed = false;
+
+private:
+    std::function<bool()> when_;
+    QTimer poll_;
+};
 } // namespace
 
 class ExportWindowTest : public QObject {
@@ -47,6 +68,9 @@ private Q_SLOTS:
     void existingFile();
     void haltKeepsTheRowsWritten();
     void noMp3File();
+    void haltDuringTheScanOfOneDeepFolder();
+    void lengthOfAFileThatCannotBeRead();
+    void aFileThatCannotBeWrittenTurnsTheLampRed();
     void boxesFollowTheSettings();
     void headerInItalian();
 };
@@ -72,7 +96,8 @@ void ExportWindowTest::exportsAndOffersToOpen()
     QVERIFY(h.window->isEnabled());
     QVERIFY(!h.window->ProgressBar1->isVisible());
     QVERIFY(!h.window->ShaPallino->isVisible());
-    QVERIFY(h.window->LabStatus->text().contains("CSV Export    2/2"));
+    // The run's progress text goes with the run.
+    QCOMPARE(h.window->LabStatus->text(), QString());
     QVERIFY(h.fake.dialogs->allAnswered());
 }
 
@@ -121,20 +146,10 @@ void ExportWindowTest::haltKeepsTheRowsWritten()
     const QString out = h.env.scratch() + "/halt.csv";
     h.dialogAnswers.append(exportWith(false, true));
     h.fake.dialogs->answerPicker(out);
-    // The Stop window's button, pressed as soon as it shows.
-    QTimer poll;
-    bool pressed = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (!pressed && top->objectName() == "frmStop" && top->isVisible()) {
-                pressed = true;
-                QTest::mouseClick(top->findChild<QPushButton*>("cmdStop"), Qt::LeftButton);
-            }
-    });
-    poll.start(0);
+    // The Stop window's button, pressed as soon as the rows begin.
+    StopPresser stop([&h] { return h.window->ProgressBar1->isVisible(); });
     QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
-    poll.stop();
-    QVERIFY(pressed);
+    QVERIFY(stop.pressed);
     // The first file's row is written, then the run stops: no question, a red lamp.
     const QList<QByteArray> lines = readFile(out).split('\n');
     QCOMPARE(lines.size(), 7);
@@ -143,6 +158,73 @@ void ExportWindowTest::haltKeepsTheRowsWritten()
     QVERIFY(h.window->isEnabled());
     QVERIFY(h.fake.dialogs->allAnswered());
     QCOMPARE(h.fake.dialogs->asked.size(), 1);
+}
+
+void ExportWindowTest::haltDuringTheScanOfOneDeepFolder()
+{
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/deep";
+    // One subfolder holding a large tree: the scan takes a while inside it.
+    for (int i = 0; i < 3000; ++i)
+        QVERIFY(QDir().mkpath(QStringLiteral("%1/only/d%2").arg(root).arg(i)));
+    QVERIFY(writeFile(root + "/only/d0/t.mp3", "x"));
+    h.startOn(root);
+    const QString out = h.env.scratch() + "/deep.csv";
+    h.dialogAnswers.append(exportWith(false, true));
+    h.fake.dialogs->answerPicker(out);
+    // Pressed as soon as the Stop window shows: while the tree is scanned.
+    StopPresser stop([] { return true; });
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+    QVERIFY(stop.pressed);
+    // Halted while the tree was scanned: the head lines and no row.
+    QCOMPARE(readFile(out), "," + root.toUtf8() + "\r\n \r\nFile\r\n \r\n");
+    QVERIFY(h.window->ShaPallino->styleSheet().contains("#ff0000"));
+    QVERIFY(h.fake.dialogs->allAnswered());
+}
+
+void ExportWindowTest::lengthOfAFileThatCannotBeRead()
+{
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/locked";
+    QVERIFY(put(root + "/a.mp3", Tags{"Alpha"}));
+    const qint64 length = QFileInfo(root + "/a.mp3").size();
+    QVERIFY(QFile::setPermissions(root + "/a.mp3", QFileDevice::WriteOwner));
+    h.startOn(root);
+    const QString outFolder = h.env.scratch() + "/out";
+    QVERIFY(QDir().mkpath(outFolder));
+    QVERIFY(QFile::setPermissions(outFolder, QFileDevice::Permissions(0x7777)));
+    AsOrdinaryUser user(h.env.scratch());
+    QVERIFY(user.active());
+    const QString out = outFolder + "/locked.csv";
+    h.dialogAnswers.append([](QDialog& dialog) {
+        auto* exp = qobject_cast<frmExp*>(&dialog);
+        for (QCheckBox* box : exp->Frame1->findChildren<QCheckBox*>())
+            if (box != exp->chkFile)
+                box->setChecked(box == exp->chkLen);
+        exp->chkSubDirs->setChecked(false);
+        return int(QDialog::Accepted);
+    });
+    h.fake.dialogs->answerPicker(out);
+    h.fake.dialogs->answer(Button::Ok, "could not be read");
+    h.fake.dialogs->answer(Button::No, "created - Open file ?");
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+    QVERIFY(readFile(out).endsWith("\r\n \r\na.mp3," + QByteArray::number(length) + "\r\n"));
+    QVERIFY(h.fake.dialogs->allAnswered());
+}
+
+void ExportWindowTest::aFileThatCannotBeWrittenTurnsTheLampRed()
+{
+    MainWindowHarness h;
+    const QString root = h.env.scratch() + "/f";
+    QVERIFY(put(root + "/a.mp3"));
+    h.startOn(root);
+    h.dialogAnswers.append(exportWith(false, false));
+    h.fake.dialogs->answerPicker(h.env.scratch() + "/no such folder/out.csv");
+    h.fake.dialogs->answer(Button::Ok, "File already open");
+    QTest::mouseClick(h.window->cmdExp, Qt::LeftButton);
+    QVERIFY(h.window->ShaPallino->isVisible());
+    QVERIFY(h.window->ShaPallino->styleSheet().contains("#ff0000"));
+    QVERIFY(h.fake.dialogs->allAnswered());
 }
 
 void ExportWindowTest::noMp3File()

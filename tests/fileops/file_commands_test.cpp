@@ -18,6 +18,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Button = DialogService::Button;
 
@@ -92,6 +93,54 @@ private Q_SLOTS:
         QCOMPARE(programState().CurrentFileName, QStringLiteral("a.mp3"));
         QCOMPARE(programState().SaveFolder, folder_);
         QVERIFY(h_->fake.dialogs->asked.constFirst().message.title.endsWith(" a.mp3"));
+    }
+
+    void moveIntoItsOwnFolderReachedThroughALink()
+    {
+        // ~/Music is a link to /data/Music, and the picker gives the resolved folder.
+        const QString real = h_->env.scratch() + "/data";
+        QVERIFY(QDir().rename(folder_, real));
+        QVERIFY(QFile::link(real, folder_));
+        const QByteArray a = contentOf(real + "/a.mp3");
+        startOn("a.mp3");
+        h_->fake.dialogs->answerPicker(real);
+        h_->window->moveTo();
+        QCOMPARE(files(real), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(contentOf(real + "/a.mp3"), a);
+        QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(programState().CurrentFileName, QStringLiteral("a.mp3"));
+        QVERIFY(files(h_->env.scratch() + "/trash").isEmpty());
+    }
+
+    void replacingFromAReadOnlyVolumeKeepsTheOldFile()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a volume of the test's own needs root");
+        // The listed folder lies on a volume the file cannot leave (mounted read-only), so
+        // the move to another volume can copy but never remove the original.
+        const QString volume = h_->env.scratch() + "/ro";
+        QVERIFY(QDir().mkpath(volume));
+        const QByteArray mountPoint = QFile::encodeName(volume);
+        QVERIFY(::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=4m") == 0);
+        QVERIFY(mp3fixture::writeMp3(volume + "/a.mp3", mp3fixture::Tags{"A"}));
+        QVERIFY(::mount(nullptr, mountPoint.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0);
+        const QByteArray moving = contentOf(volume + "/a.mp3");
+        QVERIFY(mp3fixture::writeFile(other_ + "/a.mp3", "old"));
+        h_->startOn(volume);
+        h_->clickRow("a.mp3");
+        h_->fake.dialogs->answerPicker(other_);
+        h_->fake.dialogs->answer(Button::Yes, "ALREADY EXISTING");
+        h_->fake.dialogs->answer(Button::Ok, "could not be moved");
+        h_->window->moveTo();
+        const QByteArray stillThere = contentOf(volume + "/a.mp3");
+        const QStringList listed = h_->rows();
+        h_->window.reset();
+        ::umount2(mountPoint.constData(), MNT_DETACH);
+        QCOMPARE(stillThere, moving);
+        QCOMPARE(contentOf(other_ + "/a.mp3"), QByteArray("old"));
+        QCOMPARE(QDir(other_).entryList(QDir::Files | QDir::Hidden), QStringList{"a.mp3"});
+        QVERIFY(files(h_->env.scratch() + "/trash").isEmpty());
+        QCOMPARE(listed, QStringList{"a.mp3"});
     }
 
     void moveOntoAReadOnlyFile_data()

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void copyThatCannotBeMadeIsReported();
     void fileThatCannotBePlayedIsReported();
     void shutdownUnloadsAndRemovesTheCopy();
+    void aClickBesideTheHandleJumpsThere();
 
 private:
     void startOnFolder();
@@ -298,6 +299,22 @@ void PreviewPlayerTest::shutdownUnloadsAndRemovesTheCopy()
     QCOMPARE(player().playState(), MediaPlayer::Stopped);
     QVERIFY(player().fileName().isEmpty());
     QVERIFY(!QFile::exists(copy));
+}
+
+void PreviewPlayerTest::aClickBesideTheHandleJumpsThere()
+{
+    PlayerBar bar(nullptr);
+    bar.resize(400, 20);
+    bar.show();
+    bar.showDuration(180000);
+    QList<qint64> asked;
+    connect(&bar, &PlayerBar::seekRequested, &bar, [&asked](qint64 position) { asked.append(position); });
+    QSlider* slider = bar.sldPosition;
+    // Three quarters along the groove: the player is asked for about three quarters of the
+    // playing time, not for one small step.
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+    QVERIFY(!asked.isEmpty());
+    QVERIFY2(asked.last() > 120000 && asked.last() < 150000, qPrintable(QString::number(asked.last())));
 }
 
 QTEST_MAIN(PreviewPlayerTest)

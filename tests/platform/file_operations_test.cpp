@@ -1,12 +1,19 @@
 #include "platform/qt/qt_file_operations.h"
+#include "support/fuse_view.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +50,12 @@ private:
     rlimit before_{};
     void (*oldHandler_)(int) = nullptr;
 };
+
+dev_t deviceOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(0);
+}
 
 } // namespace
 
@@ -90,6 +103,63 @@ private Q_SLOTS:
         const FileOperations::Outcome gone = files.removeFile(folder + "/b.mp3");
         QVERIFY(!gone.ok);
         QVERIFY(!gone.error.isEmpty());
+    }
+
+    void copyAndMoveOntoAFuseVolume()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/fuse")))
+            QSKIP("this system has no FUSE");
+        TestEnvironment env;
+        const QString folder = env.scratch();
+        QVERIFY(QDir().mkpath(folder + "/behind"));
+        QVERIFY(write(folder + "/a.mp3", "a"));
+        QVERIFY(write(folder + "/b.mp3", "b"));
+        QVERIFY(write(folder + "/behind/there.mp3", "there"));
+        const QString fuse = folder + "/fuse";
+        FuseView view(folder + "/behind", fuse);
+        QVERIFY2(view.mounted(), qPrintable(view.error()));
+        QtFileOperations files;
+        // Onto the volume from another one, within it, and never over a file it holds.
+        const FileOperations::Outcome copied = files.copy(folder + "/a.mp3", fuse + "/a.mp3", false);
+        QVERIFY2(copied.ok, qPrintable(copied.error));
+        const FileOperations::Outcome moved = files.move(folder + "/b.mp3", fuse + "/b.mp3");
+        QVERIFY2(moved.ok, qPrintable(moved.error));
+        const FileOperations::Outcome renamed = files.rename(fuse + "/b.mp3", fuse + "/c.mp3");
+        QVERIFY2(renamed.ok, qPrintable(renamed.error));
+        QVERIFY(!files.copy(folder + "/a.mp3", fuse + "/there.mp3", false).ok);
+        QVERIFY(!files.move(fuse + "/c.mp3", fuse + "/there.mp3").ok);
+        QCOMPARE(QDir(fuse).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"a.mp3", "c.mp3", "there.mp3"}));
+        QCOMPARE(contentOf(fuse + "/c.mp3"), QByteArray("b"));
+        QCOMPARE(contentOf(fuse + "/there.mp3"), QByteArray("there"));
+        QVERIFY(!QFile::exists(folder + "/b.mp3"));
+    }
+
+    void aMoveToAnotherVolumeKeepsTimesAndAttributes()
+    {
+        TestEnvironment env;
+        const QString folder = env.scratch();
+        QString elsewhere = QStringLiteral("/dev/shm");
+        if (deviceOf(elsewhere) == deviceOf(folder) || !QFileInfo(elsewhere).isWritable())
+            QSKIP("no second file system at /dev/shm");
+        QTemporaryDir target(elsewhere + "/vardel-move-XXXXXX");
+        QVERIFY(target.isValid());
+        const QByteArray source = QFile::encodeName(folder + "/a.mp3");
+        QVERIFY(write(folder + "/a.mp3", "music"));
+        const struct timespec times[2] = {{1000000000, 0}, {1100000000, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, source.constData(), times, 0) == 0);
+        QVERIFY(::setxattr(source.constData(), "user.vardel.rating", "5", 1, 0) == 0);
+        QtFileOperations files;
+        const FileOperations::Outcome moved = files.move(folder + "/a.mp3", target.path() + "/a.mp3");
+        QVERIFY2(moved.ok, qPrintable(moved.error));
+        const QByteArray arrived = QFile::encodeName(target.path() + "/a.mp3");
+        struct stat st {};
+        QVERIFY(::stat(arrived.constData(), &st) == 0);
+        QCOMPARE(qint64(st.st_atim.tv_sec), qint64(1000000000));
+        QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1100000000));
+        char rating[8] = {};
+        QCOMPARE(::getxattr(arrived.constData(), "user.vardel.rating", rating, sizeof rating), ssize_t(1));
+        QCOMPARE(rating[0], '5');
     }
 };
 

@@ -4,6 +4,7 @@
 #include "search/ui/file_search_controller.h"
 #include "search/ui/search_window.h"
 #include "support/main_window_harness.h"
+#include "platform/native_path.h"
 #include "support/mp3_fixture.h"
 #include "tags/read_tag.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace mp3fixture;
@@ -99,6 +101,8 @@ private Q_SLOTS:
     void tagOnTwoResultsInTwoFolders();
     void saveAllOverThreeResultsInTwoFolders();
     void escapeDuringARunHidesAndHalts();
+    void lookInReadsPathsAsThePathBoxDoes();
+    void lookInTheListedFolderWhoseNameIsNotUtf8();
     void reopeningKeepsResultsAndHistory();
     void exploreAndUnreadableEntries();
     void resizeGivesTheListTheRoom();
@@ -132,7 +136,8 @@ void SearchWindowTest::tagCriteria()
             s.findChild<QLineEdit*>(field)->setText(text);
         f.search(s, f.root + "/");
         QCOMPARE(rowNames(s), found);
-        QVERIFY2(s.sbMain->currentMessage().startsWith(QStringLiteral("Found %1 files in ").arg(found.size())),
+        QVERIFY2(s.sbMain->currentMessage().startsWith(
+                     QStringLiteral("Found %1 %2 in ").arg(found.size()).arg(found.size() == 1 ? "file" : "files")),
                  qPrintable(s.sbMain->currentMessage()));
         QVERIFY(s.sbMain->currentMessage().endsWith(" second(s)"));
         QVERIFY(s.cmdSearch->isVisible() && !s.cmdHalt->isVisible());
@@ -266,6 +271,59 @@ void SearchWindowTest::escapeDuringARunHidesAndHalts()
         QVERIFY(s.sbMain->currentMessage().startsWith("Found 0 files in "));
         QVERIFY(s.cmdSearch->isVisible() || !s.cmdHalt->isVisible());
     });
+}
+
+void SearchWindowTest::lookInReadsPathsAsThePathBoxDoes()
+{
+    SearchFixture f;
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(f.h.env.scratch()));
+    f.withWindow([&](frmFileSearch& s) {
+        f.search(s, "~/music");
+        QCOMPARE(s.listFiles->topLevelItemCount(), 3);
+        // The count is that of the rows, as a click would show it.
+        QCOMPARE(s.LabCount->text(), QStringLiteral("3 Files - 0 Selected"));
+        QVERIFY(s.sbMain->currentMessage().startsWith("Found 3 files in "));
+        // Relative to the folder the main window lists.
+        f.search(s, "../music/Pop");
+        QCOMPARE(s.listFiles->topLevelItemCount(), 1);
+        QVERIFY(s.sbMain->currentMessage().startsWith("Found 1 file in "));
+        // A run that keeps nothing leaves no count of the one before.
+        f.search(s, "nowhere");
+        QCOMPARE(s.listFiles->topLevelItemCount(), 0);
+        QCOMPARE(s.LabCount->text(), QStringLiteral("0 Files - 0 Selected"));
+        QTest::keyClick(&s, Qt::Key_Escape);
+    });
+    qputenv("HOME", home);
+    // The history holds the folders as they were read, not the typed texts.
+    QCOMPARE(Get_Setting("SearchURL", "0"), f.h.env.scratch() + "/elsewhere/nowhere");
+    QCOMPARE(Get_Setting("SearchURL", "1"), f.root + "/Pop");
+    QCOMPARE(Get_Setting("SearchURL", "2"), f.root);
+}
+
+void SearchWindowTest::lookInTheListedFolderWhoseNameIsNotUtf8()
+{
+    MainWindowHarness h;
+    const QByteArray folder = QFile::encodeName(h.env.scratch()) + "/Caf\xe9";
+    QVERIFY(::mkdir(folder.constData(), 0755) == 0);
+    QVERIFY(mp3fixture::writeFile(h.env.scratch() + "/a.mp3", mp3fixture::audioFrames()));
+    QVERIFY(::rename(QFile::encodeName(h.env.scratch() + "/a.mp3").constData(), (folder + "/a.mp3").constData()) == 0);
+    h.startOn(pathFromNative(folder));
+    QString shown;
+    int found = -1;
+    h.dialogAnswers.append([&](QDialog& dialog) {
+        auto* s = qobject_cast<frmFileSearch*>(&dialog);
+        s->show();
+        shown = s->CboURL->currentText();
+        QTest::mouseClick(s->cmdSearch, Qt::LeftButton);
+        found = s->listFiles->topLevelItemCount();
+        return 0;
+    });
+    QTest::mouseClick(h.window->cmdSearch, Qt::LeftButton);
+    QCOMPARE(shown, shownPath(pathFromNative(folder)));
+    QCOMPARE(found, 1);
+    // A name the settings file cannot hold is not kept there in another spelling.
+    QCOMPARE(Get_Setting("SearchURL", "0"), QString());
 }
 
 void SearchWindowTest::reopeningKeepsResultsAndHistory()

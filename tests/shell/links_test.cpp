@@ -2,7 +2,9 @@
 #include "app/program_state.h"
 #include "app/version.h"
 #include "fileops/ui/preview_player.h"
+#include "platform/native_path.h"
 #include "platform/qt/qt_process_launcher.h"
+#include "platform/qt/qt_shell_service.h"
 #include "shell/about_texts.h"
 #include "shell/open_document.h"
 #include "shell/siblings.h"
@@ -10,6 +12,7 @@
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -17,10 +20,24 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 using Button = DialogService::Button;
 using Result = ShellService::Result;
+
 } // namespace
+
+// Takes the addresses the desktop would be asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
 
 // Opening documents and web pages, the sibling programs and the About box.
 class LinksTest : public QObject {
@@ -33,6 +50,7 @@ private Q_SLOTS:
     void siblingOnPathGetsTheFileAsItsOwnArgument_data();
     void siblingOnPathGetsTheFileAsItsOwnArgument();
     void siblingWithoutCurrentFileGetsNoArgument();
+    void namesThatAreNotUtf8ReachOtherProgramsAsTheirBytes();
     void absentSiblingOpensItsPage();
     void qvPlayerLinkStopsAPlayingPreviewOnly();
     void aboutBoxLinksOpenPagesOnly();
@@ -50,11 +68,13 @@ void LinksTest::openDocumentTellsFailuresInWords_data()
     QTest::addColumn<Result>("result");
     QTest::addColumn<QString>("text");
     QTest::newRow("ok") << Result::Ok << QString();
-    QTest::newRow("no handler") << Result::NoHandler << "No association for file extension";
-    QTest::newRow("file") << Result::FileNotFound << "File not found";
-    QTest::newRow("path") << Result::PathNotFound << "Path not found";
-    QTest::newRow("access") << Result::AccessDenied << "Access denied";
-    QTest::newRow("other") << Result::Failed << "Unknown error";
+    QTest::newRow("no handler") << Result::NoHandler
+                                << "No program is set up to open this:\n/somewhere/file.pdf\n\nNeeded: a program for PDF "
+                                   "document (application/pdf) set up as the default one.";
+    QTest::newRow("file") << Result::FileNotFound << "File not found:\n/somewhere/file.pdf";
+    QTest::newRow("path") << Result::PathNotFound << "Path not found:\n/somewhere/file.pdf";
+    QTest::newRow("access") << Result::AccessDenied << "Access denied:\n/somewhere/file.pdf";
+    QTest::newRow("other") << Result::Failed << "Unknown error:\n/somewhere/file.pdf";
 }
 
 void LinksTest::openDocumentTellsFailuresInWords()
@@ -90,7 +110,7 @@ void LinksTest::openDocumentFailureInItalian()
     RecordingShell shell;
     shell.result = Result::NoHandler;
     ScriptedDialogService dialogs;
-    dialogs.answer(Button::Ok, "Nessun programma associato");
+    dialogs.answer(Button::Ok, "browser");
     Open_Document("https://example.org/", shell, dialogs);
     QVERIFY(dialogs.allAnswered());
 }
@@ -152,6 +172,39 @@ void LinksTest::siblingOnPathGetsTheFileAsItsOwnArgument()
     QVERIFY(!QFile::exists(bin + "/INJECTED") && !QFile::exists(music + "/INJECTED"));
 }
 
+void LinksTest::namesThatAreNotUtf8ReachOtherProgramsAsTheirBytes()
+{
+    MainWindowHarness h;
+    const QString bin = h.env.scratch() + "/bin";
+    const QByteArray music = QFile::encodeName(h.env.scratch()) + "/Caf\xe9";
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(::mkdir(music.constData(), 0755) == 0);
+    QVERIFY(mp3fixture::writeNativeFile(music + "/caf\xe9.mp3", "data"));
+    const QString record = fakeSibling(bin, "quandervox");
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ":" + oldPath);
+    h.fake.platform.processes = std::make_unique<QtProcessLauncher>();
+    h.fake.launcher = nullptr;
+    h.startOn(pathFromNative(music));
+    h.clickRow(0);
+    QCOMPARE(nativePath(programState().CurrentFilePath), music + "/caf\xe9.mp3");
+
+    // The sibling program gets the name's own bytes.
+    QTest::mouseClick(h.window->LabMid, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 10000);
+    qputenv("PATH", oldPath);
+    QCOMPARE(mp3fixture::readFile(record), music + "/caf\xe9.mp3\n");
+
+    // So does the file manager, through the desktop's handler of file: addresses.
+    UrlRecorder desktop;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &desktop, "open");
+    const ShellService::Result opened = QtShellService().open(pathFromNative(music));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened, Result::Ok);
+    QCOMPARE(desktop.urls.size(), 1);
+    QCOMPARE(QByteArray::fromPercentEncoding(desktop.urls.first().toEncoded()), "file://" + music);
+}
+
 void LinksTest::siblingWithoutCurrentFileGetsNoArgument()
 {
     TestEnvironment env;
@@ -176,7 +229,7 @@ void LinksTest::absentSiblingOpensItsPage()
     QTest::mouseClick(h.window->ImageMid, Qt::LeftButton);
     QTest::mouseClick(h.window->LabAud, Qt::LeftButton);
     h.fake.shell->result = Result::NoHandler;
-    h.fake.dialogs->answer(Button::Ok, "No association for file extension");
+    h.fake.dialogs->answer(Button::Ok, "Needed: a web browser");
     QTest::mouseClick(h.window->ImageAud, Qt::LeftButton);
     QCOMPARE(h.fake.shell->opened, (QStringList{st.JukeboxPage, st.ConverterPage, st.ConverterPage}));
     QCOMPARE(st.JukeboxPage, QString("https://vardel.example.org/quandervox.htm"));
@@ -239,7 +292,7 @@ void LinksTest::aboutBoxLinksOpenPagesOnly()
             QTest::mouseClick(link, Qt::LeftButton);
         // No browser: the failure is told in words.
         h.fake.shell->result = Result::NoHandler;
-        h.fake.dialogs->answer(Button::Ok, "No association for file extension");
+        h.fake.dialogs->answer(Button::Ok, "Needed: a web browser");
         QTest::mouseClick(box->LabInt, Qt::LeftButton);
         return int(QDialog::Rejected);
     });

@@ -1,6 +1,6 @@
 #include "support/fake_platform.h"
 
-#include "platform/qt/qt_file_operations.h"
+#include "platform/qt/desktop_file_operations.h"
 
 FakePlatform::FakePlatform()
 {
@@ -21,7 +21,7 @@ FakePlatform::FakePlatform()
     platform.dialogs = std::move(d);
     platform.shell = std::move(s);
     platform.processes = std::move(l);
-    platform.files = std::make_unique<QtFileOperations>();
+    platform.files = std::make_unique<DesktopFileOperations>();
     platform.volumes = std::move(v);
     platform.instanceGuard = std::move(g);
     platform.sound = std::move(snd);

@@ -43,10 +43,20 @@ class FakeInstanceGuard : public InstanceGuard {
 public:
     bool anotherCopyRunning() override { return running; }
     void activateRunningCopy() override { ++activationsAsked; }
+    bool handOver(const QString& path) override
+    {
+        handedOver.append(path);
+        return running;
+    }
+    void takeOverWhenFree() override { ++takeOversAsked; }
     void onActivationRequest(std::function<void()> handler) override { activate = std::move(handler); }
+    void onOpenRequest(std::function<void(const QString&)> handler) override { open = std::move(handler); }
     bool running = false;
     int activationsAsked = 0;
+    int takeOversAsked = 0;
+    QStringList handedOver;
     std::function<void()> activate;
+    std::function<void(const QString&)> open;
 };
 
 class FakeSoundDevice : public SoundDevice {

@@ -71,6 +71,8 @@ QByteArray audioRegion(const QByteArray& fileBytes);
 
 QByteArray readFile(const QString& path);
 bool writeFile(const QString& path, const QByteArray& bytes);
+// Writes a file named by its own bytes (a name that need not be UTF-8).
+bool writeNativeFile(const QByteArray& path, const QByteArray& bytes);
 
 } // namespace mp3fixture
 

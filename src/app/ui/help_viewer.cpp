@@ -1,5 +1,6 @@
 #include "app/ui/help_viewer.h"
 
+#include "app/message_catalogue.h"
 #include "app/program_state.h"
 
 #include <QApplication>
@@ -44,7 +45,7 @@ void HelpViewer::open(const QString& anchor)
     }
     auto* browser = window_->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
     const QString file = programState().HelpFile;
-    window_->setWindowTitle(QStringLiteral(" Vardel - Help"));
+    window_->setWindowTitle(QStringLiteral(" Vardel - ") + Get_Message(350, QStringLiteral("Help")));
     if (QFileInfo::exists(file)) {
         QUrl url = QUrl::fromLocalFile(file);
         url.setFragment(anchor);

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QAbstractItemView>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -53,8 +54,10 @@ QString valueOf(QWidget& window, QObject* control, const TextEntry& entry)
         return static_cast<QWidget*>(control)->toolTip();
     }
     if (entry.property == TextProperty::Header) {
-        auto* tree = qobject_cast<QTreeWidget*>(control);
-        return tree ? tree->headerItem()->text(entry.column) : QString();
+        if (auto* tree = qobject_cast<QTreeWidget*>(control))
+            return tree->headerItem()->text(entry.column);
+        auto* view = qobject_cast<QAbstractItemView*>(control);
+        return view && view->model() ? view->model()->headerData(entry.column, Qt::Horizontal).toString() : QString();
     }
     if (control == &window)
         return window.windowTitle();
@@ -83,6 +86,8 @@ void assign(QWidget& window, QObject* control, const TextEntry& entry, const QSt
             if (tree->columnCount() <= entry.column)
                 tree->setColumnCount(entry.column + 1);
             tree->headerItem()->setText(entry.column, value);
+        } else if (auto* view = qobject_cast<QAbstractItemView*>(control); view && view->model()) {
+            view->model()->setHeaderData(entry.column, Qt::Horizontal, value);
         }
         return;
     }

@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 
+#include "app/interface_text_table.h"
 #include "app/key_routing.h"
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
@@ -11,6 +12,7 @@
 #include "app/ui/panel_box.h"
 #include "app/ui/window_growth.h"
 #include "app/ui/shutdown.h"
+#include "browse/date_text.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/file_list_loader.h"
 #include "browse/ui/file_list_rows.h"
@@ -35,6 +37,8 @@
 #include "tags/tag_component.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCheckBox>
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -51,6 +55,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
 #include <QHeaderView>
 #include <QTreeView>
@@ -199,6 +204,8 @@ void frmMain::buildHeader()
     cmdTrucco = new QPushButton(this);
     cmdTrucco->setObjectName(QStringLiteral("cmdTrucco"));
     cmdTrucco->setGeometry(-100, -100, 10, 10);
+    // It takes the focus only when the program gives it; Tab never stops there.
+    cmdTrucco->setFocusPolicy(Qt::NoFocus);
 }
 
 void frmMain::buildPathRow()
@@ -264,11 +271,35 @@ void frmMain::buildList()
 
     // The rows' model gives the list its columns.
     rows = std::make_unique<FileListRows>(*ListInput, *ScrPos);
-    // The name column as wide as the old design's; the wider list shows the date too.
-    ListInput->setColumnWidth(0, 300);
-    ListInput->setColumnWidth(1, 66);
-    ListInput->setColumnWidth(2, 136);
-    ListInput->setColumnWidth(3, 96);
+    // The columns share the list's width: size and date as wide as their texts need, the
+    // name the rest, so no column is cut and no scroll bar appears at any window size.
+    // The fourth column is always empty.
+    QHeaderView* header = ListInput->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    header->setSectionResizeMode(1, QHeaderView::Interactive);
+    header->setSectionResizeMode(2, QHeaderView::Interactive);
+    header->setSectionHidden(3, true);
+    fitListColumns();
+    // Captions in another language may need other widths.
+    connect(ListInput->model(), &QAbstractItemModel::headerDataChanged, this, [this] { fitListColumns(); });
+}
+
+void frmMain::fitListColumns()
+{
+    // Wide enough for the longest usual value and for the caption, in the language shown.
+    const QFontMetrics cells(ListInput->font());
+    const QFontMetrics captions(ListInput->header()->font());
+    const int padding = 2 * ListInput->style()->pixelMetric(QStyle::PM_HeaderMargin) + 12;
+    const auto caption = [this, &captions](int column) {
+        return captions.horizontalAdvance(ListInput->model()->headerData(column, Qt::Horizontal).toString());
+    };
+    const int size = std::max({cells.horizontalAdvance(QStringLiteral("99.999 K")),
+                               cells.horizontalAdvance(QStringLiteral("1023 ") + Get_Message(100, QStringLiteral("bytes"))),
+                               caption(1)});
+    const int date = std::max(cells.horizontalAdvance(dateTimeText(QDateTime(QDate(2000, 12, 28), QTime(23, 58)))), caption(2));
+    ListInput->setColumnWidth(1, size + padding);
+    ListInput->setColumnWidth(2, date + padding);
 }
 
 void frmMain::buildPanel()
@@ -298,10 +329,18 @@ void frmMain::buildPanel()
     cmdTagSmall = pictureButton(FraPlayer, "cmdTagSmall", themedIcon("document-edit", QStringLiteral("tag-small.svg")), {648, 6, 30, 22});
     CmdPlay->setEnabled(false);
     cmdTagSmall->setEnabled(false);
-    LabPlay = label(FraPlayer, "LabPlay", {}, {682, 6, 72, 22});
-    // The name line of the preview player, white on black, over its position slider.
+    cmdStop = pictureButton(FraPlayer, "cmdStop", themedIcon("media-playback-stop", QStringLiteral("stop.svg")), {682, 6, 30, 22});
+    cmdStop->setEnabled(false);
+    LabPlay = label(FraPlayer, "LabPlay", {}, {716, 6, 38, 22});
+    // The name line of the preview player, white on black over its position slider while
+    // it names a file, and no black bar while it is empty.
     txtPlay = panelBox(FraPlayer, "txtPlay", {550, 66, 204, 18});
-    txtPlay->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: white; }"));
+    const auto nameLineLook = [this](const QString& text) {
+        txtPlay->setStyleSheet(text.isEmpty() ? QStringLiteral("QLineEdit { background: transparent; }")
+                                              : QStringLiteral("QLineEdit { background: black; color: white; }"));
+    };
+    nameLineLook(QString());
+    connect(txtPlay, &QLineEdit::textChanged, txtPlay, nameLineLook);
     LabMusic = label(FraPlayer, "LabMusic", QStringLiteral("Loading music file ..."), {550, 86, 204, 20});
     LabMusic->setAlignment(Qt::AlignCenter);
     MediaPlayer1 = new PlayerBar(FraPlayer);
@@ -362,9 +401,8 @@ void frmMain::arrangeGrowth()
     for (QWidget* r : std::initializer_list<QWidget*>{txtDim, txtDat, LabPlay, LabMusic, txtPlay, MediaPlayer1})
         growth_->add(r, Share{0.7, 0.3, 0, 0});
     growth_->add(CmdPlay, Share{0.7, 0, 0, 0});
+    growth_->add(cmdStop, Share{0.7, 0, 0, 0});
     growth_->add(cmdTagSmall, Share{0.7, 0, 0, 0});
-    for (int c = 0; c < ListInput->header()->count(); ++c)
-        designColumnWidths_.append(ListInput->columnWidth(c));
 }
 
 void frmMain::resizeEvent(QResizeEvent* event)
@@ -373,11 +411,6 @@ void frmMain::resizeEvent(QResizeEvent* event)
     if (!growth_)
         return;
     growth_->apply(size());
-    // The name column takes most of the list's extra width, the date enough to show whole.
-    const int more = int(growth_->extra(size()).width() * 0.75);
-    const double columnShare[] = {0.6, 0.1, 0.3, 0.0};
-    for (int c = 0; c < designColumnWidths_.size() && c < 4; ++c)
-        ListInput->setColumnWidth(c, designColumnWidths_[c] + int(more * columnShare[c]));
 }
 
 void frmMain::buildMenus()
@@ -392,6 +425,9 @@ void frmMain::buildMenus()
     mnuTag = action(SFPOPUP, "mnuTag", QStringLiteral("Edit ID3 Tag and Filename"));
     sfpopupSeparators.append(SFPOPUP->addSeparator());
     mnuPlay = action(SFPOPUP, "mnuPlay", QStringLiteral("Play/Pause"));
+    mnuPlay->setShortcut(QKeySequence(Qt::ALT | Qt::Key_P));
+    // Shown in the menu; the key itself is the key table's.
+    mnuPlay->setShortcutContext(Qt::WidgetShortcut);
     mnuStop = action(SFPOPUP, "mnuStop", QStringLiteral("Stop"));
     sfpopupSeparators.append(SFPOPUP->addSeparator());
     mnuExpl = action(SFPOPUP, "mnuExpl", QStringLiteral("&Explore"));
@@ -553,6 +589,13 @@ void frmMain::chooseLanguageAgain()
     Apply_Texts(*this);
     Apply_Tooltips(*this, programState().SwTips);
     selection->showTextsAgain();
+    // Every other window that is open follows at once, also one kept while hidden (the
+    // Search window).
+    for (QWidget* other : QApplication::topLevelWidgets())
+        if (other != this && !windowTexts(other->objectName()).empty()) {
+            Apply_Texts(*other);
+            Apply_Tooltips(*other, programState().SwTips);
+        }
 }
 
 void frmMain::focusPathBox() { CboURL->setFocus(); }
@@ -566,6 +609,7 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     context.refreshEnabled = cmdRefr->isEnabled();
     context.previewHoldsFile = preview->holdsFile();
     context.eventsEnabled = st.EventsEnabled;
+    context.playEnabled = CmdPlay->isEnabled();
     const KeyRoute route = routeKey(event->key(), event->modifiers(), context);
 
     switch (route.action) {
@@ -598,6 +642,7 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     }
     case KeyAction::About: cmdAbout_Click(); break;
     case KeyAction::ContextHelp: showContextHelp(); break;
+    case KeyAction::PlayPause: preview->playPause(); break;
     }
     return route.swallowed;
 }

@@ -122,6 +122,8 @@ public:
     QTimer* Timer1;
     PlayerBar* MediaPlayer1;
     QPushButton* CmdPlay;
+    // Stop of the preview, beside Play/Pause.
+    QPushButton* cmdStop;
     QPushButton* cmdTagSmall;
 
     // Status area.
@@ -238,6 +240,8 @@ private:
     void buildStatus();
     void buildMenus();
     void arrangeGrowth();
+    // The size and date columns as wide as their texts and captions need.
+    void fitListColumns();
     void connectControls();
     // `target` is the control the key was typed into.
     bool handleKey(QKeyEvent* event, QWidget* target);
@@ -255,7 +259,6 @@ private:
     QPointer<QWidget> lastRoutedKeyTarget_;
     QSet<QObject*> dropTargets_;
     std::unique_ptr<WindowGrowth> growth_;
-    QList<int> designColumnWidths_;
     bool shutdownDone_ = false;
     bool skipShutdown_ = false;
 };

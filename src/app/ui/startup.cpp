@@ -18,6 +18,7 @@
 #include "browse/ui/navigation.h"
 #include "browse/ui/selection_panel.h"
 #include "app/ui/shutdown.h"
+#include "browse/path_split.h"
 #include "order/sort_codes.h"
 #include "order/ui/list_ordering.h"
 #include "platform/native_path.h"
@@ -107,11 +108,26 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
 {
     ProgramState& st = programState();
 
-    // 1. One copy at a time, unless a file is handed over; the copy that runs comes to
-    // the front, as a desktop program does when it is started again.
-    if (platform.instanceGuard->anotherCopyRunning() && commandLine.isEmpty()) {
-        platform.instanceGuard->activateRunningCopy();
-        return nullptr;
+    // 1. One copy at a time: the copy that runs comes to the front, as a desktop program
+    // does when it is started again, and opens the path this one was given. A copy
+    // started by the restart rule takes over from the one that is ending.
+    const bool restart = commandLine.endsWith(QLatin1String(RestartMarker));
+    if (platform.instanceGuard->anotherCopyRunning()) {
+        if (commandLine.isEmpty()) {
+            platform.instanceGuard->activateRunningCopy();
+            return nullptr;
+        }
+        const QString path = parseCommandLine(commandLine, QDir::currentPath()).path;
+        if (!restart && !pathExists(path)) {
+            platform.dialogs->inform(QStringLiteral("Vardel"),
+                                     Get_Message(20101, QStringLiteral("This path does not exist:")) + u' ' + shownPath(path),
+                                     DialogService::Icon::Warning);
+            platform.instanceGuard->activateRunningCopy();
+            return nullptr;
+        }
+        if (!restart && platform.instanceGuard->handOver(path))
+            return nullptr;
+        platform.instanceGuard->takeOverWhenFree();
     }
 
     auto w = std::make_unique<frmMain>(platform);
@@ -155,15 +171,8 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     const std::optional<Volume> programVolume = volumeOf(volumes, st.ProgramFolder);
     st.FallbackDrive = programVolume ? programVolume->rootPath : QStringLiteral("/");
 
-    // 11. A sound output is required for the preview.
-    if (!platform.sound->soundCardPresent()) {
-        QApplication::restoreOverrideCursor();
-        platform.dialogs->ask({QStringLiteral("Vardel"),
-                               Get_Message(88, QStringLiteral("Vardel requires a SOUNDCARD is installed on the PC ...")),
-                               {DialogService::Button::Ok}, DialogService::Button::Ok, DialogService::Icon::Critical});
-        w->Close_Program();
-        return nullptr;
-    }
+    // 11. A sound output is asked for when a file is played (Play says when there is
+    // none): a tag editor runs without one.
 
     // 12. and 13.
     setWebPages(st);
@@ -243,14 +252,23 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
         w->mnuOrdFree->setChecked(false);
     }
 
-    // A later start without a path brings this window to the front.
-    platform.instanceGuard->onActivationRequest([window = QPointer<frmMain>(w.get())] {
+    // A later start without a path brings this window to the front; one with a path
+    // hands it over, and this window opens it.
+    const auto toFront = [](frmMain& window) {
+        if (window.isMinimized())
+            window.showNormal();
+        window.raise();
+        window.activateWindow();
+    };
+    platform.instanceGuard->onActivationRequest([window = QPointer<frmMain>(w.get()), toFront] {
+        if (window)
+            toFront(*window);
+    });
+    platform.instanceGuard->onOpenRequest([window = QPointer<frmMain>(w.get()), toFront](const QString& path) {
         if (!window)
             return;
-        if (window->isMinimized())
-            window->showNormal();
-        window->raise();
-        window->activateWindow();
+        openHandedPath(*window, path);
+        toFront(*window);
     });
 
     // 28. and 29.
@@ -265,6 +283,27 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     if (!st.FileToSelect.isEmpty())
         selectRestartedFile(*w);
     return w;
+}
+
+void openHandedPath(frmMain& w, const QString& path)
+{
+    ProgramState& st = programState();
+    // Nothing is opened while the program is busy with a run of its own.
+    if (!st.EventsEnabled || !w.isEnabled() || !pathExists(path))
+        return;
+    const StartRequest request = parseCommandLine(path, QDir::currentPath());
+    const QString name = request.fileToSelect.isEmpty() && !request.folder.isEmpty() && request.folder != request.path
+        ? Split_Name(request.path)
+        : request.fileToSelect;
+    if (QDir::cleanPath(request.folder) != QDir::cleanPath(st.CurrentFolder)) {
+        st.FileToSelect = name;
+        w.Dir1->setPath(request.folder);
+        st.FileToSelect.clear();
+    } else if (const int row = name.isEmpty() ? 0 : w.rows->rowOf(name); row > 0) {
+        w.rows->setFocusedRow(row);
+        w.selection->ListInput_Click();
+    }
+    w.ListInput->setFocus();
 }
 
 void applyRestartRule(frmMain& window, const QString& filePath)

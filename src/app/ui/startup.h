@@ -28,9 +28,13 @@ inline constexpr auto MakerSite = "https://vardel.example.org";
 
 // Starts the program on `commandLine` (all arguments joined by blanks) and returns the
 // shown main window, or nothing when the program ended during start-up (another copy
-// is running, no sound output).
+// is running).
 std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platform,
                                      const StartOptions& options = {});
+
+// A path handed over by a later start: its folder is listed and, for a file, that file
+// made current (its tag is read as a click reads it).
+void openHandedPath(frmMain& window, const QString& path);
 
 // Starts a fresh copy of the program on `filePath` marked as a restart, and ends this
 // copy at once. The folder's order and the settings are saved first, as a normal close

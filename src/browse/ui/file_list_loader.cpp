@@ -177,7 +177,7 @@ void FileListLoader::fillRows()
         return;
     }
     st.FileCount = n - skipped;
-    w.LabCount->setText(QString::number(st.FileCount) + QStringLiteral(" Files"));
+    w.LabCount->setText(QString::number(st.FileCount) + u' ' + Get_Message(20601, QStringLiteral("Files")));
     w.LabCount->show();
     st.EventsEnabled = false;
 

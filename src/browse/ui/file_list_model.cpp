@@ -68,17 +68,21 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal)
         return {};
-    if (role == Qt::DisplayRole) {
-        switch (section) {
-        case 0: return QStringLiteral("Filename");
-        case 1: return QStringLiteral("FileSize");
-        case 2: return QStringLiteral("Date");
-        default: return QString();
-        }
-    }
+    if (role == Qt::DisplayRole)
+        return headers_.value(section);
     if (role == Qt::TextAlignmentRole && section == 1)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
+}
+
+bool FileListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role)
+{
+    if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || section < 0
+        || section >= headers_.size())
+        return false;
+    headers_[section] = value.toString();
+    Q_EMIT headerDataChanged(orientation, section, section);
+    return true;
 }
 
 void FileListModel::setFiles(QList<ListedFile> files)

@@ -25,6 +25,9 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // The column captions follow the interface language.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role = Qt::EditRole) override;
 
     // Replaces every row (the view forgets its current row).
     void setFiles(QList<ListedFile> files);
@@ -55,4 +58,5 @@ private:
     mutable bool idByNameValid_ = false;
     DateTimeTexts dates_;
     QString bytes_;
+    QStringList headers_{QStringLiteral("Filename"), QStringLiteral("FileSize"), QStringLiteral("Date"), QString()};
 };

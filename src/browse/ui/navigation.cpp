@@ -7,6 +7,7 @@
 #include "browse/drives.h"
 #include "browse/path_history.h"
 #include "browse/path_split.h"
+#include "browse/typed_folder.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/file_list_loader.h"
 #include "browse/ui/file_list_rows.h"
@@ -122,21 +123,25 @@ void Navigation::showPathInBox(const QString& folder)
     AutoCompleting = wasCompleting;
 }
 
-bool Navigation::askDriveRetry(const QString& drive, bool notReady)
+bool Navigation::askDriveRetry(const QString& drive, bool notReady, const QString& folder)
 {
     QApplication::restoreOverrideCursor();
     const QString shown = driveTextOf(w.platform.volumes->volumes(), drive);
+    // A folder that cannot be opened is named, with the system's reason.
+    const QString reason = w.Dir1->lastError();
     const QString text = notReady ? QStringLiteral("Drive ") + shown + u' ' + Get_Message(1002, QStringLiteral("Not Ready ..."))
-                                  : Get_Message(1003, QStringLiteral("Error reading Drive")) + u' ' + shown;
+                                  : Get_Message(20102, QStringLiteral("The folder cannot be opened:")) + u' '
+                                        + shownPath(folder.isEmpty() ? drive : folder)
+                                        + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
     return w.platform.dialogs->ask({QStringLiteral("Vardel"), text, {Button::Retry, Button::Cancel}, Button::Cancel,
                                     DialogService::Icon::Question})
            == Button::Retry;
 }
 
-bool Navigation::driveError(const QString& drive, bool notReady)
+bool Navigation::driveError(const QString& drive, bool notReady, const QString& folder)
 {
     ProgramState& st = programState();
-    if (askDriveRetry(drive, notReady))
+    if (askDriveRetry(drive, notReady, folder))
         return true;
     const std::optional<Volume> volume = volumeOf(w.platform.volumes->volumes(), drive);
     if (volume && !volume->label.isEmpty()) {
@@ -186,6 +191,8 @@ void Navigation::CboURL_Change()
     QCoreApplication::processEvents();
     w.CboURL->setEditText(*c.text);
     w.CboURL->lineEdit()->setSelection(c.selectionStart, int(c.text->size()) - c.selectionStart);
+    completion_ = *c.text;
+    completionStart_ = c.selectionStart;
     AutoCompleting = false;
     QCoreApplication::processEvents();
 }
@@ -193,18 +200,8 @@ void Navigation::CboURL_Change()
 QString Navigation::resolveTyped(const QString& typed) const
 {
     // The box shows a name that is not UTF-8 with U+FFFD; the folder it stands for is the
-    // open one (or the history entry) that shows so.
-    const QString open = w.Dir1->path();
-    if (hasRawBytes(open) && typed == shownPath(open))
-        return open;
-    QString p = typed.trimmed();
-    if (p == u'~' || p.startsWith(QLatin1String("~/")))
-        p = QDir::homePath() + p.mid(1);
-    if (p.isEmpty())
-        return p;
-    if (QDir::isRelativePath(p))
-        p = QDir(programState().CurrentFolder).absoluteFilePath(p);
-    return QDir::cleanPath(p);
+    // open one that shows so.
+    return resolveTypedFolder(typed, programState().CurrentFolder, {w.Dir1->path()});
 }
 
 void Navigation::dropBoxEntry(const QString& path)
@@ -263,7 +260,7 @@ void Navigation::CboURL_Click()
     while (QDir::cleanPath(w.Dir1->path()) != p) {
         if (w.Dir1->setPath(p))
             break;
-        if (!driveError(w.Drive1->volumeAt(w.Drive1->indexOfPath(p)).rootPath, false)) {
+        if (!driveError(w.Drive1->volumeAt(w.Drive1->indexOfPath(p)).rootPath, false, p)) {
             st.PathBoxNavigation = false;
             giveUp();
             return;
@@ -278,6 +275,17 @@ void Navigation::CboURL_Click()
 void Navigation::enterPressed()
 {
     const ProgramState& st = programState();
+    // A completion still selected was offered, not taken: Enter opens what was typed. (End,
+    // an arrow key or a click takes it, and a picked history entry is opened whole.)
+    QLineEdit* box = w.CboURL->lineEdit();
+    if (!completion_.isEmpty() && box->text() == completion_ && box->selectionStart() == completionStart_
+        && completionStart_ + box->selectedText().size() == box->text().size() && box->hasSelectedText()) {
+        AutoCompleting = true;
+        box->setText(completion_.left(completionStart_));
+        TypedLength = completionStart_;
+        AutoCompleting = false;
+    }
+    completion_.clear();
     const QString typed = resolveTyped(w.CboURL->currentText()).toUpper();
     CboURL_Click();
     QCoreApplication::processEvents();

@@ -34,9 +34,9 @@ public:
     // Retry/Cancel box for a volume that is not ready (or another error when `notReady`
     // is false). True when the user asked to retry; on Cancel the drive list is put back
     // on a readable volume.
-    bool driveError(const QString& drive, bool notReady);
+    bool driveError(const QString& drive, bool notReady, const QString& folder = {});
     // The Retry/Cancel box alone: true for Retry.
-    bool askDriveRetry(const QString& drive, bool notReady);
+    bool askDriveRetry(const QString& drive, bool notReady, const QString& folder = {});
 
 private:
     // The folder list could not open a folder the user picked: say why.
@@ -50,4 +50,7 @@ private:
     QString resolveTyped(const QString& typed) const;
 
     frmMain& w;
+    // The text the autocompletion last made, and where its added part begins.
+    QString completion_;
+    int completionStart_ = 0;
 };

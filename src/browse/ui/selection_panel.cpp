@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -46,7 +47,24 @@ protected:
             if (!press || mouse->button() != Qt::LeftButton)
                 panel_.LastMouseY = int(mouse->position().y());
             if (press && (mouse->button() == Qt::RightButton || mouse->button() == Qt::MiddleButton)) {
+                // The row under the pointer becomes current first: the menu's commands act
+                // on the row that was clicked.
+                if (auto* list = qobject_cast<QTreeView*>(parent()); list && watched == list->viewport())
+                    makeCurrent(list->indexAt(mouse->position().toPoint()));
                 panel_.showListMenu(mouse->globalPosition().toPoint());
+                return true;
+            }
+        }
+        if (event->type() == QEvent::KeyPress) {
+            // The menu key and Shift+F10 open the pop-up at the current row.
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* list = qobject_cast<QTreeView*>(watched);
+            if (list
+                && (key->key() == Qt::Key_Menu
+                    || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier))) {
+                const QRect row = list->visualRect(list->currentIndex());
+                const QPoint at = row.isValid() ? row.bottomLeft() + QPoint(24, 0) : QPoint(8, 8);
+                panel_.showListMenu(list->viewport()->mapToGlobal(at));
                 return true;
             }
         }
@@ -63,6 +81,18 @@ protected:
     }
 
 private:
+    void makeCurrent(const QModelIndex& index)
+    {
+        const ProgramState& st = programState();
+        if (!index.isValid() || !st.EventsEnabled || index.row() + 1 == st.CurrentRow)
+            return;
+        auto* list = qobject_cast<QTreeView*>(parent());
+        if (!list)
+            return;
+        list->setCurrentIndex(index.sibling(index.row(), 0));
+        panel_.ListInput_Click();
+    }
+
     SelectionPanel& panel_;
 };
 } // namespace
@@ -77,6 +107,10 @@ SelectionPanel::SelectionPanel(frmMain& window) : w(window)
                              && !programState().BatchRunning)
                              updateCounts();
                      });
+    QObject::connect(&w.rows->model(), &FileListModel::modelReset, &w, [this] {
+        if (w.rows->count() == 0)
+            listEmptied();
+    });
     QObject::connect(w.chkAll, &QCheckBox::clicked, &w, [this] { chkAll_Click(); });
     QObject::connect(w.cmdDir, &QPushButton::clicked, &w, [this] { cmdDir_Click(); });
     QObject::connect(w.Dir1, &FolderListBox::contextMenuRequested, &w, [this](QPoint p) { showFolderMenu(p); });
@@ -161,7 +195,8 @@ void SelectionPanel::updateCounts()
     w.cmdTagSmall->setEnabled(true);
     w.CmdPlay->setEnabled(true);
     w.cmdSort->setEnabled(true);
-    w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected"))));
+    w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected")),
+                                    Get_Message(20601, QStringLiteral("Files"))));
 }
 
 void SelectionPanel::Fill_Info_Panel(const QString& path)
@@ -244,7 +279,8 @@ void SelectionPanel::chkAll_Click()
     if (all)
         displayed = w.rows->count();
     w.ListInput->setEnabled(true);
-    w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected"))));
+    w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected")),
+                                    Get_Message(20601, QStringLiteral("Files"))));
     QCoreApplication::processEvents();
     if (displayed > 0)
         w.cmdTag->setEnabled(true);
@@ -254,6 +290,18 @@ void SelectionPanel::chkAll_Click()
     w.LabStatus->clear();
 }
 
+void SelectionPanel::listEmptied()
+{
+    ProgramState& st = programState();
+    st.CurrentFileName.clear();
+    st.CurrentFilePath.clear();
+    st.SelectedCount = 0;
+    for (QPushButton* b : {w.cmdTag, w.cmdNumera, w.cmdSort, w.cmdTagSmall, w.CmdPlay})
+        b->setEnabled(false);
+    w.mnuTag->setEnabled(false);
+    w.chkAll->setEnabled(false);
+}
+
 void SelectionPanel::showTextsAgain()
 {
     const ProgramState& st = programState();
@@ -261,7 +309,8 @@ void SelectionPanel::showTextsAgain()
         int displayed = 0;
         for (bool checked : w.rows->checkMarks())
             displayed += checked ? 1 : 0;
-        w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected"))));
+        w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected")),
+                                    Get_Message(20601, QStringLiteral("Files"))));
     }
     // The tag values are those already read; only the captions change.
     if (!w.txtFil->text().isEmpty() && !st.CurrentFilePath.isEmpty())

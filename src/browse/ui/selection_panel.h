@@ -20,6 +20,9 @@ public:
     void showFolderMenu(const QPoint& globalPos);
     // After a change of language: the counts and the panel's captions in the new one.
     void showTextsAgain();
+    // The list holds no row: no file is current and nothing that acts on files can be
+    // started (a file of the folder left behind must not be changed).
+    void listEmptied();
 
     bool InfoBusy = false;
     bool MoveInProgress = false;

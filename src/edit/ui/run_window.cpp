@@ -3,12 +3,18 @@
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/ui/main_window.h"
-#include "browse/drives.h"
+#include "platform/native_path.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/folder_list_box.h"
 #include "edit/edit_messages.h"
 #include "fileops/ui/preview_player.h"
 #include "tags/tag_component.h"
+
+#include <QApplication>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -164,10 +170,13 @@ bool MainRunWindow::askReplace(const QString& target)
 
 void MainRunWindow::tellAccessDenied(const QString& folder)
 {
-    // The volume stands where the drive letter was.
+    // The system's own reason where it gives one; the test file could not be made.
+    QString reason = QString::fromLocal8Bit(std::strerror(EACCES));
+    if (::access(nativePath(folder).constData(), W_OK) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
     w.platform.dialogs->inform(QStringLiteral("Vardel"),
-                               Get_Message(1103, QStringLiteral("ERROR : Access denied to Disk")) + QStringLiteral(" (")
-                                   + driveTextOf(w.platform.volumes->volumes(), folder) + u')',
+                               Get_Message(20811, QStringLiteral("Vardel cannot write in this folder, so the run stops:"))
+                                   + QStringLiteral("\n\n") + shownPath(folder) + QStringLiteral("\n\n") + reason,
                                DialogService::Icon::Critical);
 }
 

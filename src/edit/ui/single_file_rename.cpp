@@ -56,13 +56,19 @@ void SingleFileRename::renameTo(const QString& typedGiven)
     // 5.1
     if (typed.right(4).toUpper() != QLatin1String(".MP3"))
         typed += QStringLiteral(".mp3");
-    // 5.2 A typed path names the target itself, relative to the listed folder unless it
-    // starts at the root.
+    // 5.2 A name may hold a "/" only as a path the user asks for, from the root or the
+    // home folder ("/media/stick/Song.mp3", "~/Music/Song.mp3"); "AC/DC - Thunder" is a
+    // name, which cannot hold "/".
     QString target;
     QString name = typed;
-    if (typed.contains(u'/')) {
-        target = QDir::cleanPath(typed.startsWith(u'/') ? typed : st.CurrentFolder + u'/' + typed);
+    const bool fromHome = typed.startsWith(QLatin1String("~/"));
+    if (typed.startsWith(u'/') || fromHome) {
+        target = QDir::cleanPath(fromHome ? QDir::homePath() + typed.mid(1) : typed);
         name = Split_Name(target);
+    } else if (typed.contains(u'/')) {
+        w.platform.dialogs->inform(QStringLiteral("Vardel"), nameRefusedText(typed, FileNameProblem::Slash),
+                                   DialogService::Icon::Warning);
+        return;
     } else {
         target = joinPath(st.CurrentFolder, typed);
     }

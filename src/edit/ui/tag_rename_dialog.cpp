@@ -75,7 +75,10 @@ void frmTagInfo::placeButtons()
 {
     // The four buttons share the row beside the new name; each gets the room its text
     // needs in the current language and the rest of the row is shared out evenly.
+    // A button is never narrower than its English text makes it, so that a shorter word
+    // in another language does not shrink it.
     const std::array<QPushButton*, 4> row{cmdAbort, CmdCancel, cmdSave, cmdSaveAll};
+    const std::array<const char*, 4> english{"Quit", "Cancel", "Save", "Apply All"};
     constexpr int left = 326, right = 652, gap = 6, padding = 12;
     const QFontMetrics fm(font());
     std::array<int, 4> widths{};
@@ -83,7 +86,7 @@ void frmTagInfo::placeButtons()
     for (size_t i = 0; i < row.size(); ++i) {
         QString shown = row[i]->text();
         shown.remove(u'&');
-        widths[i] = fm.horizontalAdvance(shown) + padding;
+        widths[i] = std::max(fm.horizontalAdvance(shown), fm.horizontalAdvance(QLatin1String(english[i]))) + padding;
         used += widths[i];
     }
     const int share = (right - left - used) / int(row.size());

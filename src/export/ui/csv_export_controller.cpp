@@ -102,6 +102,7 @@ void CsvExportController::runExport(frmExp& dialog)
     CsvOutputFile out;
     if (!out.open(path, append)) {
         busy.restore();
+        setLamp(w.ShaPallino, "#ff0000");
         dialogs.inform(QStringLiteral("Vardel"), fileAlreadyOpen + QStringLiteral("\r\n\r\n") + out.error(),
                        Icon::Critical);
         return;
@@ -109,15 +110,15 @@ void CsvExportController::runExport(frmExp& dialog)
 
     st.StopRequested = false;
     // Without a parent: the main window is disabled while the rows are written, and a
-    // disabled parent would disable its Quit button too.
-    std::unique_ptr<frmStop> stopWindow;
+    // disabled parent would disable its Quit button too. Shown for the scan already, so
+    // that a large tree can be halted before its rows begin.
+    auto stopWindow = std::make_unique<frmStop>();
+    stopWindow->showCentredOver(&w);
     QElapsedTimer sinceShown;
     ExportHooks hooks;
     hooks.letEventsRun = [] { QCoreApplication::processEvents(); };
     hooks.stopRequested = [] { return programState().StopRequested; };
     hooks.rowsStarting = [&](int total) {
-        stopWindow = std::make_unique<frmStop>();
-        stopWindow->showCentredOver(&w);
         w.ProgressBar1->setMaximum(total);
         w.ProgressBar1->setValue(0);
         w.ProgressBar1->show();
@@ -147,6 +148,7 @@ void CsvExportController::runExport(frmExp& dialog)
     using Outcome = ExportResult::Outcome;
     switch (result.outcome) {
     case Outcome::HeadFailed:
+        setLamp(w.ShaPallino, "#ff0000");
         dialogs.inform(QStringLiteral("Vardel"), fileAlreadyOpen + QStringLiteral("\r\n\r\n") + result.error,
                        Icon::Critical);
         return;
@@ -199,6 +201,8 @@ void CsvExportController::reportUnreadable(const QStringList& unreadable)
 
 void CsvExportController::leave()
 {
+    // The run's progress text belongs to the run.
+    w.LabStatus->clear();
     w.ProgressBar1->setValue(0);
     w.ProgressBar1->hide();
     w.setEnabled(true);

@@ -95,6 +95,8 @@ frmExp::frmExp(QWidget* parent) : QDialog(parent)
     setFixedSize(sizeHint().expandedTo(QSize(260, 0)));
     keepTitleWhole(*this);
     cmdTrucco->setGeometry(-100, -100, 10, 10);
+    // It takes the focus only when the program gives it; Tab never stops there.
+    cmdTrucco->setFocusPolicy(Qt::NoFocus);
     cmdTrucco->setFocus();
 }
 

@@ -27,6 +27,15 @@ bool entryThere(const QString& path)
     return ::lstat(nativePath(path).constData(), &st) == 0;
 }
 
+// Two paths of one file: a folder reached through a link, or a picker that gives the
+// resolved path of the folder on display.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(nativePath(a).constData(), &sa) == 0 && ::stat(nativePath(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 QString withReason(int number, const char* english, const QString& path, const QString& reason)
 {
     return Get_Message(number, QString::fromUtf8(english)) + QStringLiteral("\n") + shownPath(path)
@@ -87,26 +96,21 @@ QString FileCommands::Move_File(const QString& path)
     st.SaveFolder = folder;
     // 5.
     const QString target = joinPath(folder, name);
-    if (target == path)
+    if (target == path || sameFile(target, path))
         return path;
     if (!File_Exists(path)) {
         tell(withReason(20503, "This file no longer exists:", path, QString()).trimmed());
         return path;
     }
-    // 6.
-    if (entryThere(target)) {
-        if (!askReplace(target))
-            return path;
-        const FileOperations::Outcome trashed = w.platform.files->moveToTrash(target);
-        if (!trashed.ok) {
-            tell(withReason(20500, "The file could not be moved:", path, trashed.error));
-            return path;
-        }
-    }
+    // 6. The file that is replaced goes to the trash only once the move is sure to work.
+    const bool replace = entryThere(target);
+    if (replace && !askReplace(target))
+        return path;
     // 7. and 8.
     letGo(path, true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileOperations::Outcome moved = w.platform.files->move(path, target);
+    const FileOperations::Outcome moved = replace ? w.platform.files->moveReplacing(path, target)
+                                                  : w.platform.files->move(path, target);
     QApplication::restoreOverrideCursor();
     QCoreApplication::processEvents();
     if (!moved.ok) {
@@ -152,7 +156,7 @@ void FileCommands::Copy_File_As()
         target += u'.' + ext;
     // 8.
     const QString source = joinPath(st.CurrentFolder, st.CurrentFileName);
-    if (target == source)
+    if (target == source || sameFile(target, source))
         return;
     bool replace = false;
     if (entryThere(target)) {

@@ -3,7 +3,23 @@
 #include "fileops/play_time.h"
 
 #include <QLabel>
+#include <QProxyStyle>
 #include <QSlider>
+
+namespace {
+// A left click on the groove puts the handle there (and the player follows on release),
+// rather than stepping a page of a few milliseconds.
+class JumpingSliderStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == QStyle::SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
 
 PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent)
 {
@@ -11,6 +27,9 @@ PlayerBar::PlayerBar(QWidget* parent) : QWidget(parent)
     sldPosition->setObjectName(QStringLiteral("sldPosition"));
     sldPosition->setRange(0, 0);
     sldPosition->setFocusPolicy(Qt::NoFocus);
+    auto* style = new JumpingSliderStyle;
+    style->setParent(sldPosition);
+    sldPosition->setStyle(style);
     LabTimes = new QLabel(this);
     LabTimes->setObjectName(QStringLiteral("LabTimes"));
     LabTimes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 namespace {
 constexpr int CannotCopyMessage = 20400;
 constexpr int CannotPlayMessage = 20401;
+constexpr int NoSoundMessage = 20600;
 
 // The pointer stays an hourglass for as long as the object lives.
 struct Hourglass {
@@ -54,6 +56,7 @@ PreviewPlayer::PreviewPlayer(frmMain& window) : w(window)
         // Name line refill: a player that was started or paused by other means names its file.
         if (w.txtPlay->text().isEmpty() && !player().fileName().isEmpty() && !stopping_)
             showNameLine();
+        showPlayState();
     };
     p.onPositionChange = [this](qint64 position) { w.MediaPlayer1->showPosition(position); };
     p.onDurationChange = [this](qint64 duration) { w.MediaPlayer1->showDuration(duration); };
@@ -67,7 +70,11 @@ PreviewPlayer::PreviewPlayer(frmMain& window) : w(window)
     });
     QObject::connect(w.mnuPlay, &QAction::triggered, &w, [this] { playPause(); });
     QObject::connect(w.mnuStop, &QAction::triggered, &w, [this] { stopPreview(); });
-    w.mnuStop->setEnabled(false);
+    QObject::connect(w.cmdStop, &QPushButton::clicked, &w, [this] {
+        w.parkFocus();
+        stopPreview();
+    });
+    setStopEnabled(false);
     showPlayer(true);
 }
 
@@ -99,11 +106,33 @@ void PreviewPlayer::showNameLine()
     w.txtPlay->show();
 }
 
+void PreviewPlayer::setStopEnabled(bool enabled)
+{
+    w.mnuStop->setEnabled(enabled);
+    w.cmdStop->setEnabled(enabled);
+}
+
+void PreviewPlayer::showPlayState()
+{
+    // Play/Pause shows what a press does next.
+    const bool playing = holdsFile() && player().playState() == MediaPlayer::Playing;
+    w.CmdPlay->setIcon(playing ? QIcon::fromTheme(QStringLiteral("media-playback-pause"), QIcon(QStringLiteral(":/icons/pause.svg")))
+                               : QIcon::fromTheme(QStringLiteral("media-playback-start"), QIcon(QStringLiteral(":/icons/play.svg"))));
+    w.CmdPlay->setProperty("playing", playing);
+}
+
 void PreviewPlayer::playPause()
 {
     ProgramState& st = programState();
     if (st.CurrentFilePath.isEmpty())
         return;
+    // A tag editor runs without a sound output; only playing needs one.
+    if (!w.platform.sound->soundCardPresent()) {
+        w.platform.dialogs->inform(QStringLiteral("Vardel"),
+                                   Get_Message(NoSoundMessage, QStringLiteral("No sound output is available, so the file cannot be played.")),
+                                   DialogService::Icon::Warning);
+        return;
+    }
     st.PlayRequest = st.CurrentFilePath;
     Play_Preview();
 }
@@ -130,7 +159,7 @@ void PreviewPlayer::Play_Preview()
                 showPlayer(true);
                 w.txtPlay->clear();
                 w.txtPlay->show();
-                w.mnuStop->setEnabled(false);
+                setStopEnabled(false);
                 QApplication::restoreOverrideCursor();
                 w.platform.dialogs->inform(QStringLiteral("Vardel"),
                                            Get_Message(CannotCopyMessage, QStringLiteral("The file cannot be copied for playing:"))
@@ -151,8 +180,9 @@ void PreviewPlayer::Play_Preview()
             p.play();
         }
         showNameLine();
+        showPlayState();
         QCoreApplication::processEvents();
-        w.mnuStop->setEnabled(true);
+        setStopEnabled(true);
     }
     w.ListInput->setFocus();
 }
@@ -177,7 +207,8 @@ void PreviewPlayer::stopPreview()
 
     if (w.FraPlayer->isEnabled())
         w.mnuPlay->setEnabled(true);
-    w.mnuStop->setEnabled(false);
+    setStopEnabled(false);
+    showPlayState();
     // The panel shows the current file again.
     w.selection->ListInput_Click();
 }

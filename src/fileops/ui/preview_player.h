@@ -47,6 +47,10 @@ private:
     MediaPlayer& player() const;
     void showPlayer(bool shown);
     void showNameLine();
+    // Play/Pause shows a pause picture while a file plays.
+    void showPlayState();
+    // Stop in the pop-up menu and beside Play/Pause.
+    void setStopEnabled(bool enabled);
     void endOfPlay();
     void cannotPlay(const QString& reason);
 

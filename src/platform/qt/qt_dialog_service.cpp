@@ -1,5 +1,7 @@
 #include "platform/qt/qt_dialog_service.h"
 
+#include "platform/qt/picker_folder_alias.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -76,9 +78,11 @@ QString QtDialogService::pickOpenFile(const QString& title, const QString& start
 
 QString QtDialogService::pickSaveFile(const QString& title, const QString& suggestedPath, const QString& filter)
 {
-    // Replacing an existing file is asked by the caller with its own texts.
-    return QFileDialog::getSaveFileName(owner(), title, suggestedPath, filter, nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    const PickerFolderAlias alias(suggestedPath);
+    // Replacing an existing file is asked by the caller with its own texts; links are kept
+    // as they are, so a folder reached through one stays that folder.
+    return alias.resolve(QFileDialog::getSaveFileName(owner(), title, alias.suggestion(), filter, nullptr,
+                                                      QFileDialog::DontConfirmOverwrite | QFileDialog::DontResolveSymlinks));
 }
 
 std::optional<QString> QtDialogService::inputText(const QString& title, const QString& label, const QString& text)
@@ -93,16 +97,18 @@ std::optional<QString> QtDialogService::inputText(const QString& title, const QS
 DialogService::PickedFile QtDialogService::pickNewFile(const QString& title, const QString& suggestedPath,
                                                       const QString& filters)
 {
-    QFileDialog dialog(owner(), title, suggestedPath, filters);
+    const PickerFolderAlias alias(suggestedPath);
+    QFileDialog dialog(owner(), title, alias.suggestion(), filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The program asks before replacing a file itself.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.selectFile(suggestedPath);
+    dialog.setOption(QFileDialog::DontResolveSymlinks, true);
+    dialog.selectFile(alias.suggestion());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QStringList names = filters.split(QStringLiteral(";;"));
-    return {dialog.selectedFiles().constFirst(), int(names.indexOf(dialog.selectedNameFilter())) + 1};
+    return {alias.resolve(dialog.selectedFiles().constFirst()), int(names.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
 std::optional<QString> QtDialogService::renameText(const RenameBox& box)

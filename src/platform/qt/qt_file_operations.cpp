@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 // Names need not be valid UTF-8 (platform/native_path.h), and Qt's file classes would turn
@@ -21,6 +22,76 @@ FileOperations::Outcome failErrno(int error) { return fail(QString::fromLocal8Bi
 FileOperations::Outcome done() { return {true, {}}; }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP; }
+
+// Gives `from` the name `to` unless `to` exists: 0, or the system's error number (EEXIST
+// when it exists). FUSE volumes and NFS do not know the no-replace rename; there a second
+// name is made with link(), which fails on an existing name, and the first one removed.
+// Where links are not allowed either (FAT), the name is taken by an exclusive create and
+// `from` then renamed over that empty file of our own.
+int placeWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (!unsupported(errno))
+        return errno;
+    if (::link(from.constData(), to.constData()) == 0) {
+        if (::unlink(from.constData()) == 0)
+            return 0;
+        const int error = errno;
+        ::unlink(to.constData());
+        return error;
+    }
+    if (errno != EPERM && errno != EMLINK && !unsupported(errno))
+        return errno;
+    const int placeholder = ::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (placeholder < 0)
+        return errno;
+    struct stat taken {};
+    const bool known = ::fstat(placeholder, &taken) == 0;
+    ::close(placeholder);
+    struct stat now {};
+    // Only our own empty file may be replaced.
+    if (!known || ::lstat(to.constData(), &now) != 0 || !sameFile(taken, now))
+        return EEXIST;
+    if (::rename(from.constData(), to.constData()) == 0)
+        return 0;
+    const int error = errno;
+    ::unlink(to.constData());
+    return error;
+}
+
+// What `mv` keeps of a file it copies to another file system: owner (where allowed),
+// permissions, access and modification times and extended attributes. Each is tried on
+// its own; a volume that cannot hold one (extended attributes on FAT) still gets the file.
+void keepAttributes(int sourceFd, int targetFd, const struct stat& s)
+{
+    [[maybe_unused]] const int owned = ::fchown(targetFd, s.st_uid, s.st_gid);
+    ::fchmod(targetFd, s.st_mode & 07777);
+    QByteArray names(4096, Qt::Uninitialized);
+    ssize_t length = ::flistxattr(sourceFd, names.data(), size_t(names.size()));
+    if (length < 0 && errno == ERANGE) {
+        length = ::flistxattr(sourceFd, nullptr, 0);
+        if (length > 0) {
+            names.resize(length);
+            length = ::flistxattr(sourceFd, names.data(), size_t(names.size()));
+        }
+    }
+    for (qsizetype at = 0; length > 0 && at < length;) {
+        const char* name = names.constData() + at;
+        at += qsizetype(std::strlen(name)) + 1;
+        const ssize_t size = ::fgetxattr(sourceFd, name, nullptr, 0);
+        if (size < 0)
+            continue;
+        QByteArray value(qMax<ssize_t>(size, 1), Qt::Uninitialized);
+        const ssize_t got = ::fgetxattr(sourceFd, name, value.data(), size_t(value.size()));
+        if (got >= 0)
+            ::fsetxattr(targetFd, name, value.constData(), size_t(got), 0);
+    }
+    const struct timespec times[2] = {s.st_atim, s.st_mtim};
+    ::futimens(targetFd, times);
+}
 } // namespace
 
 FileOperations::Outcome QtFileOperations::rename(const QString& from, const QString& to)
@@ -38,10 +109,9 @@ FileOperations::Outcome QtFileOperations::rename(const QString& from, const QStr
         return failErrno(EEXIST);
     if (!targetThere) {
         // Nothing may appear at the target between the test and the rename.
-        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-            return done();
-        if (errno != EINVAL && errno != ENOSYS)
-            return failErrno(errno);
+        if (const int error = placeWithoutReplacing(source, target))
+            return failErrno(error);
+        return done();
     }
     if (::rename(source.constData(), target.constData()) != 0)
         return failErrno(errno);
@@ -49,6 +119,12 @@ FileOperations::Outcome QtFileOperations::rename(const QString& from, const QStr
 }
 
 FileOperations::Outcome QtFileOperations::copy(const QString& from, const QString& to, bool replace)
+{
+    return copyFile(from, to, replace, false);
+}
+
+FileOperations::Outcome QtFileOperations::copyFile(const QString& from, const QString& to, bool replace,
+                                                   bool keepEverything)
 {
     const int sourceFd = ::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC);
     if (sourceFd < 0)
@@ -80,7 +156,8 @@ FileOperations::Outcome QtFileOperations::copy(const QString& from, const QStrin
         return fail(reason);
     };
     struct stat s {};
-    if (::fstat(sourceFd, &s) == 0)
+    const bool sourceKnown = ::fstat(sourceFd, &s) == 0;
+    if (sourceKnown)
         ::fchmod(targetFd, s.st_mode & 07777);
     QByteArray block;
     while (!(block = source.read(1 << 20)).isEmpty()) {
@@ -89,13 +166,17 @@ FileOperations::Outcome QtFileOperations::copy(const QString& from, const QStrin
     }
     if (source.error() != QFileDevice::NoError)
         return abandon(source.errorString());
-    if (!out.flush() || ::fsync(targetFd) != 0)
+    if (!out.flush())
+        return abandon(out.errorString());
+    // Set after the last write, which would change the times again.
+    if (keepEverything && sourceKnown)
+        keepAttributes(sourceFd, targetFd, s);
+    if (::fsync(targetFd) != 0)
         return abandon(QString::fromLocal8Bit(std::strerror(errno)));
     out.close();
-    const int moved = replace ? ::rename(temp.constData(), target.constData())
-                              : ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
-    if (moved != 0) {
-        const int error = errno;
+    const int error = replace ? (::rename(temp.constData(), target.constData()) == 0 ? 0 : errno)
+                              : placeWithoutReplacing(temp, target);
+    if (error != 0) {
         ::unlink(temp.constData());
         return failErrno(error);
     }
@@ -112,17 +193,13 @@ FileOperations::Outcome QtFileOperations::move(const QString& from, const QStrin
     struct stat t {};
     if (::lstat(target.constData(), &t) == 0)
         return failErrno(EEXIST);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    const int placed = placeWithoutReplacing(source, target);
+    if (placed == 0)
         return done();
-    if (errno == EINVAL || errno == ENOSYS) {
-        // A file system without the no-replace rename; the target was absent just now.
-        if (::rename(source.constData(), target.constData()) == 0)
-            return done();
-    }
-    if (errno != EXDEV)
-        return failErrno(errno);
+    if (placed != EXDEV)
+        return failErrno(placed);
     // Another file system: the copy must be whole before the source may go.
-    const Outcome copied = copy(from, to, false);
+    const Outcome copied = copyFile(from, to, false, true);
     if (!copied.ok)
         return copied;
     struct stat c {};
@@ -146,18 +223,61 @@ FileOperations::Outcome QtFileOperations::removeFile(const QString& path)
     return done();
 }
 
-FileOperations::Outcome QtFileOperations::moveToTrash(const QString& path)
+FileOperations::Outcome QtFileOperations::moveToTrash(const QString&)
 {
-    // Known limit: Qt's trash takes the path as text, so a name that is not UTF-8 fails
-    // here with the reason below rather than reaching another file.
-    if (hasRawBytes(path))
-        return failErrno(EILSEQ);
-    QFile f(path);
-    if (!f.exists())
-        return fail(QStringLiteral("No such file or directory"));
-    if (!f.moveToTrash())
-        return fail(f.errorString().isEmpty() ? QStringLiteral("The trash cannot take this file")
-                                              : f.errorString());
+    return fail(QStringLiteral("No trash is available here"));
+}
+
+FileOperations::Outcome QtFileOperations::moveReplacing(const QString& from, const QString& to)
+{
+    const QByteArray target = nativePath(to);
+    const qsizetype slash = target.lastIndexOf('/');
+    // A hidden name beside the target: no list shows it while the move is under way.
+    QByteArray stage = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".vardel-XXXXXX";
+    const int placeholder = ::mkostemp(stage.data(), O_CLOEXEC);
+    if (placeholder < 0)
+        return failErrno(errno);
+    ::close(placeholder);
+    const QString staged = pathFromNative(stage);
+    const QByteArray source = nativePath(from);
+    // 1. The file arrives beside the target; the source leaves its folder only then.
+    struct stat s {};
+    if (::lstat(source.constData(), &s) != 0) {
+        const int error = errno;
+        ::unlink(stage.constData());
+        return failErrno(error);
+    }
+    if (::rename(source.constData(), stage.constData()) != 0) {
+        if (errno != EXDEV) {
+            const int error = errno;
+            ::unlink(stage.constData());
+            return failErrno(error);
+        }
+        const Outcome copied = copyFile(from, staged, true, true);
+        struct stat c {};
+        if (!copied.ok || ::lstat(stage.constData(), &c) != 0 || c.st_size != s.st_size) {
+            ::unlink(stage.constData());
+            return copied.ok ? fail(QStringLiteral("The copy on the other volume is incomplete; the file was left where it was."))
+                             : copied;
+        }
+        if (::unlink(source.constData()) != 0) {
+            const int error = errno;
+            ::unlink(stage.constData());
+            return failErrno(error);
+        }
+    }
+    // 2. The old file goes to the trash; a refusal sends the moved file back.
+    const auto sendBack = [&](const QString& reason) {
+        if (move(staged, from).ok)
+            return fail(reason);
+        return fail(reason + QStringLiteral("\n") + shownPath(staged));
+    };
+    const Outcome trashed = moveToTrash(to);
+    if (!trashed.ok)
+        return sendBack(trashed.error);
+    // 3. The moved file takes the target's name.
+    if (const int error = placeWithoutReplacing(stage, target))
+        return sendBack(QString::fromLocal8Bit(std::strerror(error)));
     return done();
 }
 

@@ -2,12 +2,21 @@
 
 #include "platform/file_operations.h"
 
+// Rename, copy and move on the file system's own calls. This class has no trash (the
+// command-line companion never replaces a file); the desktop's trash is added by
+// DesktopFileOperations.
 class QtFileOperations : public FileOperations {
 public:
     Outcome rename(const QString& from, const QString& to) override;
     Outcome copy(const QString& from, const QString& to, bool replace) override;
     Outcome move(const QString& from, const QString& to) override;
+    Outcome moveReplacing(const QString& from, const QString& to) override;
     Outcome moveToTrash(const QString& path) override;
     Outcome removeFile(const QString& path) override;
     bool canWriteFolder(const QString& folder) override;
+
+private:
+    // A copy that leaves nothing behind when it fails; with `keepEverything` the target
+    // gets the source's owner, times and extended attributes too, as a move needs.
+    Outcome copyFile(const QString& from, const QString& to, bool replace, bool keepEverything);
 };

@@ -1,19 +1,33 @@
 #include "platform/qt/qt_instance_guard.h"
 
+#include "platform/native_path.h"
+
+#include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+#include <memory>
 #include <unistd.h>
 
 namespace {
 // What a later copy writes to the running one; the mere probe of anotherCopyRunning()
 // writes nothing and changes nothing.
 constexpr char ShowRequest[] = "show\n";
+constexpr char OpenRequest[] = "open\n";
+// A path is a few KiB at most; a peer that sends more is not one of ours.
+constexpr qsizetype LongestMessage = 64 * 1024;
 } // namespace
 
 QtInstanceGuard::QtInstanceGuard(QString name) : name_(std::move(name))
 {
-    if (name_.isEmpty())
-        name_ = QStringLiteral("vardel-%1").arg(::getuid());
+    // In the user's runtime folder: one copy per user and login session, as desktop
+    // programs keep it (two sessions of one user, or tests beside a running copy, do not
+    // meet).
+    if (name_.isEmpty()) {
+        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        name_ = runtime.isEmpty() ? QStringLiteral("vardel-%1").arg(::getuid()) : runtime + QStringLiteral("/vardel-instance");
+    }
 }
 
 QtInstanceGuard::~QtInstanceGuard() = default;
@@ -26,6 +40,12 @@ bool QtInstanceGuard::anotherCopyRunning()
     probe.connectToServer(name_);
     if (probe.waitForConnected(500))
         return true;
+    listen();
+    return false;
+}
+
+void QtInstanceGuard::listen()
+{
     // Nobody answers: a name left by a copy that crashed is taken over.
     QLocalServer::removeServer(name_);
     server_ = std::make_unique<QLocalServer>();
@@ -33,28 +53,76 @@ bool QtInstanceGuard::anotherCopyRunning()
     server_->listen(name_);
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
         while (QLocalSocket* peer = server_->nextPendingConnection()) {
-            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
-                if (peer->readAll().contains(ShowRequest) && activate_)
-                    activate_();
+            // The message is whole when the later copy hangs up.
+            auto received = std::make_shared<QByteArray>();
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer, received] {
+                received->append(peer->readAll());
+                if (received->size() > LongestMessage)
+                    peer->abort();
+            });
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, [this, peer, received] {
+                received->append(peer->readAll());
+                peer->deleteLater();
+                if (received->size() <= LongestMessage)
+                    handle(*received);
             });
         }
     });
-    return false;
 }
 
-void QtInstanceGuard::activateRunningCopy()
+void QtInstanceGuard::handle(const QByteArray& message)
+{
+    if (message == ShowRequest) {
+        if (activate_)
+            activate_();
+    } else if (message.startsWith(OpenRequest) && message.size() > qsizetype(sizeof OpenRequest) - 1) {
+        const QString path = pathFromNative(message.mid(qsizetype(sizeof OpenRequest) - 1));
+        if (open_)
+            open_(path);
+        else if (activate_)
+            activate_();
+    }
+}
+
+bool QtInstanceGuard::send(const QByteArray& message)
 {
     QLocalSocket peer;
     peer.connectToServer(name_);
     if (!peer.waitForConnected(500))
-        return;
-    peer.write(ShowRequest);
-    peer.waitForBytesWritten(500);
+        return false;
+    peer.write(message);
+    const bool written = peer.waitForBytesWritten(2000);
     peer.disconnectFromServer();
+    if (peer.state() != QLocalSocket::UnconnectedState)
+        peer.waitForDisconnected(2000);
+    return written;
 }
 
-void QtInstanceGuard::onActivationRequest(std::function<void()> handler)
+void QtInstanceGuard::activateRunningCopy() { send(ShowRequest); }
+
+bool QtInstanceGuard::handOver(const QString& path) { return send(OpenRequest + nativePath(path)); }
+
+void QtInstanceGuard::takeOverWhenFree()
 {
-    activate_ = std::move(handler);
+    if (server_ || retry_)
+        return;
+    retry_ = std::make_unique<QTimer>();
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QObject::connect(retry_.get(), &QTimer::timeout, retry_.get(), [this, waited] {
+        QLocalSocket probe;
+        probe.connectToServer(name_);
+        const bool held = probe.waitForConnected(200);
+        // The copy that ended leaves the name within moments; one that stays is another
+        // program's own business.
+        if (!held)
+            listen();
+        if (!held || waited->elapsed() > 60000)
+            retry_.release()->deleteLater();
+    });
+    retry_->start(500);
 }
+
+void QtInstanceGuard::onActivationRequest(std::function<void()> handler) { activate_ = std::move(handler); }
+
+void QtInstanceGuard::onOpenRequest(std::function<void(const QString&)> handler) { open_ = std::move(handler); }

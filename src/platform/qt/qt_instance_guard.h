@@ -6,18 +6,30 @@
 #include <memory>
 
 class QLocalServer;
+class QTimer;
 
-// One local-socket name per user: the first copy listens on it.
+// One local socket per user and login session (in the runtime folder): the first copy
+// listens on it. A later copy writes
+// "show" (bring the window to the front) or "open" and a path's bytes, then disconnects.
 class QtInstanceGuard : public InstanceGuard {
 public:
     explicit QtInstanceGuard(QString name = {});
     ~QtInstanceGuard() override;
     bool anotherCopyRunning() override;
     void activateRunningCopy() override;
+    bool handOver(const QString& path) override;
+    void takeOverWhenFree() override;
     void onActivationRequest(std::function<void()> handler) override;
+    void onOpenRequest(std::function<void(const QString& path)> handler) override;
 
 private:
+    bool send(const QByteArray& message);
+    void listen();
+    void handle(const QByteArray& message);
+
     QString name_;
     std::function<void()> activate_;
+    std::function<void(const QString&)> open_;
     std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<QTimer> retry_;
 };

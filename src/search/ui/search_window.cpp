@@ -8,7 +8,9 @@
 #include "browse/folder_scan.h"
 #include "browse/format_size.h"
 #include "browse/path_history.h"
+#include "browse/info_panel_texts.h"
 #include "browse/path_split.h"
+#include "browse/typed_folder.h"
 #include "browse/ui/shown_name_delegate.h"
 #include "platform/native_path.h"
 #include "platform/platform.h"
@@ -187,6 +189,8 @@ void frmFileSearch::build()
     SFPOPUP->setDefaultAction(mnuDir);
 
     cmdTrucco = button(this, "cmdTrucco", QString(), {-100, -100, 10, 10});
+    // It takes the focus only when the program gives it; Tab never stops there.
+    cmdTrucco->setFocusPolicy(Qt::NoFocus);
 }
 
 void frmFileSearch::connectControls()
@@ -246,9 +250,11 @@ void frmFileSearch::cmdSearch_Click()
     ResultName.clear();
     ResultFolder.clear();
 
-    // Run_Search.
+    // Run_Search. The folder is read as the main window's path box reads it: "~/Music", a
+    // path relative to the listed folder, the listed folder whose name is not UTF-8.
     SearchRequest request;
-    request.lookIn = typed;
+    request.lookIn = resolveTypedFolder(typed, programState().CurrentFolder,
+                                        {programState().CurrentFolder, lastLookIn_});
     request.filePattern = txtFileSpec->text();
     request.subfolders = chkSubDirs->isChecked();
     request.tagFilter = chkTag->isChecked();
@@ -258,6 +264,8 @@ void frmFileSearch::cmdSearch_Click()
     QElapsedTimer clock;
     clock.start();
     listFiles->clear();
+    // The count of an earlier run goes with its rows.
+    LabCount->clear();
     const DateTimeTexts dates;
     const QString bytes = bytesWord();
     QList<QTreeWidgetItem*> pending;
@@ -270,7 +278,7 @@ void frmFileSearch::cmdSearch_Click()
         // Rows found so far are shown before the events run, so the list grows visibly.
         if (!pending.isEmpty() && sinceShown.elapsed() >= 100) {
             addRows(pending);
-            LabCount->setText(QString::number(lastKept) + QStringLiteral(" Files ..."));
+            LabCount->setText(QString::number(lastKept) + u' ' + m(20601, "Files") + QStringLiteral(" ..."));
             sinceShown.restart();
         }
         QCoreApplication::processEvents();
@@ -292,12 +300,14 @@ void frmFileSearch::cmdSearch_Click()
     };
     const SearchResult result = runSearch(request, hooks);
     addRows(pending);
-    if (lastKept > 0)
-        LabCount->setText(QString::number(lastKept) + QStringLiteral(" Files ..."));
+    // The rows found and the rows checked, as a click in the list shows them.
+    updateCounts();
     if (!result.halted)
         repaint();
-    QString summary = m(456, "Found") + u' ' + QString::number(listFiles->topLevelItemCount())
-        + QStringLiteral(" files in ") + QString::number(clock.elapsed() / 1000) + u' ' + m(457, "second(s)");
+    const int found = listFiles->topLevelItemCount();
+    QString summary = m(456, "Found") + u' ' + QString::number(found) + u' '
+        + (found == 1 ? m(20611, "file in") : m(20610, "files in")) + u' ' + QString::number(clock.elapsed() / 1000) + u' '
+        + m(457, "second(s)");
     if (!result.unreadable.isEmpty()) {
         // No box interrupts a search; the status line says how much is missing and its tip
         // names it.
@@ -310,11 +320,15 @@ void frmFileSearch::cmdSearch_Click()
     sbMain->showMessage(summary);
     QCoreApplication::processEvents();
 
-    // The folder goes into the history as the run normalised it.
-    QStringList entries;
-    for (int i = 0; i < CboURL->count(); ++i)
-        entries.append(CboURL->itemText(i));
-    insertIntoPathHistory(entries, result.lookIn, SearchSection);
+    // The folder goes into the history as the run read it; a name that is not UTF-8 cannot
+    // be kept in the settings file as it is, and is not kept at all.
+    lastLookIn_ = result.lookIn;
+    if (!hasRawBytes(result.lookIn)) {
+        QStringList entries;
+        for (int i = 0; i < CboURL->count(); ++i)
+            entries.append(CboURL->itemText(i));
+        insertIntoPathHistory(entries, result.lookIn, SearchSection);
+    }
     loadHistory();
     cmdSearch->show();
     cmdHalt->hide();
@@ -389,8 +403,7 @@ void frmFileSearch::updateCounts()
         if (listFiles->topLevelItem(i)->checkState(0) == Qt::Checked)
             ++checked;
     cmdTag->setEnabled(checked > 0);
-    LabCount->setText(QString::number(n) + QStringLiteral(" Files - ") + QString::number(checked) + u' '
-                      + m(190, "Selected"));
+    LabCount->setText(countText(n, checked, m(190, "Selected"), m(20601, "Files")));
 }
 
 void frmFileSearch::listFiles_Click()

@@ -109,4 +109,6 @@ private:
 
     Platform& platform_;
     bool running_ = false;
+    // The folder the last run looked in, as it was resolved.
+    QString lastLookIn_;
 };
