@@ -549,16 +549,25 @@ bool writeAll(int fd, const char* data, qint64 size, QString* error)
     return true;
 }
 
-// Writes the new file at `tempPath` (already created as `fd`).
-bool writeNewFile(int fd, ReadOnlyFile& source, const TagRewrite& plan, QString* error,
+// What a write makes of a file: `head` in place of its bytes [0, keepFrom), then its
+// bytes [keepFrom, keepTo) as they are, then `tail` in place of the rest.
+struct NewContent {
+    QByteArray head;
+    qint64 keepFrom = 0;
+    qint64 keepTo = 0;
+    QByteArray tail;
+};
+
+// Writes the new file (already created as `fd`).
+bool writeNewFile(int fd, ReadOnlyFile& source, const NewContent& content, QString* error,
                   const std::function<void()>& letEventsRun)
 {
-    if (!writeAll(fd, plan.id3v2.constData(), plan.id3v2.size(), error))
+    if (!writeAll(fd, content.head.constData(), content.head.size(), error))
         return false;
     QByteArray buffer(1024 * 1024, Qt::Uninitialized);
     int sinceEvents = 0;
-    for (qint64 at = plan.keepFrom; at < plan.keepTo;) {
-        const qint64 want = std::min<qint64>(buffer.size(), plan.keepTo - at);
+    for (qint64 at = content.keepFrom; at < content.keepTo;) {
+        const qint64 want = std::min<qint64>(buffer.size(), content.keepTo - at);
         const qint64 got = source.readAt(at, buffer.data(), want);
         if (got != want) {
             *error = source.failed() ? source.failure() : QStringLiteral("The file changed while it was read.");
@@ -572,7 +581,7 @@ bool writeNewFile(int fd, ReadOnlyFile& source, const TagRewrite& plan, QString*
             letEventsRun();
         }
     }
-    if (!writeAll(fd, plan.id3v1.constData(), plan.id3v1.size(), error))
+    if (!writeAll(fd, content.tail.constData(), content.tail.size(), error))
         return false;
     if (::fsync(fd) != 0) {
         *error = systemError(errno);
@@ -734,17 +743,16 @@ bool plannedTagIsSound(const TagRewrite& plan)
         && scan.totalSize == plan.id3v2.size() && plan.id3v1.size() == 128;
 }
 
-// Writes the new tag over the old one, which it replaces byte for byte in size, and
-// the ID3v1 block over the old one (or after the audio): the file keeps its inode,
-// links, owner, permissions and extended attributes, and the audio is not touched.
-// What was overwritten is kept in memory and put back when a step fails.
-bool writeInPlace(const QByteArray& targetName, const struct stat& st, const TagRewrite& plan,
-                  QString* error, const std::function<void()>& letEventsRun)
+// Writes `head` over the file's first bytes, which it replaces byte for byte in size,
+// and `tail` (an ID3v1 block, or nothing) over the old one at `tailAt`, or after the
+// audio when `tailAt` is the file's size: the file keeps its inode, links, owner,
+// permissions and extended attributes, and the bytes between them are not touched.
+// What was overwritten is kept in memory and put back when a step fails; `before`
+// receives it on success.
+bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QByteArray& head, qint64 tailAt,
+                  const QByteArray& tail, TagBytes* before, QString* error,
+                  const std::function<void()>& letEventsRun)
 {
-    if (!plannedTagIsSound(plan)) {
-        *error = QStringLiteral("The new tag did not read back as planned; the file was left unchanged.");
-        return false;
-    }
     if (letEventsRun)
         letEventsRun();
     const int fd = ::open(targetName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
@@ -763,35 +771,36 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const Tag
         *error = QStringLiteral("The file changed after it was read; it was left as it is.");
         return false;
     }
-    const qint64 tagSize = plan.id3v2.size();
-    const qint64 v1At = plan.keepTo;
-    const bool appendsV1 = v1At == qint64(st.st_size);
-    QByteArray oldTag(tagSize, Qt::Uninitialized);
-    QByteArray oldV1(appendsV1 ? 0 : 128, Qt::Uninitialized);
-    if (!readAllAt(fd, oldTag.data(), tagSize, 0) || (!appendsV1 && !readAllAt(fd, oldV1.data(), 128, v1At))) {
+    const qint64 headSize = head.size();
+    const qint64 tailSize = tail.size();
+    const bool appendsTail = tailAt == qint64(st.st_size);
+    QByteArray oldHead(headSize, Qt::Uninitialized);
+    QByteArray oldTail(qint64(st.st_size) - tailAt, Qt::Uninitialized);
+    if (!readAllAt(fd, oldHead.data(), headSize, 0) || !readAllAt(fd, oldTail.data(), oldTail.size(), tailAt)) {
         *error = QStringLiteral("The file could not be read before it was written; it was left as it is.");
         return false;
     }
 
-    qint64 v1Written = 0;
-    qint64 tagWritten = 0;
+    qint64 tailWritten = 0;
+    qint64 headWritten = 0;
     QString ignored;
     auto putBack = [&] {
         bool restored = true;
-        if (tagWritten > 0)
-            restored = writeAllAt(fd, oldTag.constData(), tagSize, 0, &ignored) == tagSize;
-        if (v1Written > 0) {
-            if (appendsV1)
+        if (headWritten > 0)
+            restored = writeAllAt(fd, oldHead.constData(), headSize, 0, &ignored) == headSize;
+        if (tailWritten > 0) {
+            if (appendsTail)
                 restored = ::ftruncate(fd, off_t(st.st_size)) == 0 && restored;
             else
-                restored = writeAllAt(fd, oldV1.constData(), 128, v1At, &ignored) == 128 && restored;
+                restored = writeAllAt(fd, oldTail.constData(), oldTail.size(), tailAt, &ignored) == oldTail.size()
+                    && restored;
         }
-        if (tagWritten > 0 || v1Written > 0)
+        if (headWritten > 0 || tailWritten > 0)
             restored = ::fdatasync(fd) == 0 && restored;
         return restored;
     };
     auto failWith = [&](const QString& reason) {
-        const bool touched = tagWritten > 0 || v1Written > 0;
+        const bool touched = headWritten > 0 || tailWritten > 0;
         if (!touched)
             *error = QStringLiteral("%1. The file was left as it was.").arg(reason);
         else if (putBack())
@@ -804,98 +813,109 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const Tag
     // The ID3v1 block first: appending it is the one step that needs new space on the
     // disk, and it fails before the tag at the start is touched.
     QString failure;
-    v1Written = writeAllAt(fd, plan.id3v1.constData(), 128, v1At, &failure);
-    if (v1Written != 128)
+    tailWritten = writeAllAt(fd, tail.constData(), tailSize, tailAt, &failure);
+    if (tailWritten != tailSize)
         return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
-    tagWritten = writeAllAt(fd, plan.id3v2.constData(), tagSize, 0, &failure);
-    if (tagWritten != tagSize)
+    headWritten = writeAllAt(fd, head.constData(), headSize, 0, &failure);
+    if (headWritten != headSize)
         return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
     if (::fdatasync(fd) != 0)
         return failWith(QStringLiteral("The tag could not be saved to the disk: %1").arg(systemError(errno)));
 
-    QByteArray back(tagSize, Qt::Uninitialized);
-    QByteArray backV1(128, Qt::Uninitialized);
-    if (!readAllAt(fd, back.data(), tagSize, 0) || !readAllAt(fd, backV1.data(), 128, v1At) || back != plan.id3v2
-        || backV1 != plan.id3v1)
+    QByteArray back(headSize, Qt::Uninitialized);
+    QByteArray backTail(tailSize, Qt::Uninitialized);
+    if (!readAllAt(fd, back.data(), headSize, 0) || !readAllAt(fd, backTail.data(), tailSize, tailAt) || back != head
+        || backTail != tail)
         return failWith(QStringLiteral("The tag did not read back as it was written"));
+    if (before)
+        *before = TagBytes{oldHead, oldTail, tailAt - headSize};
     return true;
 }
 
-} // namespace
+// A file that a write may change: the file itself (not a link to it), a regular file
+// the user may write.
+struct WritableFile {
+    QByteArray name;   // the resolved path as the file system knows it
+    QString path;
+    struct stat st {};
+};
 
-TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes)
+bool resolveWritableFile(const QString& path, WritableFile& file, QString* error)
 {
-    return Planner(tags, changes).run();
-}
-
-bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
-                     QStringList* notes, const std::function<void()>& letEventsRun)
-{
-    QString failure;
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
+    if (path.isEmpty()) {
+        *error = QStringLiteral("The file does not exist.");
         return false;
-    };
-    if (path.isEmpty())
-        return fail(QStringLiteral("The file does not exist."));
-
+    }
     // Work on the file itself, not on a link to it: the rename must replace the file.
     // The name stays bytes throughout, so a name that is not valid UTF-8 is written too.
     char* resolved = ::realpath(nativePath(path).constData(), nullptr);
-    if (!resolved)
-        return fail(errno == ENOENT ? QStringLiteral("The file does not exist.") : systemError(errno));
-    const QByteArray targetName(resolved);
+    if (!resolved) {
+        *error = errno == ENOENT ? QStringLiteral("The file does not exist.") : systemError(errno);
+        return false;
+    }
+    file.name = QByteArray(resolved);
     std::free(resolved);
-    const QString target = pathFromNative(targetName);
-    struct stat st {};
-    if (::stat(targetName.constData(), &st) != 0)
-        return fail(systemError(errno));
-    if (!S_ISREG(st.st_mode))
-        return fail(QStringLiteral("Not a regular file."));
-    if ((st.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0)
-        return fail(QStringLiteral("The file is read-only."));
+    file.path = pathFromNative(file.name);
+    if (::stat(file.name.constData(), &file.st) != 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    if (!S_ISREG(file.st.st_mode)) {
+        *error = QStringLiteral("Not a regular file.");
+        return false;
+    }
+    if ((file.st.st_mode & 0222) == 0 || ::access(file.name.constData(), W_OK) != 0) {
+        *error = QStringLiteral("The file is read-only.");
+        return false;
+    }
+    return true;
+}
 
-    FileTags tags;
-    if (!readFileTags(target, kValuesOnly, tags, &failure))
-        return fail(failure);
-    const TagRewrite plan = planTagRewrite(tags, changes);
-    if (!plan.refusal.isEmpty())
-        return fail(plan.refusal);
-
-    if (plan.keepFrom > 0 && plan.id3v2.size() == plan.keepFrom && plan.keepFrom <= plan.keepTo
-        && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(st.st_size)) {
-        if (!writeInPlace(targetName, st, plan, &failure, letEventsRun))
-            return fail(failure);
-        if (notes)
-            *notes = plan.notes;
-        return true;
+// Writes `content` into a new file next to `file`, given the old one's permissions,
+// owner and extended attributes, reads it back with `check`, and renames it over the
+// old one; the old file's size must still be `expectedSize`. `before` receives the old
+// file's bytes that the new one replaced.
+bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const NewContent& content,
+                        const std::function<bool(const QString& newPath, QString* error)>& check,
+                        TagBytes* before, QString* error, const std::function<void()>& letEventsRun)
+{
+    const struct stat& st = file.st;
+    // The new file would be separate from the old one's other names.
+    if (st.st_nlink > 1) {
+        *error = QStringLiteral("The new tag does not fit the space of the old one, and the file has "
+                                "other hard links, which a rewrite would separate from it.");
+        return false;
+    }
+    ReadOnlyFile source;
+    if (!source.open(file.path, error))
+        return false;
+    if (source.size() != expectedSize) {
+        *error = QStringLiteral("The file changed while it was read.");
+        return false;
+    }
+    TagBytes replaced{source.bytesAt(0, content.keepFrom), source.bytesAt(content.keepTo, expectedSize - content.keepTo),
+                      content.keepTo - content.keepFrom};
+    if (source.failed()) {
+        *error = source.failure();
+        return false;
     }
 
-    // The new tag outgrows the old one's space, so the file is written anew and renamed
-    // over the old one: that new file would be separate from the old one's other names.
-    if (st.st_nlink > 1)
-        return fail(QStringLiteral("The new tag does not fit the space of the old one, and the file has "
-                                   "other hard links, which a rewrite would separate from it."));
-
-    ReadOnlyFile source;
-    if (!source.open(target, &failure))
-        return fail(failure);
-    if (source.size() != tags.fileSize)
-        return fail(QStringLiteral("The file changed while it was read."));
-
-    const QByteArray folderName = folderOf(targetName);
+    const QByteArray folderName = folderOf(file.name);
     QByteArray tempName = folderName + "/.vardel-write-XXXXXX";
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno)));
+    if (fd < 0) {
+        *error = QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno));
+        return false;
+    }
     const QString tempPath = pathFromNative(tempName);
     auto discard = [&](const QString& reason) {
         ::unlink(tempName.constData());
-        return fail(reason);
+        *error = reason;
+        return false;
     };
 
-    bool written = writeNewFile(fd, source, plan, &failure, letEventsRun);
+    QString failure;
+    bool written = writeNewFile(fd, source, content, &failure, letEventsRun);
     if (written && ::fchmod(fd, st.st_mode & 07777) != 0) {
         failure = systemError(errno);
         written = false;
@@ -914,23 +934,132 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
     }
     if (!written)
         return discard(failure);
-    if (!checkNewFile(tempPath, plan, tags, &failure))
+    if (!check(tempPath, &failure))
         return discard(failure);
 
     if (letEventsRun)
         letEventsRun();
     // Anyone who changed the file meanwhile keeps their change; the write is refused.
     struct stat now {};
-    if (::stat(targetName.constData(), &now) != 0 || !unchangedSince(st, now))
+    if (::stat(file.name.constData(), &now) != 0 || !unchangedSince(st, now))
         return discard(QStringLiteral("The file changed while it was written; it was left as it is."));
-    if (::rename(tempName.constData(), targetName.constData()) != 0)
+    if (::rename(tempName.constData(), file.name.constData()) != 0)
         return discard(systemError(errno));
     const int dir = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
+    if (before)
+        *before = std::move(replaced);
+    return true;
+}
+
+// Where the leading ID3v2 tags end and the ID3v1 block (or the end of the file)
+// begins: what a write replaces and what it keeps.
+struct TagLayout {
+    qint64 tagsEnd = 0;
+    qint64 audioEnd = 0;
+};
+
+TagLayout tagLayoutOf(const FileTags& tags)
+{
+    TagLayout layout;
+    layout.tagsEnd = tags.tag.present && tags.tag.offset == 0 ? tags.tagsEnd : 0;
+    layout.audioEnd = tags.v1.present ? tags.fileSize - 128 : tags.fileSize;
+    return layout;
+}
+
+} // namespace
+
+TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes)
+{
+    return Planner(tags, changes).run();
+}
+
+bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
+                     QStringList* notes, const std::function<void()>& letEventsRun, TagBytes* before)
+{
+    QString failure;
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    WritableFile file;
+    if (!resolveWritableFile(path, file, &failure))
+        return fail(failure);
+
+    FileTags tags;
+    if (!readFileTags(file.path, kValuesOnly, tags, &failure))
+        return fail(failure);
+    const TagRewrite plan = planTagRewrite(tags, changes);
+    if (!plan.refusal.isEmpty())
+        return fail(plan.refusal);
+
+    if (plan.keepFrom > 0 && plan.id3v2.size() == plan.keepFrom && plan.keepFrom <= plan.keepTo
+        && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(file.st.st_size)) {
+        if (!plannedTagIsSound(plan))
+            return fail(QStringLiteral("The new tag did not read back as planned; the file was left unchanged."));
+        if (!writeInPlace(file.name, file.st, plan.id3v2, plan.keepTo, plan.id3v1, before, &failure, letEventsRun))
+            return fail(failure);
+    } else {
+        // The new tag outgrows the old one's space, so the file is written anew.
+        const NewContent content{plan.id3v2, plan.keepFrom, plan.keepTo, plan.id3v1};
+        const auto check = [&](const QString& newPath, QString* reason) {
+            return checkNewFile(newPath, plan, tags, reason);
+        };
+        if (!replaceThroughCopy(file, tags.fileSize, content, check, before, &failure, letEventsRun))
+            return fail(failure);
+    }
     if (notes)
         *notes = plan.notes;
     return true;
+}
+
+bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
+                     const std::function<void()>& letEventsRun)
+{
+    QString failure;
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!old.id3v1.isEmpty() && (old.id3v1.size() != 128 || !old.id3v1.startsWith("TAG")))
+        return fail(QStringLiteral("The tag to put back is not a whole ID3v1 block."));
+    WritableFile file;
+    if (!resolveWritableFile(path, file, &failure))
+        return fail(failure);
+    FileTags tags;
+    if (!readFileTags(file.path, kValuesOnly, tags, &failure))
+        return fail(failure);
+    if (tags.fileSize != qint64(file.st.st_size))
+        return fail(QStringLiteral("The file changed while it was read; it was left as it is."));
+    const TagLayout now = tagLayoutOf(tags);
+    if (now.audioEnd - now.tagsEnd != old.audioSize)
+        return fail(QStringLiteral("The file has changed since its tag was written: the audio between its tags "
+                                   "is no longer as long as it was. It was left as it is."));
+    if (old.id3v2.size() == now.tagsEnd && !(old.id3v1.isEmpty() && tags.v1.present)) {
+        if (old.id3v2.isEmpty() && old.id3v1.isEmpty())
+            return true; // no tag then, none now
+        if (!writeInPlace(file.name, file.st, old.id3v2, now.audioEnd, old.id3v1, nullptr, &failure, letEventsRun))
+            return fail(failure);
+        return true;
+    }
+    const NewContent content{old.id3v2, now.tagsEnd, now.audioEnd, old.id3v1};
+    const qint64 size = tags.fileSize;
+    const auto check = [&](const QString& newPath, QString* reason) {
+        ReadOnlyFile copy;
+        if (!copy.open(newPath, reason))
+            return false;
+        const qint64 tailAt = copy.size() - old.id3v1.size();
+        const bool sound = copy.size() == old.id3v2.size() + old.audioSize + old.id3v1.size()
+            && copy.bytesAt(0, old.id3v2.size()) == old.id3v2 && copy.bytesAt(tailAt, old.id3v1.size()) == old.id3v1
+            && !copy.failed();
+        if (!sound)
+            *reason = QStringLiteral("The new file did not read back as planned; the file was left unchanged.");
+        return sound;
+    };
+    return replaceThroughCopy(file, size, content, check, nullptr, &failure, letEventsRun) || fail(failure);
 }

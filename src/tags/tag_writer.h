@@ -43,5 +43,25 @@ TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes);
 // carried nothing). `letEventsRun` is called while a large file is copied and once more
 // just before the file is written or replaced; a file changed by then by anyone else is
 // left as that change made it.
+// A file's tag bytes as they were before a write: enough to put that tag back exactly.
+struct TagBytes {
+    QByteArray id3v2;      // the leading ID3v2 tag(s), header to end of padding; empty when none
+    QByteArray id3v1;      // the 128-byte ID3v1 block; empty when none
+    qint64 audioSize = 0;  // the bytes between them, which a write never changes
+};
+
+// `before` receives (on success only) the file's tag bytes as they were just before
+// this write, for restoreTagBytes().
 bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
-                     QStringList* notes = nullptr, const std::function<void()>& letEventsRun = {});
+                     QStringList* notes = nullptr, const std::function<void()>& letEventsRun = {},
+                     TagBytes* before = nullptr);
+
+// Puts `old` back in place of the file's current leading ID3v2 tag and ID3v1 block,
+// keeping the bytes between them, so that a file written since `old` was taken is byte
+// for byte what it was (given nobody else changed it). Refused, the file untouched,
+// when the bytes between the current tags are not old.audioSize long. Written in place
+// when the old tag takes the current one's space, with the same safety as an in-place
+// write; otherwise (a tag that shrinks or vanishes, an ID3v1 block to remove) through
+// the same checked copy as a write whose tag grows.
+bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
+                     const std::function<void()>& letEventsRun = {});
