@@ -1,35 +1,19 @@
 #pragma once
 
-#include "tags/tag_file_reader.h"
+#include "tags/tag_rewrite_plan.h"
 
 #include <QByteArray>
 #include <QString>
-
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
-// The values a write changes; a value left unset keeps what the file holds. An empty
-// text, the Empty-field marker, the genre "[none]" and track 0 remove the field.
-struct TagChanges {
-    std::optional<QString> title, artist, album, year, comment, genre;
-    std::optional<int> track;
+// A file's tag bytes as they were before a write: enough to put that tag back exactly.
+struct TagBytes {
+    QByteArray id3v2;      // the leading ID3v2 tag(s), header to end of padding; empty when none
+    QByteArray id3v1;      // the 128-byte ID3v1 block; empty when none
+    qint64 audioSize = 0;  // the bytes between them, which a write never changes
 };
-
-// The new ID3v2.3 tag and ID3v1.1 block for a file read as `tags`, or the reason why
-// its tag cannot be rewritten without losing something.
-struct TagRewrite {
-    QByteArray id3v2;      // complete tag, header and padding included
-    QByteArray id3v1;      // 128 bytes
-    qint64 keepFrom = 0;   // the old file's bytes [keepFrom, keepTo) stay as they are
-    qint64 keepTo = 0;
-    QString refusal;       // empty when the rewrite is possible
-    int frameCount = 0;
-    QStringList notes;     // what the new tag leaves out that the old one had, and why
-};
-
-TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes);
 
 // Writes `changes` into the file at `path`. A new tag that fits the old tag's space is
 // written over it in place, the ID3v1 block over the old one (or after the audio): the
@@ -42,16 +26,8 @@ TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes);
 // was refused or failed; `notes` receives what the new tag left out (frames that
 // carried nothing). `letEventsRun` is called while a large file is copied and once more
 // just before the file is written or replaced; a file changed by then by anyone else is
-// left as that change made it.
-// A file's tag bytes as they were before a write: enough to put that tag back exactly.
-struct TagBytes {
-    QByteArray id3v2;      // the leading ID3v2 tag(s), header to end of padding; empty when none
-    QByteArray id3v1;      // the 128-byte ID3v1 block; empty when none
-    qint64 audioSize = 0;  // the bytes between them, which a write never changes
-};
-
-// `before` receives (on success only) the file's tag bytes as they were just before
-// this write, for restoreTagBytes().
+// left as that change made it. `before` receives (on success only) the file's tag bytes
+// as they were just before this write, for restoreTagBytes().
 bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
                      QStringList* notes = nullptr, const std::function<void()>& letEventsRun = {},
                      TagBytes* before = nullptr);

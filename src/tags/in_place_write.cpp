@@ -1,0 +1,90 @@
+#include "tags/in_place_write.h"
+
+#include "tags/write_io.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QByteArray& head, qint64 tailAt,
+                  const QByteArray& tail, TagBytes* before, QString* error,
+                  const std::function<void()>& letEventsRun)
+{
+    if (letEventsRun)
+        letEventsRun();
+    const int fd = ::open(targetName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        *error = errno == EACCES || errno == EROFS || errno == EPERM ? QStringLiteral("The file is read-only.")
+                                                                     : systemError(errno);
+        return false;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat now {};
+    if (::fstat(fd, &now) != 0 || !unchangedSince(st, now)) {
+        *error = QStringLiteral("The file changed after it was read; it was left as it is.");
+        return false;
+    }
+    const qint64 headSize = head.size();
+    const qint64 tailSize = tail.size();
+    const bool appendsTail = tailAt == qint64(st.st_size);
+    QByteArray oldHead(headSize, Qt::Uninitialized);
+    QByteArray oldTail(qint64(st.st_size) - tailAt, Qt::Uninitialized);
+    if (!readAllAt(fd, oldHead.data(), headSize, 0) || !readAllAt(fd, oldTail.data(), oldTail.size(), tailAt)) {
+        *error = QStringLiteral("The file could not be read before it was written; it was left as it is.");
+        return false;
+    }
+
+    qint64 tailWritten = 0;
+    qint64 headWritten = 0;
+    QString ignored;
+    auto putBack = [&] {
+        bool restored = true;
+        if (headWritten > 0)
+            restored = writeAllAt(fd, oldHead.constData(), headSize, 0, &ignored) == headSize;
+        if (tailWritten > 0) {
+            if (appendsTail)
+                restored = ::ftruncate(fd, off_t(st.st_size)) == 0 && restored;
+            else
+                restored = writeAllAt(fd, oldTail.constData(), oldTail.size(), tailAt, &ignored) == oldTail.size()
+                    && restored;
+        }
+        if (headWritten > 0 || tailWritten > 0)
+            restored = ::fdatasync(fd) == 0 && restored;
+        return restored;
+    };
+    auto failWith = [&](const QString& reason) {
+        const bool touched = headWritten > 0 || tailWritten > 0;
+        if (!touched)
+            *error = QStringLiteral("%1. The file was left as it was.").arg(reason);
+        else if (putBack())
+            *error = QStringLiteral("%1. The old tag was put back.").arg(reason);
+        else
+            *error = QStringLiteral("%1. The audio was not touched, but the file's tag may be damaged.").arg(reason);
+        return false;
+    };
+
+    // The ID3v1 block first: appending it is the one step that needs new space on the
+    // disk, and it fails before the tag at the start is touched.
+    QString failure;
+    tailWritten = writeAllAt(fd, tail.constData(), tailSize, tailAt, &failure);
+    if (tailWritten != tailSize)
+        return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
+    headWritten = writeAllAt(fd, head.constData(), headSize, 0, &failure);
+    if (headWritten != headSize)
+        return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
+    if (::fdatasync(fd) != 0)
+        return failWith(QStringLiteral("The tag could not be saved to the disk: %1").arg(systemError(errno)));
+
+    QByteArray back(headSize, Qt::Uninitialized);
+    QByteArray backTail(tailSize, Qt::Uninitialized);
+    if (!readAllAt(fd, back.data(), headSize, 0) || !readAllAt(fd, backTail.data(), tailSize, tailAt) || back != head
+        || backTail != tail)
+        return failWith(QStringLiteral("The tag did not read back as it was written"));
+    if (before)
+        *before = TagBytes{oldHead, oldTail, tailAt - headSize};
+    return true;
+}
