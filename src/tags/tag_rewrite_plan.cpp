@@ -6,6 +6,7 @@
 #include "tags/tag_values.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/generalencapsulatedobjectframe.h>
@@ -85,6 +86,19 @@ QString tconText(const QString& genre)
 {
     static const QRegularExpression reference(QStringLiteral("^\\((\\d+|RX|CR)\\)"));
     return reference.match(genre).hasMatch() ? QStringLiteral("(") + genre : genre;
+}
+
+bool isUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    return !decoder.hasError();
+}
+
+// Whether the text of a frame reads without loss (UTF-8 that is UTF-8 throughout).
+bool convertsWithoutLoss(const QByteArray& textContent)
+{
+    return textContent.isEmpty() || uchar(textContent.at(0)) != 3 || isUtf8(QByteArrayView(textContent).sliced(1));
 }
 
 bool hasEncodingByte(const QByteArray& id)
@@ -171,12 +185,22 @@ bool Planner::reencodeV24(const QByteArray& id, quint16 status, const QByteArray
         return true;
     }
     const QByteArray rest = content.mid(1);
+    // Text that does not convert without loss stays as it was too: Latin-1 bytes in a
+    // frame marked UTF-8 are common, and would come out as U+FFFD.
+    const auto keep = [&] {
+        out.append({id, status, content});
+        return true;
+    };
     if (id.startsWith('T')) {
+        if (encoding == 3 && !isUtf8(rest))
+            return keep();
         out.append({id, status, textData(id3text::splitStrings(rest, encoding))});
         return true;
     }
     if (id == "WXXX") {
         const QStringList parts = id3text::splitStrings(rest, encoding, 2);
+        if ((encoding == 3 && !isUtf8(rest)) || id3text::encodingFor(parts.value(1)) != 0)
+            return keep();
         const int enc = id3text::encodingFor(parts.value(0));
         out.append({id, status, QByteArray(1, char(enc)) + id3text::encode(parts.value(0), enc)
                                     + id3text::terminator(enc) + parts.value(1).toLatin1()});
@@ -186,6 +210,8 @@ bool Planner::reencodeV24(const QByteArray& id, quint16 status, const QByteArray
         id3text::Comment c;
         if (!id3text::parseComment(content, c))
             return refuse(QStringLiteral("Frame %1 is damaged.").arg(QString::fromLatin1(id)));
+        if (encoding == 3 && !isUtf8(content.mid(4)))
+            return keep();
         out.append({id, status, commentData(c.language, c.description, c.text)});
         return true;
     }
@@ -196,6 +222,13 @@ bool Planner::reencodeV24(const QByteArray& id, quint16 status, const QByteArray
     const QByteArray raw = id + syncSafe32(quint32(content.size())) + QByteArray(2, '\0') + content;
     std::unique_ptr<TagLib::ID3v2::Frame> parsed(TagLib::ID3v2::FrameFactory::instance()->createFrame(
         TagLib::ByteVector(raw.constData(), unsigned(raw.size())), &header));
+    // TagLib empties a text it cannot decode; a frame it does not render back as it
+    // was is kept as it was.
+    if (parsed) {
+        const TagLib::ByteVector same = parsed->render();
+        if (same.size() <= 10 || QByteArray(same.data() + 10, qsizetype(same.size()) - 10) != content)
+            return keep();
+    }
     bool converted = false;
     if (auto* p = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(parsed.get())) {
         p->setTextEncoding(TagLib::String::UTF16);
@@ -469,7 +502,8 @@ TagRewrite Planner::run()
             field->placed = true;
             continue;
         }
-        if (tag.major == 4 && f.id == "TDRC" && !f.compressed(4) && !f.encrypted(4)) {
+        if (tag.major == 4 && f.id == "TDRC" && !f.compressed(4) && !f.encrypted(4)
+            && convertsWithoutLoss(f.content(4))) {
             dateFrames(id3text::textFrameValues(f.content(4)).value(0), true, frames);
             continue;
         }

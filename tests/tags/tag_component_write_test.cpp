@@ -3,15 +3,21 @@
 #include "support/test_environment.h"
 #include "tags/id3v2_scan.h"
 #include "tags/tag_component.h"
+#include "tags/tag_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -104,6 +110,7 @@ private Q_SLOTS:
     void fittingTagIsWrittenInPlace_data();
     void fittingTagIsWrittenInPlace();
     void outgrowingTagIsCopiedWithRoomForTheNext();
+    void untouchedFramesKeepTheirStoredBytes();
 
 private:
     void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
@@ -685,6 +692,33 @@ void TagComponentWriteTest::outgrowingTagIsCopiedWithRoomForTheNext()
         QCOMPARE(r.Title(), title);
         QCOMPARE(r.Track(), 7);
     }
+}
+
+void TagComponentWriteTest::untouchedFramesKeepTheirStoredBytes()
+{
+    // Latin-1 bytes in ID3v2.4 frames marked UTF-8, as some taggers left them: read as
+    // UTF-8 they would turn into U+FFFD, and written back that way they would be lost.
+    const QString file = path("latin1-in-utf8.mp3");
+    const QByteArray album("\3Beyonc\xe9 Caf\xe9", 14);
+    const QByteArray composer("\3Ren\xe9" "e", 6);
+    const QByteArray comment("\3eng\0Caf\xe9 cr\xe8me", 16);
+    const QByteArray cover = QByteArray("\3image/png\0\3Pochette \xe9t\xe9\0", 27) + picture().mid(18);
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", QByteArray("\3") + QStringLiteral("Très bien").toUtf8()},
+                                     {"TALB", album}, {"TCOM", composer}, {"COMM", comment}, {"APIC", cover}},
+                                    4, 200)));
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    c.setTrack(3);
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+
+    const QByteArray after = readFile(file);
+    const Frames frames = framesOf(after);
+    for (const auto& kept : Frames{{"TALB", album}, {"TCOM", composer}, {"COMM", comment}, {"APIC", cover}})
+        QVERIFY2(frames.contains(kept), kept.first.constData());
+    QVERIFY(!after.left(tagSizeOf(after)).contains("\xEF\xBF\xBD"));
+    // Valid UTF-8 is still converted.
+    QVERIFY(frames.contains(qMakePair(QByteArray("TIT2"), textFrameBody(QStringLiteral("Très bien")))));
 }
 
 QTEST_GUILESS_MAIN(TagComponentWriteTest)
