@@ -514,6 +514,13 @@ TagRewrite Planner::run()
         plan.refusal = refusal_;
         return plan;
     }
+    // ID3v1.1 gives the last two of an ID3v1.0 comment's 30 characters to the track: a
+    // comment that only the ID3v1 block held goes into the new tag whole then.
+    const bool v11 = updated.track >= 1 && updated.track <= 255;
+    if (!comment.changes && !firstComment && v11 && updated.comment.size() > 28) {
+        comment.changes = true;
+        comment.frame = Frame23{"COMM", 0, commentData(commentLanguage, QString(), updated.comment)};
+    }
     // Fields the tag did not have yet go in front, in the usual order.
     QList<Frame23> added;
     for (Field* f : {&title, &artist, &album, &year, &genre, &track, &comment}) {

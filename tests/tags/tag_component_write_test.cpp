@@ -111,6 +111,7 @@ private Q_SLOTS:
     void fittingTagIsWrittenInPlace();
     void outgrowingTagIsCopiedWithRoomForTheNext();
     void untouchedFramesKeepTheirStoredBytes();
+    void wholeId3v10CommentSurvivesANewTrack();
 
 private:
     void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
@@ -719,6 +720,28 @@ void TagComponentWriteTest::untouchedFramesKeepTheirStoredBytes()
     QVERIFY(!after.left(tagSizeOf(after)).contains("\xEF\xBF\xBD"));
     // Valid UTF-8 is still converted.
     QVERIFY(frames.contains(qMakePair(QByteArray("TIT2"), textFrameBody(QStringLiteral("Très bien")))));
+}
+
+void TagComponentWriteTest::wholeId3v10CommentSurvivesANewTrack()
+{
+    // ID3v1.1 takes the last two of the 30 comment characters for the track; the new
+    // ID3v2 tag carries the whole comment then.
+    const QString file = path("v10.mp3");
+    const QString comment = QStringLiteral("Thirty characters of comment!?");
+    QCOMPARE(comment.size(), 30);
+    QVERIFY(writeRaw(file, QByteArray(), Audio{}, id3v1Tag(Tags{"Title", "Artist", "", "1999", comment})));
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    QCOMPARE(c.Comment(), comment);
+    c.setTrack(7);
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    TagComponent r;
+    r.SetFile(file);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Track(), 7);
+    QCOMPARE(r.Comment(), comment);
+    QCOMPARE(r.Title(), QStringLiteral("Title"));
 }
 
 QTEST_GUILESS_MAIN(TagComponentWriteTest)
