@@ -12,6 +12,10 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
 {
     if (letEventsRun)
         letEventsRun();
+    if (openForWritingElsewhere(targetName)) {
+        *error = openElsewhereReason();
+        return false;
+    }
     const int fd = ::open(targetName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         *error = errno == EACCES || errno == EROFS || errno == EPERM ? QStringLiteral("The file is read-only.")
@@ -23,14 +27,16 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         ~Closer() { ::close(fd); }
     } closer{fd};
 
+    const QString changed = QStringLiteral("The file changed after it was read; it was left as it is.");
     struct stat now {};
     if (::fstat(fd, &now) != 0 || !unchangedSince(st, now)) {
-        *error = QStringLiteral("The file changed after it was read; it was left as it is.");
+        *error = changed;
         return false;
     }
     const qint64 headSize = head.size();
     const qint64 tailSize = tail.size();
     const bool appendsTail = tailAt == qint64(st.st_size);
+    const qint64 sizeAfter = appendsTail ? tailAt + tailSize : qint64(st.st_size);
     QByteArray oldHead(headSize, Qt::Uninitialized);
     QByteArray oldTail(qint64(st.st_size) - tailAt, Qt::Uninitialized);
     if (!readAllAt(fd, oldHead.data(), headSize, 0) || !readAllAt(fd, oldTail.data(), oldTail.size(), tailAt)) {
@@ -38,26 +44,29 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         return false;
     }
 
-    qint64 tailWritten = 0;
+    // Where the tail went: an appended block lands wherever the file ends by then.
+    qint64 tailLanded = -1;
     qint64 headWritten = 0;
     QString ignored;
     auto putBack = [&] {
         bool restored = true;
         if (headWritten > 0)
             restored = writeAllAt(fd, oldHead.constData(), headSize, 0, &ignored) == headSize;
-        if (tailWritten > 0) {
-            if (appendsTail)
-                restored = ::ftruncate(fd, off_t(st.st_size)) == 0 && restored;
-            else
-                restored = writeAllAt(fd, oldTail.constData(), oldTail.size(), tailAt, &ignored) == oldTail.size()
-                    && restored;
+        if (tailLanded >= 0 && appendsTail) {
+            // Only a block that still ends the file can be taken away again.
+            struct stat end {};
+            restored = ::fstat(fd, &end) == 0 && end.st_size == tailLanded + tailSize
+                && ::ftruncate(fd, off_t(tailLanded)) == 0 && restored;
+        } else if (tailLanded >= 0) {
+            restored = writeAllAt(fd, oldTail.constData(), oldTail.size(), tailAt, &ignored) == oldTail.size()
+                && restored;
         }
-        if (headWritten > 0 || tailWritten > 0)
+        if (headWritten > 0 || tailLanded >= 0)
             restored = ::fdatasync(fd) == 0 && restored;
         return restored;
     };
     auto failWith = [&](const QString& reason) {
-        const bool touched = headWritten > 0 || tailWritten > 0;
+        const bool touched = headWritten > 0 || tailLanded >= 0;
         if (!touched)
             *error = QStringLiteral("%1. The file was left as it was.").arg(reason);
         else if (putBack())
@@ -67,12 +76,35 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         return false;
     };
 
+    // The last look before the first byte goes in: a file that grew or changed since it
+    // was read is another program's, and the block written at the end it had then would
+    // land on that program's bytes.
+    if (::fstat(fd, &now) != 0 || !unchangedSince(st, now)) {
+        *error = changed;
+        return false;
+    }
     // The ID3v1 block first: appending it is the one step that needs new space on the
     // disk, and it fails before the tag at the start is touched.
     QString failure;
-    tailWritten = writeAllAt(fd, tail.constData(), tailSize, tailAt, &failure);
-    if (tailWritten != tailSize)
-        return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
+    if (appendsTail) {
+        // Appended, it can never land on bytes another program added meanwhile.
+        const int flags = ::fcntl(fd, F_GETFL);
+        const bool appended = ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 && writeAll(fd, tail.constData(), tailSize, &failure);
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        ::fcntl(fd, F_SETFL, flags);
+        if (end >= tailSize)
+            tailLanded = qint64(end) - tailSize;
+        if (!appended)
+            return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
+        if (tailLanded != tailAt)
+            return failWith(QStringLiteral("Another program wrote to the file while its tag was written"));
+    } else if (tailSize > 0) {
+        const qint64 written = writeAllAt(fd, tail.constData(), tailSize, tailAt, &failure);
+        if (written > 0)
+            tailLanded = tailAt;
+        if (written != tailSize)
+            return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
+    }
     headWritten = writeAllAt(fd, head.constData(), headSize, 0, &failure);
     if (headWritten != headSize)
         return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
@@ -84,6 +116,8 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
     if (!readAllAt(fd, back.data(), headSize, 0) || !readAllAt(fd, backTail.data(), tailSize, tailAt) || back != head
         || backTail != tail)
         return failWith(QStringLiteral("The tag did not read back as it was written"));
+    if (::fstat(fd, &now) != 0 || now.st_size != sizeAfter)
+        return failWith(QStringLiteral("Another program wrote to the file while its tag was written"));
     if (before)
         *before = TagBytes{oldHead, oldTail, tailAt - headSize};
     return true;

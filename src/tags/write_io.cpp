@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 QString systemError(int errorNumber)
@@ -98,4 +99,25 @@ bool resolveWritableFile(const QString& path, WritableFile& file, QString* error
         return false;
     }
     return true;
+}
+
+bool openForWritingElsewhere(const QByteArray& name)
+{
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    // A read lease is refused while anyone holds the file open for writing.
+    bool busy = false;
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    else
+        busy = errno == EAGAIN;
+    ::close(fd);
+    return busy;
+}
+
+QString openElsewhereReason()
+{
+    return QStringLiteral("Another program has the file open for writing (a download or a recording in progress?); "
+                          "it was left as it is.");
 }

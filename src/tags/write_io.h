@@ -23,6 +23,15 @@ bool readAllAt(int fd, char* out, qint64 size, qint64 position);
 // ctime.
 bool unchangedSince(const struct stat& then, const struct stat& now);
 
+// Whether another program has the file open for writing right now, as a download or a
+// recording in progress has: anything written at the end it had when it was read would
+// land inside that program's data. Only the file's owner (or the superuser) can be told;
+// for other files, and on file systems that cannot tell, the answer is no.
+bool openForWritingElsewhere(const QByteArray& name);
+
+// The reason a write gives when openForWritingElsewhere() says so.
+QString openElsewhereReason();
+
 // A file that a write may change: the file itself (not a link to it), a regular file
 // the user may write.
 struct WritableFile {

@@ -112,6 +112,7 @@ private Q_SLOTS:
     void outgrowingTagIsCopiedWithRoomForTheNext();
     void untouchedFramesKeepTheirStoredBytes();
     void wholeId3v10CommentSurvivesANewTrack();
+    void fileStillBeingWrittenIsLeftAlone();
 
 private:
     void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
@@ -742,6 +743,46 @@ void TagComponentWriteTest::wholeId3v10CommentSurvivesANewTrack()
     QCOMPARE(r.Track(), 7);
     QCOMPARE(r.Comment(), comment);
     QCOMPARE(r.Title(), QStringLiteral("Title"));
+}
+
+void TagComponentWriteTest::fileStillBeingWrittenIsLeftAlone()
+{
+    // Another program keeps appending to the file (a download, a recording): a block
+    // written at the end the writer read would land inside that program's data.
+    const QString file = path("growing.mp3");
+    const QByteArray name = QFile::encodeName(file);
+    for (int trial = 0; trial < 8; ++trial) {
+        QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("A title long enough")}}, 3, 500)));
+        const QByteArray original = readFile(file);
+        std::atomic<bool> stop = false;
+        std::atomic<int> chunks = 0;
+        QByteArray appended;
+        std::thread appender([&] {
+            const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            for (char c = 'a'; fd >= 0 && !stop; c = c == 'z' ? 'a' : char(c + 1)) {
+                const QByteArray chunk(1000, c);
+                if (::write(fd, chunk.constData(), size_t(chunk.size())) == chunk.size())
+                    appended += chunk;
+                ++chunks;
+                ::usleep(1000);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+        while (chunks < 2)
+            std::this_thread::yield();
+        TagChanges changes;
+        changes.title = QStringLiteral("New");
+        QString error;
+        const bool written = writeTagChanges(file, changes, &error);
+        stop = true;
+        appender.join();
+        const QByteArray after = readFile(file);
+        QVERIFY2(!written, "written while another program was still writing to the file");
+        QVERIFY2(error.contains("open for writing"), qPrintable(error));
+        QCOMPARE(after.left(original.size()), original);
+        QVERIFY(after.mid(original.size()) == appended);
+    }
 }
 
 QTEST_GUILESS_MAIN(TagComponentWriteTest)
