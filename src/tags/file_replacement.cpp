@@ -115,6 +115,26 @@ bool copyExtendedAttributes(int from, int to, QString* error)
     return true;
 }
 
+// Gives the new file the old one's owner and group. A user may not give a file away
+// (nor take one of a group the user is not in): the write is refused then, rather than
+// leave the user owning another's file.
+bool keepOwner(int fd, const struct stat& old, QString* error)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
+        return true;
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0)
+        return true;
+    *error = QStringLiteral("The new tag does not fit the space of the old one, and a file written anew "
+                            "could not keep the owner and group of this one: %1")
+                 .arg(systemError(errno));
+    return false;
+}
+
 // The folder part of a path in bytes ("." for a bare name).
 QByteArray folderOf(const QByteArray& path)
 {
@@ -166,15 +186,11 @@ bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const New
     };
 
     QString failure;
-    bool written = writeNewFile(fd, source, content, &failure, letEventsRun);
+    bool written = writeNewFile(fd, source, content, &failure, letEventsRun) && keepOwner(fd, st, &failure);
+    // After the owner, whose change clears the set-user-ID and set-group-ID bits.
     if (written && ::fchmod(fd, st.st_mode & 07777) != 0) {
         failure = systemError(errno);
         written = false;
-    }
-    if (written && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
-        // Keep the owner where allowed; a user may at least keep the file's group.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0)
-            (void)::fchown(fd, uid_t(-1), st.st_gid);
     }
     // After the owner and mode: an ACL set before a chmod would be narrowed by it.
     if (written && !copyExtendedAttributes(source.descriptor(), fd, &failure))

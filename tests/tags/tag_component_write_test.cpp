@@ -113,6 +113,8 @@ private Q_SLOTS:
     void untouchedFramesKeepTheirStoredBytes();
     void wholeId3v10CommentSurvivesANewTrack();
     void fileStillBeingWrittenIsLeftAlone();
+    void copyKeepsOwnerOrIsRefused_data();
+    void copyKeepsOwnerOrIsRefused();
 
 private:
     void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
@@ -783,6 +785,46 @@ void TagComponentWriteTest::fileStillBeingWrittenIsLeftAlone()
         QCOMPARE(after.left(original.size()), original);
         QVERIFY(after.mid(original.size()) == appended);
     }
+}
+
+void TagComponentWriteTest::copyKeepsOwnerOrIsRefused_data()
+{
+    QTest::addColumn<bool>("asOrdinaryUser");
+    QTest::newRow("the superuser keeps the owner") << false;
+    QTest::newRow("an ordinary user may not give the file away") << true;
+}
+
+void TagComponentWriteTest::copyKeepsOwnerOrIsRefused()
+{
+    QFETCH(bool, asOrdinaryUser);
+    if (::geteuid() != 0)
+        QSKIP("only the superuser can make a file that belongs to someone else");
+    // A file of another owner that anyone may write, in a folder the writer owns.
+    const QString folder = path("owned");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/theirs.mp3";
+    QVERIFY(writeMp3(file, Tags{"Old"}));
+    const uid_t owner = asOrdinaryUser ? 0 : 1234;
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), owner, owner), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    if (asOrdinaryUser)
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    std::optional<AsOrdinaryUser> user;
+    if (asOrdinaryUser) {
+        user.emplace(env_.scratch());
+        QVERIFY(user->active());
+        expectUnchangedAfterFailedWrite(file, "owner", QString(8000, u'L'));
+    } else {
+        TagComponent c;
+        c.SetFile(file);
+        c.setTitle(QString(8000, u'L'));
+        QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    }
+    user.reset();
+    const struct stat st = statOf(file);
+    QCOMPARE(st.st_uid, owner);
+    QCOMPARE(st.st_gid, gid_t(owner));
+    QCOMPARE(st.st_mode & 07777, mode_t(0666));
 }
 
 QTEST_GUILESS_MAIN(TagComponentWriteTest)
