@@ -15,6 +15,7 @@ packages=(
   qt6-qpa-plugins                      # offscreen platform plugin for headless runs
   qt6-translations-l10n                # Qt's own texts (buttons, pickers) in Italian
   desktop-file-utils appstream         # the install test validates the desktop entry and metadata
+  strace                               # the writer's fault tests kill or delay it at a chosen call
 )
 
 missing=()

@@ -4,7 +4,13 @@
 
 #include "platform/native_path.h"
 
+#include <QRandomGenerator>
+
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -135,6 +141,139 @@ bool keepOwner(int fd, const struct stat& old, QString* error)
     return false;
 }
 
+// The new file's hidden name while it has one: a prefix and six letters or digits.
+constexpr char kCopyPrefix[] = ".vardel-write-";
+constexpr int kCopySuffix = 6;
+
+bool isOurCopyName(const char* name)
+{
+    const size_t prefix = sizeof kCopyPrefix - 1;
+    if (std::strncmp(name, kCopyPrefix, prefix) != 0 || std::strlen(name) != prefix + kCopySuffix)
+        return false;
+    for (size_t i = prefix; i < prefix + kCopySuffix; ++i) {
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return true;
+}
+
+// An open-file-description lock on the whole file: the kernel drops it when its holder
+// dies, and it conflicts with every other open of the file, in this process too.
+bool lockWhole(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Removes the hidden copies of our naming in the folder that no running writer holds:
+// left by a writer killed while it wrote one, or right after it took a file's place.
+void removeStaleCopies(int dirFd)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::fdopendir(::dup(dirFd))) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (isOurCopyName(entry->d_name))
+                names.append(QByteArray(entry->d_name));
+        }
+        ::closedir(dir);
+    }
+    for (const QByteArray& name : std::as_const(names)) {
+        const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {};
+        struct stat named {};
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lockWhole(fd)
+            && ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev)
+            ::unlinkat(dirFd, name.constData(), 0);
+        ::close(fd);
+    }
+}
+
+// The new file, open for writing and locked: unnamed while it is written where the file
+// system allows (a writer killed meanwhile leaves nothing behind), else under a hidden
+// name of ours.
+struct NewFile {
+    int fd = -1;
+    QByteArray name;  // the hidden name in the folder; empty while it has none
+
+    // The path by which it can be read back.
+    QByteArray readablePath(const QByteArray& folder) const
+    {
+        return name.isEmpty() ? "/proc/self/fd/" + QByteArray::number(fd) : folder + '/' + name;
+    }
+};
+
+QByteArray randomCopyName()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name(kCopyPrefix);
+    for (int i = 0; i < kCopySuffix; ++i)
+        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name;
+}
+
+bool createNewFile(int dirFd, const QByteArray& folder, NewFile& file, QString* error)
+{
+    // An unnamed file is linked later through /proc/self/fd, so both must be there.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        file.fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (file.fd >= 0 && lockWhole(file.fd))
+            return true;
+        if (file.fd >= 0)
+            ::close(file.fd);
+        file.fd = -1;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QByteArray path = folder + '/' + kCopyPrefix + "XXXXXX";
+        file.fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (file.fd < 0)
+            break;
+        file.name = path.mid(folder.size() + 1);
+        // Another writer's clean-up may have taken it before it was locked.
+        struct stat st {};
+        if (lockWhole(file.fd) && ::fstat(file.fd, &st) == 0 && st.st_nlink > 0)
+            return true;
+        ::close(file.fd);
+        file.fd = -1;
+        file.name.clear();
+    }
+    *error = QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno ? errno : EEXIST));
+    return false;
+}
+
+// Gives an unnamed new file its hidden name, so that it can change places with the old.
+bool nameNewFile(int dirFd, NewFile& file, QString* error)
+{
+    if (!file.name.isEmpty())
+        return true;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = randomCopyName();
+        if (::linkat(AT_FDCWD, self.constData(), dirFd, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            file.name = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    *error = QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno));
+    return false;
+}
+
+// Whether the file swapped out by the exchange is still the one that was read. Its
+// change time moved with the exchange itself; its size and modification time did not.
+bool stillTheFileRead(int dirFd, const QByteArray& name, const struct stat& read)
+{
+    struct stat now {};
+    return ::fstatat(dirFd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == read.st_dev
+        && now.st_ino == read.st_ino && now.st_size == read.st_size
+        && now.st_mtim.tv_sec == read.st_mtim.tv_sec && now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+}
+
 // The folder part of a path in bytes ("." for a bare name).
 QByteArray folderOf(const QByteArray& path)
 {
@@ -157,6 +296,11 @@ bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const New
                                 "other hard links, which a rewrite would separate from it.");
         return false;
     }
+    // A program writing the old file would go on writing into the one replaced.
+    if (openForWritingElsewhere(file.name)) {
+        *error = openElsewhereReason();
+        return false;
+    }
     ReadOnlyFile source;
     if (!source.open(file.path, error))
         return false;
@@ -172,51 +316,91 @@ bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const New
     }
 
     const QByteArray folderName = folderOf(file.name);
-    QByteArray tempName = folderName + "/.vardel-write-XXXXXX";
-    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) {
+    const QByteArray baseName = file.name.mid(file.name.lastIndexOf('/') + 1);
+    const int dirFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
         *error = QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno));
         return false;
     }
-    const QString tempPath = pathFromNative(tempName);
-    auto discard = [&](const QString& reason) {
-        ::unlink(tempName.constData());
-        *error = reason;
+    removeStaleCopies(dirFd);
+    NewFile fresh;
+    bool keepName = false;
+    struct Cleanup {
+        int dirFd;
+        NewFile& fresh;
+        const bool& keepName;
+        ~Cleanup()
+        {
+            // The hidden name ends up on whichever file is not wanted any more: the new
+            // one after a failure, the old one after the exchange.
+            if (!fresh.name.isEmpty() && !keepName)
+                ::unlinkat(dirFd, fresh.name.constData(), 0);
+            if (fresh.fd >= 0)
+                ::close(fresh.fd);
+            ::close(dirFd);
+        }
+    } cleanup{dirFd, fresh, keepName};
+    if (!createNewFile(dirFd, folderName, fresh, error))
         return false;
-    };
 
     QString failure;
-    bool written = writeNewFile(fd, source, content, &failure, letEventsRun) && keepOwner(fd, st, &failure);
+    bool written = writeNewFile(fresh.fd, source, content, &failure, letEventsRun) && keepOwner(fresh.fd, st, &failure);
     // After the owner, whose change clears the set-user-ID and set-group-ID bits.
-    if (written && ::fchmod(fd, st.st_mode & 07777) != 0) {
+    if (written && ::fchmod(fresh.fd, st.st_mode & 07777) != 0) {
         failure = systemError(errno);
         written = false;
     }
     // After the owner and mode: an ACL set before a chmod would be narrowed by it.
-    if (written && !copyExtendedAttributes(source.descriptor(), fd, &failure))
+    if (written && !copyExtendedAttributes(source.descriptor(), fresh.fd, &failure))
         written = false;
-    if (::close(fd) != 0 && written) {
-        failure = systemError(errno);
+    if (written && !check(pathFromNative(fresh.readablePath(folderName)), &failure))
         written = false;
+    if (!written) {
+        *error = failure;
+        return false;
     }
-    if (!written)
-        return discard(failure);
-    if (!check(tempPath, &failure))
-        return discard(failure);
 
     if (letEventsRun)
         letEventsRun();
     // Anyone who changed the file meanwhile keeps their change; the write is refused.
+    const QString changed = QStringLiteral("The file changed while it was written; it was left as it is.");
     struct stat now {};
-    if (::stat(file.name.constData(), &now) != 0 || !unchangedSince(st, now))
-        return discard(QStringLiteral("The file changed while it was written; it was left as it is."));
-    if (::rename(tempName.constData(), file.name.constData()) != 0)
-        return discard(systemError(errno));
-    const int dir = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (::stat(file.name.constData(), &now) != 0 || !unchangedSince(st, now)) {
+        *error = changed;
+        return false;
     }
+    if (openForWritingElsewhere(file.name)) {
+        *error = openElsewhereReason();
+        return false;
+    }
+    if (!nameNewFile(dirFd, fresh, error))
+        return false;
+    // The two files change places in one step; the one swapped out must still be the
+    // file that was read, else they change back. A file system without the exchange
+    // gets a plain rename after the look above.
+    if (::renameat2(dirFd, fresh.name.constData(), dirFd, baseName.constData(), RENAME_EXCHANGE) == 0) {
+        if (!stillTheFileRead(dirFd, fresh.name, st)) {
+            if (::renameat2(dirFd, fresh.name.constData(), dirFd, baseName.constData(), RENAME_EXCHANGE) != 0) {
+                keepName = true;
+                *error = QStringLiteral("The file changed while it was written. The new tag went in, and the "
+                                        "changed file was kept as %1.")
+                             .arg(pathFromNative(folderName + '/' + fresh.name));
+                return false;
+            }
+            *error = changed;
+            return false;
+        }
+    } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+        if (::renameat(dirFd, fresh.name.constData(), dirFd, baseName.constData()) != 0) {
+            *error = systemError(errno);
+            return false;
+        }
+        fresh.name.clear();
+    } else {
+        *error = systemError(errno);
+        return false;
+    }
+    ::fsync(dirFd);
     if (before)
         *before = std::move(replaced);
     return true;

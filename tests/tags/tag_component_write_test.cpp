@@ -115,6 +115,7 @@ private Q_SLOTS:
     void fileStillBeingWrittenIsLeftAlone();
     void copyKeepsOwnerOrIsRefused_data();
     void copyKeepsOwnerOrIsRefused();
+    void staleCopiesOfOurOwnAreRemoved();
 
 private:
     void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
@@ -825,6 +826,35 @@ void TagComponentWriteTest::copyKeepsOwnerOrIsRefused()
     QCOMPARE(st.st_uid, owner);
     QCOMPARE(st.st_gid, gid_t(owner));
     QCOMPARE(st.st_mode & 07777, mode_t(0666));
+}
+
+void TagComponentWriteTest::staleCopiesOfOurOwnAreRemoved()
+{
+    // Copies left by a writer that was killed, one still held by a running writer, and
+    // files that only look alike.
+    const QString folder = path("stale");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/song.mp3";
+    QVERIFY(writeMp3(file, Tags{"Old"}));
+    for (const char* name : {".vardel-write-AbC123", ".vardel-write-xyz789", ".vardel-write-held00",
+                             ".vardel-write-toolong1", "vardel-write-AbC123", ".vardel-write-ab"})
+        QVERIFY(writeFile(folder + "/" + name, QByteArray(5000, 'x')));
+    const int held = ::open(QFile::encodeName(folder + "/.vardel-write-held00").constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(held, F_OFD_SETLK, &lock), 0);
+
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle(QString(8000, u'L'));
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    ::close(held);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({".vardel-write-ab", ".vardel-write-held00", ".vardel-write-toolong1", "song.mp3",
+                                "vardel-write-AbC123"}));
 }
 
 QTEST_GUILESS_MAIN(TagComponentWriteTest)
