@@ -19,20 +19,23 @@ bool CsvOutputFile::open(const QString& path, bool append)
 {
     close();
     error_.clear();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // Without blocking: a named pipe nobody reads would hold the open for ever. It is
+    // refused below with every other output that is not a regular file.
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
     fd_ = ::open(nativePath(path).constData(), flags, 0666);
     if (fd_ < 0) {
-        error_ = reasonOf(errno);
+        error_ = errno == ENXIO ? QStringLiteral("Not a regular file") : reasonOf(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
-        // A folder or a device is no file to write a table into.
-        error_ = reasonOf(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        // A folder, a pipe or a device is no file to write a table into.
+        error_ = S_ISDIR(st.st_mode) ? reasonOf(EISDIR) : QStringLiteral("Not a regular file");
         ::close(fd_);
         fd_ = -1;
         return false;
     }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     ownsFd_ = true;
     return true;
 }
