@@ -9,6 +9,11 @@
 #include "tags/read_tag.h"
 #include "tags/tag_component.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 const char* const kHelp =
@@ -81,7 +86,7 @@ std::optional<NumberArguments> parse(const QStringList& arguments, QTextStream& 
                 a.choice.removePrefix = true;
                 a.choice.prefixToRemove = value;
             }
-        } else if (options && arg.startsWith(QLatin1String("--"))) {
+        } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
             return usage(QStringLiteral("unknown option ") + arg);
         } else {
             a.files.append(arg);
@@ -96,6 +101,20 @@ std::optional<NumberArguments> parse(const QStringList& arguments, QTextStream& 
     if (a.files.isEmpty())
         return usage(QStringLiteral("no FILE given"));
     return a;
+}
+
+// Why `path` cannot be numbered: it is missing, a folder, or not a regular file; empty
+// when it can.
+QString notNumberable(const QString& path)
+{
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("Is a folder; number takes files, in the order wanted");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("Not a regular file");
+    return {};
 }
 
 int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
@@ -118,8 +137,8 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
     int position = 0;
     for (const QString& path : args->files) {
         ++position;
-        if (!File_Exists(path)) {
-            fail(path, QStringLiteral("No such file"));
+        if (const QString problem = notNumberable(path); !problem.isEmpty()) {
+            fail(path, problem);
             continue;
         }
         const QString oldName = Split_Name(path);
