@@ -2,22 +2,24 @@
 
 #include "cli/cli_command.h"
 
+#include <QFileDevice>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 int finishOutput(const QString& command, QTextStream& out, QTextStream& err, int status)
 {
-    errno = 0;
     out.flush();
-    const bool streamFailed = out.status() != QTextStream::Ok;
-    const int streamError = errno;
-    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    if (!streamFailed && flushed)
+    const bool written = out.status() == QTextStream::Ok;
+    if (written && std::fflush(stdout) == 0 && !std::ferror(stdout))
         return status;
-    const int reason = errno ? errno : streamError;
-    err << "vardel-cli" << (command.isEmpty() ? QString() : u' ' + command) << ": standard output: "
-        << (reason ? QString::fromLocal8Bit(std::strerror(reason)) : QStringLiteral("write error")) << "\n";
+    // The stream's file keeps the system's reason.
+    const auto* file = qobject_cast<QFileDevice*>(out.device());
+    const QString reason = file && file->error() != QFileDevice::NoError ? file->errorString()
+        : errno != 0                                                     ? QString::fromLocal8Bit(std::strerror(errno))
+                                                                         : QStringLiteral("write error");
+    err << "vardel-cli" << (command.isEmpty() ? QString() : u' ' + command) << ": standard output: " << reason << "\n";
     err.flush();
     return CliSomeFailed;
 }
