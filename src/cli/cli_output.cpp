@@ -1,12 +1,22 @@
 #include "cli/cli_output.h"
 
 #include "cli/cli_command.h"
+#include "export/printed_text.h"
+#include "platform/native_path.h"
 
 #include <QFileDevice>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
+
+QString planField(const QString& value) { return escapeControlCharacters(value, PrintedAs::TabSeparatedField); }
+
+QString printedPath(const QString& path) { return planField(shownPath(path)); }
+
+bool standardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 int finishOutput(const QString& command, QTextStream& out, QTextStream& err, int status)
 {

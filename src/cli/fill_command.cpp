@@ -2,6 +2,7 @@
 #include "cli/edit_commands.h"
 
 #include "browse/path_split.h"
+#include "cli/cli_output.h"
 #include "edit/edit_messages.h"
 #include "edit/tags_from_name.h"
 #include "edit/write_tag.h"
@@ -35,6 +36,10 @@ const char* const kHelp =
     "that name, else the first genre that begins with it. A title taken from a name is\n"
     "cut to 30 characters.\n"
     "\n"
+    "Names and values are printed so that each file takes one line: a backslash, TAB,\n"
+    "line feed and carriage return in them are written as \\\\, \\t, \\n and \\r, and other\n"
+    "control characters as \\xHH (two hexadecimal digits).\n"
+    "\n"
     "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
     "on standard error), 2 for a usage error.\n";
 
@@ -54,7 +59,7 @@ int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
-        err << "vardel-cli fill: " << shownPath(path) << ": " << reason << "\n";
+        err << "vardel-cli fill: " << printedPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
     const KeptFields keepAll{true, true, true, true, true, true, true};
@@ -76,8 +81,8 @@ int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (after.title != before.title)
             after.title = after.title.left(TitleFieldLength);
         const QString genre = after.genreIndex == before.genreIndex ? tag.genre : genreText(after.genreIndex);
-        out << shownPath(fileName) << '\t' << after.title << '\t' << after.artist << '\t' << after.album << '\t'
-            << after.year << '\t' << genre << '\n';
+        out << printedPath(fileName) << '\t' << planField(after.title) << '\t' << planField(after.artist)
+            << '\t' << planField(after.album) << '\t' << planField(after.year) << '\t' << planField(genre) << '\n';
         if (!args->apply)
             return;
         TagComponent component;

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
             return status;
         }
     }
-    err << "vardel-cli: unknown command " << args.first() << "\n";
+    err << "vardel-cli: unknown command " << planField(args.first()) << "\n";
     printUsage(err);
     return CliUsageError;
 }

@@ -2,6 +2,7 @@
 #include "cli/edit_commands.h"
 
 #include "browse/path_split.h"
+#include "cli/cli_output.h"
 #include "edit/file_rename.h"
 #include "edit/name_composition.h"
 #include "edit/write_tag.h"
@@ -32,6 +33,10 @@ const char* const kHelp =
     "holds \"/\" or NUL, is \".\" or \"..\", or is longer than 255 bytes is refused, and\n"
     "so is a name that another file already has; the file keeps its name.\n"
     "\n"
+    "Names and values are printed so that each file takes one line: a backslash, TAB,\n"
+    "line feed and carriage return in them are written as \\\\, \\t, \\n and \\r, and other\n"
+    "control characters as \\xHH (two hexadecimal digits).\n"
+    "\n"
     "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
     "on standard error), 2 for a usage error.\n";
 
@@ -48,7 +53,7 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QtFileOperations files;
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
-        err << "vardel-cli name: " << shownPath(path) << ": " << reason << "\n";
+        err << "vardel-cli name: " << printedPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
     forEachTaggedFile(args->paths, fail, [&](const QString& path, const TagInfo& tag) {
@@ -58,7 +63,7 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
         rows.value = parameterValuesOf(tag);
         const QString newBase = args->pattern ? Imposta_NomeAdv(rows, *args->pattern, oldBase)
                                               : Imposta_Nome(rows, oldBase, separator);
-        out << shownPath(oldName) << '\t' << shownPath(newBase + oldName.right(4)) << '\n';
+        out << printedPath(oldName) << '\t' << printedPath(newBase + oldName.right(4)) << '\n';
         if (!args->apply || newBase == oldBase)
             return;
         const RenameStep step = renameToBaseName(path, newBase, files, {});

@@ -1,6 +1,7 @@
 #include "cli/edit_commands.h"
 
 #include "browse/path_split.h"
+#include "cli/cli_output.h"
 #include "edit/file_rename.h"
 #include "edit/numbered_name.h"
 #include "edit/track_number.h"
@@ -39,6 +40,10 @@ const char* const kHelp =
     "Numbers are padded with zeros to the digit count of n. With --apply a new name\n"
     "that another file already has is refused, and so is a name the file system\n"
     "cannot hold; the file keeps its name.\n"
+    "\n"
+    "Names and values are printed so that each file takes one line: a backslash, TAB,\n"
+    "line feed and carriage return in them are written as \\\\, \\t, \\n and \\r, and other\n"
+    "control characters as \\xHH (two hexadecimal digits).\n"
     "\n"
     "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
     "on standard error), 2 for a usage error.\n";
@@ -87,7 +92,7 @@ std::optional<NumberArguments> parse(const QStringList& arguments, QTextStream& 
                 a.choice.prefixToRemove = value;
             }
         } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
-            return usage(QStringLiteral("unknown option ") + arg);
+            return usage(QStringLiteral("unknown option ") + planField(arg));
         } else {
             a.files.append(arg);
         }
@@ -130,7 +135,7 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
     TagComponent component;
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
-        err << "vardel-cli number: " << shownPath(path) << ": " << reason << "\n";
+        err << "vardel-cli number: " << printedPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
     const int width = numberWidth(int(args->files.size()));
@@ -158,7 +163,7 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 trackText = QString::number(position);
         }
         const QString newName = newBase == oldBase ? oldName : newBase + oldName.right(4);
-        out << shownPath(oldName) << '\t' << shownPath(newName) << '\t' << trackText << '\n';
+        out << printedPath(oldName) << '\t' << printedPath(newName) << '\t' << trackText << '\n';
         if (!args->apply)
             continue;
         // The tag first, then the name, as the program's own run does.

@@ -1,5 +1,6 @@
 #include "export/csv_output_file.h"
 
+#include "export/printed_text.h"
 #include "platform/native_path.h"
 
 #include <cerrno>
@@ -40,12 +41,13 @@ bool CsvOutputFile::open(const QString& path, bool append)
     return true;
 }
 
-void CsvOutputFile::openStandardOutput()
+void CsvOutputFile::openStandardOutput(bool terminal)
 {
     close();
     error_.clear();
     fd_ = STDOUT_FILENO;
     ownsFd_ = false;
+    terminal_ = terminal;
 }
 
 bool CsvOutputFile::writeLine(const QString& line)
@@ -54,7 +56,7 @@ bool CsvOutputFile::writeLine(const QString& line)
         error_ = reasonOf(EBADF);
         return false;
     }
-    const QByteArray bytes = line.toUtf8() + "\r\n";
+    const QByteArray bytes = (terminal_ ? escapeControlCharacters(line, PrintedAs::Terminal) : line).toUtf8() + "\r\n";
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
@@ -80,6 +82,7 @@ bool CsvOutputFile::close()
     }
     fd_ = -1;
     ownsFd_ = false;
+    terminal_ = false;
     return ok;
 }
 

@@ -1,4 +1,5 @@
-// What vardel-cli prints: output that could not be written is a failure.
+// What vardel-cli prints: nothing a file holds can forge a line or reach the terminal,
+// and output that could not be written is a failure.
 #include "support/cli_run.h"
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void init();
     void outputThatCannotBeWrittenFails_data();
     void outputThatCannotBeWrittenFails();
+    void planLinesCannotBeForged_data();
+    void planLinesCannotBeForged();
+    void terminalGetsNoControlCharacters();
 
 private:
     QString folder_;
@@ -32,8 +36,10 @@ void CliOutputTest::init()
     env_ = std::make_unique<TestEnvironment>();
     folder_ = env_->scratch() + "/album";
     QVERIFY(QDir().mkpath(folder_));
-    QVERIFY(writeMp3(folder_ + "/song.mp3", Tags{"Title", "Artist", "Album"}));
-    QVERIFY(writeMp3(folder_ + "/other.mp3", Tags{"Plain", "Band"}));
+    // A title that would print a second row of its own, an artist that sets the
+    // terminal's window title, and a file name holding a line break and a clear-screen.
+    QVERIFY(writeMp3(folder_ + "/song.mp3", Tags{"ok\nforged.mp3\tEvilTitle", "\x1b]0;owned\x07", "Album"}));
+    QVERIFY(writeMp3(folder_ + "/two\nlines\x1b[2J.mp3", Tags{"Plain", "Band"}));
 }
 
 void CliOutputTest::outputThatCannotBeWrittenFails_data()
@@ -56,6 +62,50 @@ void CliOutputTest::outputThatCannotBeWrittenFails()
     const QString err = QString::fromUtf8(process.readAllStandardError());
     QCOMPARE(process.exitCode(), 1);
     QVERIFY2(err.contains("standard output: No space left on device"), qPrintable(err));
+}
+
+void CliOutputTest::planLinesCannotBeForged_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("name") << QStringList{"name", "--pattern", "$T"}
+                          << QStringList{"song.mp3\tok\\nforged.mp3\\tEvilTitle.mp3",
+                                         "two\\nlines\\x1b[2J.mp3\tPlain.mp3"};
+    QTest::newRow("fill") << QStringList{"fill", "--rows", "B", "--sep", "#"}
+                          << QStringList{"song.mp3\tok\\nforged.mp3\\tEvilTitle\t\\x1b]0;owned\\x07\tsong\t\t",
+                                         "two\\nlines\\x1b[2J.mp3\tPlain\tBand\ttwo\\nlines\\x1b[2J\t\t"};
+    QTest::newRow("number") << QStringList{"number", "--names"}
+                            << QStringList{"song.mp3\t1) song.mp3\t", "two\\nlines\\x1b[2J.mp3\t2) two\\nlines\\x1b[2J.mp3\t"};
+}
+
+void CliOutputTest::planLinesCannotBeForged()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, lines);
+    const QStringList paths = arguments.first() == u"number"
+        ? QStringList{folder_ + "/song.mp3", folder_ + "/two\nlines\x1b[2J.mp3"}
+        : QStringList{folder_};
+    const CliRun run = runCli(arguments + paths);
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.lines, lines);
+}
+
+void CliOutputTest::terminalGetsNoControlCharacters()
+{
+    // The CSV of a file or a pipe keeps the values as they are; a terminal (here the
+    // one `script` gives the program) gets their control characters escaped.
+    const CliRun piped = runCli({"tags", folder_ + "/song.mp3"});
+    QCOMPARE(piped.status, 0);
+    QVERIFY(piped.outBytes.contains("\x1b]0;owned\x07"));
+
+    QProcess terminal;
+    terminal.start(QStringLiteral("script"),
+                   {"-qec", "'" + cliProgram() + "' tags '" + folder_ + "/song.mp3'", "/dev/null"});
+    QVERIFY(terminal.waitForFinished(60000));
+    QCOMPARE(terminal.exitCode(), 0);
+    const QByteArray shown = terminal.readAllStandardOutput();
+    QVERIFY2(shown.contains("\\x1b]0;owned\\x07") && shown.contains("forged.mp3\\tEvilTitle"), shown.constData());
+    QVERIFY2(!shown.contains('\x1b') && !shown.contains('\x07') && !shown.contains('\t'), shown.constData());
 }
 
 QTEST_GUILESS_MAIN(CliOutputTest)
