@@ -3,6 +3,7 @@
 
 #include "browse/path_split.h"
 #include "cli/cli_output.h"
+#include "cli/write_recovery.h"
 #include "edit/edit_messages.h"
 #include "edit/tags_from_name.h"
 #include "edit/write_tag.h"
@@ -62,6 +63,8 @@ int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "vardel-cli fill: " << printedPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
+    if (args->apply)
+        putBackInterruptedWrites(QStringLiteral("fill"), err);
     const KeptFields keepAll{true, true, true, true, true, true, true};
     forEachTaggedFile(args->paths, fail, [&](const QString& path, const TagInfo& tag) {
         const QString fileName = Split_Name(path);

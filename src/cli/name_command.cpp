@@ -3,6 +3,7 @@
 
 #include "browse/path_split.h"
 #include "cli/cli_output.h"
+#include "cli/write_recovery.h"
 #include "edit/file_rename.h"
 #include "edit/name_composition.h"
 #include "edit/write_tag.h"
@@ -49,6 +50,8 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << kHelp;
         return CliOk;
     }
+    if (args->apply)
+        putBackInterruptedWrites(QStringLiteral("name"), err);
     const QString separator = args->separator.value_or(QStringLiteral(" - "));
     QtFileOperations files;
     int status = CliOk;

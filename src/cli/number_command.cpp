@@ -2,6 +2,7 @@
 
 #include "browse/path_split.h"
 #include "cli/cli_output.h"
+#include "cli/write_recovery.h"
 #include "edit/file_rename.h"
 #include "edit/numbered_name.h"
 #include "edit/track_number.h"
@@ -131,6 +132,8 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << kHelp;
         return CliOk;
     }
+    if (args->apply)
+        putBackInterruptedWrites(QStringLiteral("number"), err);
     QtFileOperations files;
     TagComponent component;
     int status = CliOk;

@@ -1,6 +1,7 @@
 #include "tags/in_place_write.h"
 
 #include "tags/write_io.h"
+#include "tags/write_journal.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -44,6 +45,20 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         return false;
     }
 
+    // Saved and made durable before the first byte goes in: a writer killed between its
+    // two writes leaves the journal, and the next start puts the file back with it.
+    JournalEntry entry{targetName, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), {}};
+    if (tailSize > 0)
+        entry.regions.append(JournalRegion{tailAt, oldTail, tail});
+    if (headSize > 0)
+        entry.regions.append(JournalRegion{0, oldHead, head});
+    WriteJournal journal;
+    QString failure;
+    if (!journal.begin(writeJournalFolder(), {entry}, &failure)) {
+        *error = QStringLiteral("%1. The file was left as it is.").arg(failure);
+        return false;
+    }
+
     // Where the tail went: an appended block lands wherever the file ends by then.
     qint64 tailLanded = -1;
     qint64 headWritten = 0;
@@ -71,8 +86,12 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
             *error = QStringLiteral("%1. The file was left as it was.").arg(reason);
         else if (putBack())
             *error = QStringLiteral("%1. The old tag was put back.").arg(reason);
-        else
+        else {
+            // The journal stays, and the next start tries again.
             *error = QStringLiteral("%1. The audio was not touched, but the file's tag may be damaged.").arg(reason);
+            return false;
+        }
+        journal.finish();
         return false;
     };
 
@@ -80,12 +99,12 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
     // was read is another program's, and the block written at the end it had then would
     // land on that program's bytes.
     if (::fstat(fd, &now) != 0 || !unchangedSince(st, now)) {
+        journal.finish();
         *error = changed;
         return false;
     }
     // The ID3v1 block first: appending it is the one step that needs new space on the
     // disk, and it fails before the tag at the start is touched.
-    QString failure;
     if (appendsTail) {
         // Appended, it can never land on bytes another program added meanwhile.
         const int flags = ::fcntl(fd, F_GETFL);
@@ -118,6 +137,7 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         return failWith(QStringLiteral("The tag did not read back as it was written"));
     if (::fstat(fd, &now) != 0 || now.st_size != sizeAfter)
         return failWith(QStringLiteral("Another program wrote to the file while its tag was written"));
+    journal.finish();
     if (before)
         *before = TagBytes{oldHead, oldTail, tailAt - headSize};
     return true;

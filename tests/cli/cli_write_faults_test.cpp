@@ -40,12 +40,18 @@ CliRun finished(QProcess& process)
     return run;
 }
 
+QString lastTitle(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.right(128).mid(3, 30)).section(QChar(0), 0, 0);
+}
+
 } // namespace
 
 class CliWriteFaultsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
+    void killBetweenTheTwoInPlaceWritesIsPutBack();
     void killedCopyLeavesNoFileBehind();
     void changeRightBeforeTheReplaceIsKept();
 
@@ -62,6 +68,33 @@ void CliWriteFaultsTest::init()
     QVERIFY(QDir().mkpath(folder()));
 }
 
+void CliWriteFaultsTest::killBetweenTheTwoInPlaceWritesIsPutBack()
+{
+    // A tag with room to spare and an ID3v1 block: both are written in place, the ID3v1
+    // block first. The kill comes as the tag at the start is about to be written.
+    const QString file = folder() + "/New title.mp3";
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("Old title")}}, 3, 500), Audio{},
+                     id3v1Tag(Tags{"Old title"})));
+    const QByteArray original = readFile(file);
+    QProcess killed;
+    startTraced(killed, env_->scratch() + "/strace.log",
+                {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"},
+                {"fill", "--pattern", "$T", "--apply", file});
+    finished(killed);
+    const QByteArray half = readFile(file);
+    QCOMPARE(lastTitle(half), QStringLiteral("New title"));
+    QCOMPARE(half.left(half.size() - 128), original.left(original.size() - 128));
+
+    // The next command that writes puts it back before anything else.
+    const QString other = folder() + "/other.mp3";
+    QVERIFY(writeMp3(other, Tags{"Other"}));
+    const CliRun next = runCli({"number", "--tracks", "--apply", other});
+    QCOMPARE(next.status, 0);
+    QVERIFY2(next.err.contains("New title.mp3") && next.err.contains("put back"), qPrintable(next.err));
+    QCOMPARE(readFile(file), original);
+    QCOMPARE(QDir(env_->cacheFolder() + "/Vardel").entryList({"*journal*"}, QDir::Files | QDir::Hidden),
+             QStringList());
+}
 
 void CliWriteFaultsTest::killedCopyLeavesNoFileBehind()
 {
