@@ -5,7 +5,39 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Appends `bytes` at whatever end the file has by then; returns how many went out, and
+// where the first of them landed in `landed`. Another program's bytes added meanwhile
+// are never overwritten.
+qint64 appendAll(int fd, const QByteArray& bytes, qint64* landed, QString* error)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_APPEND) != 0) {
+        *error = systemError(errno);
+        return 0;
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = systemError(n < 0 ? errno : EIO);
+            break;
+        }
+        if (done == 0)
+            *landed = qint64(::lseek(fd, 0, SEEK_CUR)) - n;
+        done += n;
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    return done;
+}
+
+} // namespace
 
 bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QByteArray& head, qint64 tailAt,
                   const QByteArray& tail, TagBytes* before, QString* error,
@@ -59,8 +91,10 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         return false;
     }
 
-    // Where the tail went: an appended block lands wherever the file ends by then.
+    // Where the tail went, and how much of it: an appended block lands wherever the file
+    // ends by then.
     qint64 tailLanded = -1;
+    qint64 tailWritten = 0;
     qint64 headWritten = 0;
     QString ignored;
     auto putBack = [&] {
@@ -70,7 +104,7 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         if (tailLanded >= 0 && appendsTail) {
             // Only a block that still ends the file can be taken away again.
             struct stat end {};
-            restored = ::fstat(fd, &end) == 0 && end.st_size == tailLanded + tailSize
+            restored = ::fstat(fd, &end) == 0 && end.st_size == tailLanded + tailWritten
                 && ::ftruncate(fd, off_t(tailLanded)) == 0 && restored;
         } else if (tailLanded >= 0) {
             restored = writeAllAt(fd, oldTail.constData(), oldTail.size(), tailAt, &ignored) == oldTail.size()
@@ -78,6 +112,10 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         }
         if (headWritten > 0 || tailLanded >= 0)
             restored = ::fdatasync(fd) == 0 && restored;
+        // Byte for byte as it was, it keeps its modification time too.
+        const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        if (restored)
+            ::futimens(fd, times);
         return restored;
     };
     auto failWith = [&](const QString& reason) {
@@ -107,21 +145,16 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
     // disk, and it fails before the tag at the start is touched.
     if (appendsTail) {
         // Appended, it can never land on bytes another program added meanwhile.
-        const int flags = ::fcntl(fd, F_GETFL);
-        const bool appended = ::fcntl(fd, F_SETFL, flags | O_APPEND) == 0 && writeAll(fd, tail.constData(), tailSize, &failure);
-        const off_t end = ::lseek(fd, 0, SEEK_CUR);
-        ::fcntl(fd, F_SETFL, flags);
-        if (end >= tailSize)
-            tailLanded = qint64(end) - tailSize;
-        if (!appended)
+        tailWritten = appendAll(fd, tail, &tailLanded, &failure);
+        if (tailWritten != tailSize)
             return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
         if (tailLanded != tailAt)
             return failWith(QStringLiteral("Another program wrote to the file while its tag was written"));
     } else if (tailSize > 0) {
-        const qint64 written = writeAllAt(fd, tail.constData(), tailSize, tailAt, &failure);
-        if (written > 0)
+        tailWritten = writeAllAt(fd, tail.constData(), tailSize, tailAt, &failure);
+        if (tailWritten > 0)
             tailLanded = tailAt;
-        if (written != tailSize)
+        if (tailWritten != tailSize)
             return failWith(QStringLiteral("The tag could not be written: %1").arg(failure));
     }
     headWritten = writeAllAt(fd, head.constData(), headSize, 0, &failure);

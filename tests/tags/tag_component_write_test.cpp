@@ -522,11 +522,13 @@ void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile_data()
     QTest::addColumn<bool>("id3v1");
     QTest::addColumn<bool>("outgrows");
     QTest::addColumn<int>("limitPercent");
+    QTest::addColumn<int>("limitPlus");
     // In place, the ID3v1 block is written first: past the limit it fails before the
     // tag at the start is touched.
-    QTest::newRow("in place, ID3v1 over the old one") << true << false << 50;
-    QTest::newRow("in place, ID3v1 appended") << false << false << 100;
-    QTest::newRow("copy of a larger tag") << true << true << 50;
+    QTest::newRow("in place, ID3v1 over the old one") << true << false << 50 << 0;
+    QTest::newRow("in place, ID3v1 appended") << false << false << 100 << 0;
+    QTest::newRow("in place, half the ID3v1 block appended") << false << false << 100 << 64;
+    QTest::newRow("copy of a larger tag") << true << true << 50 << 0;
 }
 
 void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
@@ -534,6 +536,7 @@ void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
     QFETCH(bool, id3v1);
     QFETCH(bool, outgrows);
     QFETCH(int, limitPercent);
+    QFETCH(int, limitPlus);
     // A file size limit makes writes fail part-way, as a full disk does.
     const QString file = path("full.mp3");
     Audio big;
@@ -545,7 +548,7 @@ void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
     rlimit old {};
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
     rlimit limited = old;
-    limited.rlim_cur = rlim_t(QFileInfo(file).size() * limitPercent / 100);
+    limited.rlim_cur = rlim_t(QFileInfo(file).size() * limitPercent / 100 + limitPlus);
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
     expectUnchangedAfterFailedWrite(file, "large", outgrows ? QString(8000, u'L') : QStringLiteral("New"));
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &old) == 0);
