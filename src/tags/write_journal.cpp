@@ -178,11 +178,12 @@ Recovery recoverFile(const JournalEntry& e, QString* why)
 {
     const int fd = ::open(e.path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        *why = reasonOf(errno);
+        const int reason = errno;
+        *why = reasonOf(reason);
         // A file on a medium that is not mounted now is tried again next time.
         const QByteArray folder = e.path.left(std::max<qsizetype>(1, e.path.lastIndexOf('/')));
         struct stat st {};
-        return errno == ENOENT && ::stat(folder.constData(), &st) != 0 ? Recovery::TryAgain : Recovery::LeftAlone;
+        return reason == ENOENT && ::stat(folder.constData(), &st) != 0 ? Recovery::TryAgain : Recovery::LeftAlone;
     }
     struct Closer {
         int fd;

@@ -109,7 +109,8 @@ void WriteJournalTest::recovery()
     if (state == "block+theirs")
         patch(file, 0, QByteArray(10, 'x'));
     if (state == "replaced") {
-        QVERIFY(QFile::remove(file));
+        // The old file stays under another name, so the new one cannot get its inode.
+        QVERIFY(QFile::rename(file, file + ".old"));
         writeFile(file, w.after);
     }
     theirs = readFile(file);
