@@ -4,8 +4,6 @@
 
 #include "platform/native_path.h"
 
-#include <QRandomGenerator>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -157,16 +155,6 @@ bool isOurCopyName(const char* name)
     return true;
 }
 
-// An open-file-description lock on the whole file: the kernel drops it when its holder
-// dies, and it conflicts with every other open of the file, in this process too.
-bool lockWhole(int fd)
-{
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
 // Removes the hidden copies of our naming in the folder that no running writer holds:
 // left by a writer killed while it wrote one, or right after it took a file's place.
 void removeStaleCopies(int dirFd)
@@ -185,7 +173,7 @@ void removeStaleCopies(int dirFd)
             continue;
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lockWhole(fd)
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lockWholeFile(fd)
             && ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
             && named.st_dev == held.st_dev)
             ::unlinkat(dirFd, name.constData(), 0);
@@ -207,21 +195,12 @@ struct NewFile {
     }
 };
 
-QByteArray randomCopyName()
-{
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name(kCopyPrefix);
-    for (int i = 0; i < kCopySuffix; ++i)
-        name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return name;
-}
-
 bool createNewFile(int dirFd, const QByteArray& folder, NewFile& file, QString* error)
 {
     // An unnamed file is linked later through /proc/self/fd, so both must be there.
     if (::access("/proc/self/fd", X_OK) == 0) {
         file.fd = ::openat(dirFd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-        if (file.fd >= 0 && lockWhole(file.fd))
+        if (file.fd >= 0 && lockWholeFile(file.fd))
             return true;
         if (file.fd >= 0)
             ::close(file.fd);
@@ -235,7 +214,7 @@ bool createNewFile(int dirFd, const QByteArray& folder, NewFile& file, QString* 
         file.name = path.mid(folder.size() + 1);
         // Another writer's clean-up may have taken it before it was locked.
         struct stat st {};
-        if (lockWhole(file.fd) && ::fstat(file.fd, &st) == 0 && st.st_nlink > 0)
+        if (lockWholeFile(file.fd) && ::fstat(file.fd, &st) == 0 && st.st_nlink > 0)
             return true;
         ::close(file.fd);
         file.fd = -1;
@@ -252,7 +231,7 @@ bool nameNewFile(int dirFd, NewFile& file, QString* error)
         return true;
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = randomCopyName();
+        const QByteArray name = kCopyPrefix + randomNameSuffix();
         if (::linkat(AT_FDCWD, self.constData(), dirFd, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
             file.name = name;
             return true;

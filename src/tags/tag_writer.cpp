@@ -52,6 +52,13 @@ TagLayout tagLayoutOf(const FileTags& tags)
     return layout;
 }
 
+// The file at `path` as a write finds it: the file itself, one the user may write, and
+// its tags.
+bool readWritableFile(const QString& path, WritableFile& file, FileTags& tags, QString* error)
+{
+    return resolveWritableFile(path, file, error) && readFileTags(file.path, kValuesOnly, tags, error);
+}
+
 } // namespace
 
 bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
@@ -64,11 +71,8 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
         return false;
     };
     WritableFile file;
-    if (!resolveWritableFile(path, file, &failure))
-        return fail(failure);
-
     FileTags tags;
-    if (!readFileTags(file.path, kValuesOnly, tags, &failure))
+    if (!readWritableFile(path, file, tags, &failure))
         return fail(failure);
     const TagRewrite plan = planTagRewrite(tags, changes);
     if (!plan.refusal.isEmpty())
@@ -106,10 +110,8 @@ bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
     if (!old.id3v1.isEmpty() && (old.id3v1.size() != 128 || !old.id3v1.startsWith("TAG")))
         return fail(QStringLiteral("The tag to put back is not a whole ID3v1 block."));
     WritableFile file;
-    if (!resolveWritableFile(path, file, &failure))
-        return fail(failure);
     FileTags tags;
-    if (!readFileTags(file.path, kValuesOnly, tags, &failure))
+    if (!readWritableFile(path, file, tags, &failure))
         return fail(failure);
     if (tags.fileSize != qint64(file.st.st_size))
         return fail(QStringLiteral("The file changed while it was read; it was left as it is."));

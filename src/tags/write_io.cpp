@@ -2,6 +2,8 @@
 
 #include "platform/native_path.h"
 
+#include <QRandomGenerator>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +63,23 @@ bool readAllAt(int fd, char* out, qint64 size, qint64 position)
         done += n;
     }
     return true;
+}
+
+bool lockWholeFile(int fd)
+{
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+QByteArray randomNameSuffix()
+{
+    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return suffix;
 }
 
 bool unchangedSince(const struct stat& then, const struct stat& now)

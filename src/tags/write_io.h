@@ -18,6 +18,14 @@ qint64 writeAllAt(int fd, const char* data, qint64 size, qint64 position, QStrin
 // Reads exactly `size` bytes at `position`.
 bool readAllAt(int fd, char* out, qint64 size, qint64 position);
 
+// Takes an open-file-description lock on the whole file without waiting. It conflicts
+// with every other open of the file, in this process too, and the kernel drops it when
+// its holder dies: a file of ours that nobody holds was left behind.
+bool lockWholeFile(int fd);
+
+// Six random letters and digits, for a name of our own in a folder.
+QByteArray randomNameSuffix();
+
 // Whether `now` is still the file `then` described: anyone who changed it, even keeping
 // its size and modification time (a chmod, a tool that restores the time), changed its
 // ctime.

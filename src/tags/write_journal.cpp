@@ -2,15 +2,14 @@
 
 #include "app/program_files.h"
 #include "platform/native_path.h"
+#include "tags/write_io.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QIODevice>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include <dirent.h>
@@ -26,69 +25,6 @@ constexpr char kPrefix[] = "write-journal-";
 constexpr char kUnfinishedPrefix[] = ".write-journal-";
 // No journal of ours comes near this; a larger file is not read into memory.
 constexpr qint64 kMaxJournalSize = qint64(1) << 30;
-
-QString reasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// An open-file-description lock: it conflicts with every other open of the journal, in
-// this process too, and the kernel drops it when its holder dies.
-bool lockWhole(int fd)
-{
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool readAllAt(int fd, char* out, qint64 size, qint64 position)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out + done, size_t(size - done), off_t(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-bool writeAllAt(int fd, const QByteArray& bytes, qint64 position)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(position + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-QByteArray randomSuffix()
-{
-    static constexpr char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix;
-    for (int i = 0; i < 6; ++i)
-        suffix += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return suffix;
-}
 
 QByteArray serialized(const QList<JournalEntry>& entries)
 {
@@ -179,7 +115,7 @@ Recovery recoverFile(const JournalEntry& e, QString* why)
     const int fd = ::open(e.path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         const int reason = errno;
-        *why = reasonOf(reason);
+        *why = systemError(reason);
         // A file on a medium that is not mounted now is tried again next time.
         const QByteArray folder = e.path.left(std::max<qsizetype>(1, e.path.lastIndexOf('/')));
         struct stat st {};
@@ -221,7 +157,7 @@ Recovery recoverFile(const JournalEntry& e, QString* why)
         if (r.before.isEmpty())
             restored = ::ftruncate(fd, off_t(e.sizeBefore)) == 0 && restored;
         else
-            restored = writeAllAt(fd, r.before, r.offset) && restored;
+            restored = writeAllAt(fd, r.before.constData(), r.before.size(), r.offset, why) == r.before.size() && restored;
     }
     restored = ::fdatasync(fd) == 0 && restored;
     for (const JournalRegion& r : e.regions) {
@@ -231,7 +167,7 @@ Recovery recoverFile(const JournalEntry& e, QString* why)
     struct stat after {};
     restored = restored && ::fstat(fd, &after) == 0 && after.st_size == e.sizeBefore;
     if (!restored) {
-        *why = reasonOf(errno ? errno : EIO);
+        *why = systemError(errno ? errno : EIO);
         return Recovery::TryAgain;
     }
     return Recovery::PutBack;
@@ -252,7 +188,7 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
     const QByteArray bytes = serialized(entries);
     auto fail = [&](int errorNumber) {
         *error = QStringLiteral("The crash journal cannot be kept in %1: %2")
-                     .arg(shownPath(folder), reasonOf(errorNumber ? errorNumber : EIO));
+                     .arg(shownPath(folder), systemError(errorNumber ? errorNumber : EIO));
         return false;
     };
     // Complete and locked before it gets its name, so that no recovery ever takes a
@@ -262,9 +198,9 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
     QByteArray name;
     if (fd >= 0) {
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        const bool written = lockWhole(fd) && writeAll(fd, bytes);
+        const bool written = lockWholeFile(fd) && writeAll(fd, bytes.constData(), bytes.size(), error);
         for (int attempt = 0; written && name.isEmpty() && attempt < 100; ++attempt) {
-            const QByteArray candidate = dir + '/' + kPrefix + randomSuffix();
+            const QByteArray candidate = dir + '/' + kPrefix + randomNameSuffix();
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
                 name = candidate;
             else if (errno != EEXIST)
@@ -281,7 +217,7 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
         if (fd < 0)
             return fail(errno);
         name = dir + '/' + kPrefix + unfinished.right(6);
-        if (!lockWhole(fd) || !writeAll(fd, bytes) || ::rename(unfinished.constData(), name.constData()) != 0) {
+        if (!lockWholeFile(fd) || !writeAll(fd, bytes.constData(), bytes.size(), error) || ::rename(unfinished.constData(), name.constData()) != 0) {
             const int reason = errno;
             ::unlink(unfinished.constData());
             ::close(fd);
@@ -356,7 +292,7 @@ QStringList recoverInterruptedWrites(const QString& folder)
             continue;
         // Held: its writer is running. Unlinked once locked: its writer just finished.
         struct stat named {};
-        if (!lockWhole(fd) || ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        if (!lockWholeFile(fd) || ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
             || named.st_ino != st.st_ino || named.st_dev != st.st_dev)
             continue;
         // A journal its writer did not complete was made before any file was touched.

@@ -42,6 +42,14 @@ Written makeWrite(const QString& file, bool appends)
     return w;
 }
 
+// A journal of `entry` as a writer killed after making it leaves it: on disk, unlocked.
+bool leaveJournal(const QString& folder, const JournalEntry& entry)
+{
+    WriteJournal journal;
+    QString error;
+    return journal.begin(folder, {entry}, &error);
+}
+
 // Writes `bytes` over the file at `at` as a writer does, keeping its inode.
 void patch(const QString& file, qint64 at, const QByteArray& bytes)
 {
@@ -56,7 +64,11 @@ void patch(const QString& file, qint64 at, const QByteArray& bytes)
 class WriteJournalTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { env_ = std::make_unique<TestEnvironment>(); }
+    void init()
+    {
+        env_ = std::make_unique<TestEnvironment>();
+        QVERIFY(QDir().mkpath(journals()));
+    }
     void recovery_data();
     void recovery();
     void journalOfARunningWriterIsLeftAlone();
@@ -89,15 +101,9 @@ void WriteJournalTest::recovery()
     QFETCH(QString, state);
     QFETCH(QString, expected);
     QFETCH(QString, said);
-    QVERIFY(QDir().mkpath(journals()));
     const QString file = env_->scratch() + "/song.mp3";
     const Written w = makeWrite(file, appends);
-    {
-        WriteJournal journal;
-        QString error;
-        QVERIFY2(journal.begin(journals(), {w.entry}, &error), qPrintable(error));
-        // The writer dies here: its journal stays, its lock goes.
-    }
+    QVERIFY(leaveJournal(journals(), w.entry));
     const qint64 blockAt = w.after.size() - 128;
     QByteArray theirs;
     if (state.startsWith("block"))
@@ -128,7 +134,6 @@ void WriteJournalTest::recovery()
 
 void WriteJournalTest::journalOfARunningWriterIsLeftAlone()
 {
-    QVERIFY(QDir().mkpath(journals()));
     const QString file = env_->scratch() + "/song.mp3";
     const Written w = makeWrite(file, false);
     WriteJournal journal;
@@ -146,14 +151,9 @@ void WriteJournalTest::journalOfARunningWriterIsLeftAlone()
 void WriteJournalTest::journalCutShortIsDropped()
 {
     // A writer killed while it wrote its journal had not touched the file yet.
-    QVERIFY(QDir().mkpath(journals()));
     const QString file = env_->scratch() + "/song.mp3";
     const Written w = makeWrite(file, false);
-    {
-        WriteJournal journal;
-        QString error;
-        QVERIFY2(journal.begin(journals(), {w.entry}, &error), qPrintable(error));
-    }
+    QVERIFY(leaveJournal(journals(), w.entry));
     const QString name = journals() + "/" + journalFiles().value(0);
     QByteArray bytes = readFile(name);
     bytes.chop(40);
