@@ -25,6 +25,12 @@ QString cliProgram() { return QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli"; }
 void startTraced(QProcess& process, const QString& log, const QStringList& straceOptions,
                  const QStringList& arguments)
 {
+    // LeakSanitizer cannot work under ptrace; the address checks still run.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    process.setProcessEnvironment(environment);
     process.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
                   QStringList{"-qq", "-o", log} + straceOptions + QStringList{cliProgram()} + arguments);
 }

@@ -707,10 +707,10 @@ void TagComponentWriteTest::untouchedFramesKeepTheirStoredBytes()
     // Latin-1 bytes in ID3v2.4 frames marked UTF-8, as some taggers left them: read as
     // UTF-8 they would turn into U+FFFD, and written back that way they would be lost.
     const QString file = path("latin1-in-utf8.mp3");
-    const QByteArray album("\3Beyonc\xe9 Caf\xe9", 14);
+    const QByteArray album("\3Beyonc\xe9 Caf\xe9", 13);
     const QByteArray composer("\3Ren\xe9" "e", 6);
-    const QByteArray comment("\3eng\0Caf\xe9 cr\xe8me", 16);
-    const QByteArray cover = QByteArray("\3image/png\0\3Pochette \xe9t\xe9\0", 27) + picture().mid(18);
+    const QByteArray comment("\3eng\0Caf\xe9 cr\xe8me", 15);
+    const QByteArray cover = QByteArray("\3image/png\0\3Pochette \xe9t\xe9\0", 25) + picture().mid(18);
     QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", QByteArray("\3") + QStringLiteral("Très bien").toUtf8()},
                                      {"TALB", album}, {"TCOM", composer}, {"COMM", comment}, {"APIC", cover}},
                                     4, 200)));
