@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cerrno>
@@ -21,8 +22,10 @@ namespace {
 
 constexpr quint32 kMagic = 0x56574A31; // "VWJ1"
 constexpr char kPrefix[] = "write-journal-";
-// A journal being written carries a hidden name until it is complete.
-constexpr char kUnfinishedPrefix[] = ".write-journal-";
+// Writers running at once, each with a slot of its own.
+constexpr int kSlots = 64;
+// A slot starts with the length of the journal in it; 0 when it is empty.
+constexpr qint64 kLengthSize = 8;
 // No journal of ours comes near this; a larger file is not read into memory.
 constexpr qint64 kMaxJournalSize = qint64(1) << 30;
 
@@ -185,68 +188,52 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
 {
     finish();
     const QByteArray dir = nativePath(folder);
-    const QByteArray bytes = serialized(entries);
+    const QByteArray body = serialized(entries);
+    QByteArray bytes(kLengthSize, Qt::Uninitialized);
+    qToBigEndian(quint64(body.size()), bytes.data());
+    bytes += body;
     auto fail = [&](int errorNumber) {
         *error = QStringLiteral("The crash journal cannot be kept in %1: %2")
                      .arg(shownPath(folder), systemError(errorNumber ? errorNumber : EIO));
         return false;
     };
-    // Complete and locked before it gets its name, so that no recovery ever takes a
-    // journal still being written for one left behind: unnamed until then where the
-    // file system allows, else under a hidden name.
-    int fd = ::open(dir.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    QByteArray name;
-    if (fd >= 0) {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        const bool written = lockWholeFile(fd) && writeAll(fd, bytes.constData(), bytes.size(), error);
-        for (int attempt = 0; written && name.isEmpty() && attempt < 100; ++attempt) {
-            const QByteArray candidate = dir + '/' + kPrefix + randomNameSuffix();
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0)
-                name = candidate;
-            else if (errno != EEXIST)
-                break;
-        }
-        if (name.isEmpty()) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    if (fd < 0) {
-        QByteArray unfinished = dir + '/' + kUnfinishedPrefix + "XXXXXX";
-        fd = ::mkostemp(unfinished.data(), O_CLOEXEC);
+    // The first slot no running writer holds. A slot stays for the next writes, so that
+    // writing it again changes only its data, and its sync costs a data write.
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const QByteArray name = dir + '/' + kPrefix + QByteArray::number(slot);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return fail(errno);
-        name = dir + '/' + kPrefix + unfinished.right(6);
-        if (!lockWholeFile(fd) || !writeAll(fd, bytes.constData(), bytes.size(), error) || ::rename(unfinished.constData(), name.constData()) != 0) {
+        // A slot a recovery removed while this writer waited for it is no journal.
+        struct stat st {};
+        if (!lockWholeFile(fd) || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+            ::close(fd);
+            continue;
+        }
+        // A write cut short leaves a journal whose checksum fails: it is dropped, and
+        // rightly, for no file was touched before this returned.
+        if (writeAllAt(fd, bytes.constData(), bytes.size(), 0, error) != bytes.size() || ::fdatasync(fd) != 0) {
             const int reason = errno;
-            ::unlink(unfinished.constData());
             ::close(fd);
             return fail(reason);
         }
+        fd_ = fd;
+        return true;
     }
-    // One sync, after the name: Linux file systems (ext4, XFS, btrfs) make a file's new
-    // name durable with the file itself, which spares a sync of the folder per write.
-    if (::fsync(fd) != 0) {
-        const int reason = errno;
-        ::unlink(name.constData());
-        ::close(fd);
-        return fail(reason);
-    }
-    name_ = name;
-    fd_ = fd;
-    return true;
+    return fail(EBUSY);
 }
 
 void WriteJournal::finish()
 {
     if (fd_ < 0)
         return;
-    // Gone before the lock is dropped: a recovery that takes the lock then finds the
-    // journal unlinked and leaves it.
-    ::unlink(name_.constData());
+    // Emptied before the lock is dropped. Not synced: should the old entries come back,
+    // their files were synced before this, and read as written through.
+    const QByteArray empty(kLengthSize, '\0');
+    QString ignored;
+    writeAllAt(fd_, empty.constData(), empty.size(), 0, &ignored);
     ::close(fd_);
     fd_ = -1;
-    name_.clear();
 }
 
 QString writeJournalFolder() { return temporaryFilesFolder(); }
@@ -274,7 +261,7 @@ QStringList recoverInterruptedWrites(const QString& folder)
     if (DIR* dir = ::fdopendir(::dup(dirFd))) {
         while (const dirent* entry = ::readdir(dir)) {
             const QByteArray name(entry->d_name);
-            if (name.startsWith(kPrefix) || name.startsWith(kUnfinishedPrefix))
+            if (name.startsWith(kPrefix))
                 names.append(name);
         }
         ::closedir(dir);
@@ -288,19 +275,20 @@ QStringList recoverInterruptedWrites(const QString& folder)
             ~Closer() { ::close(fd); }
         } closer{fd};
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        // Held: its writer is running.
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !lockWholeFile(fd))
             continue;
-        // Held: its writer is running. Unlinked once locked: its writer just finished.
-        struct stat named {};
-        if (!lockWholeFile(fd) || ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0
-            || named.st_ino != st.st_ino || named.st_dev != st.st_dev)
-            continue;
-        // A journal its writer did not complete was made before any file was touched.
+        // An empty slot, or a journal cut short while it was written (before any file
+        // was touched), holds nothing to do.
         std::optional<QList<JournalEntry>> entries;
-        if (!name.startsWith(kUnfinishedPrefix) && st.st_size <= kMaxJournalSize) {
-            QByteArray bytes(st.st_size, Qt::Uninitialized);
-            if (readAllAt(fd, bytes.data(), bytes.size(), 0))
-                entries = parsed(bytes);
+        QByteArray length(kLengthSize, Qt::Uninitialized);
+        if (readAllAt(fd, length.data(), length.size(), 0)) {
+            const quint64 size = qFromBigEndian<quint64>(length.constData());
+            if (size <= quint64(std::min<qint64>(st.st_size - kLengthSize, kMaxJournalSize))) {
+                QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+                if (readAllAt(fd, bytes.data(), bytes.size(), kLengthSize))
+                    entries = parsed(bytes);
+            }
         }
         bool keep = false;
         for (const JournalEntry& e : entries.value_or(QList<JournalEntry>())) {

@@ -15,7 +15,9 @@
 //
 // A journal holds any number of files, so a run that writes many of them could make
 // one journal durable for all (begin with every file, finish after the last); each
-// write now keeps its own.
+// write now keeps its own. Journals go into slots, files that stay in the folder for
+// the next writes (one per writer running at once): written again, a slot changes only
+// its data, and making it durable costs what a data write costs.
 
 // A stretch of a file a write changes. One at the file's old end is an append.
 struct JournalRegion {
@@ -41,14 +43,13 @@ public:
     WriteJournal(const WriteJournal&) = delete;
     WriteJournal& operator=(const WriteJournal&) = delete;
 
-    // Saves `entries` as a new journal in `folder` and makes it durable. While this
-    // object holds it, no recovery touches it. False with a reason.
+    // Saves `entries` in a free slot of `folder` and makes them durable. While this
+    // object holds the slot, no recovery touches it. False with a reason.
     bool begin(const QString& folder, const QList<JournalEntry>& entries, QString* error);
-    // The files are written and read back, or were put back: the journal goes.
+    // The files are written and read back, or were put back: the slot is emptied.
     void finish();
 
 private:
-    QByteArray name_;
     int fd_ = -1;
 };
 

@@ -76,15 +76,16 @@ void CliWriteFaultsTest::init()
 
 void CliWriteFaultsTest::killBetweenTheTwoInPlaceWritesIsPutBack()
 {
-    // A tag with room to spare and an ID3v1 block: both are written in place, the ID3v1
-    // block first. The kill comes as the tag at the start is about to be written.
+    // A tag with room to spare and an ID3v1 block: both are written in place, after the
+    // crash journal, the ID3v1 block first. The kill comes at the third write, as the
+    // tag at the start is about to be written.
     const QString file = folder() + "/New title.mp3";
     QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("Old title")}}, 3, 500), Audio{},
                      id3v1Tag(Tags{"Old title"})));
     const QByteArray original = readFile(file);
     QProcess killed;
     startTraced(killed, env_->scratch() + "/strace.log",
-                {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"},
+                {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=3"},
                 {"fill", "--pattern", "$T", "--apply", file});
     finished(killed);
     const QByteArray half = readFile(file);
@@ -98,8 +99,10 @@ void CliWriteFaultsTest::killBetweenTheTwoInPlaceWritesIsPutBack()
     QCOMPARE(next.status, 0);
     QVERIFY2(next.err.contains("New title.mp3") && next.err.contains("put back"), qPrintable(next.err));
     QCOMPARE(readFile(file), original);
-    QCOMPARE(QDir(env_->cacheFolder() + "/Vardel").entryList({"*journal*"}, QDir::Files | QDir::Hidden),
-             QStringList());
+    // Once only: the journal is used up.
+    const CliRun again = runCli({"number", "--tracks", "--apply", other});
+    QCOMPARE(again.status, 0);
+    QCOMPARE(again.err, QString());
 }
 
 void CliWriteFaultsTest::killedCopyLeavesNoFileBehind()

@@ -145,6 +145,8 @@ void WriteJournalTest::journalOfARunningWriterIsLeftAlone()
     QCOMPARE(readFile(file), midWrite);
     QCOMPARE(journalFiles().size(), 1);
     journal.finish();
+    QCOMPARE(recoverInterruptedWrites(journals()), QStringList());
+    QCOMPARE(readFile(file), midWrite);
     QCOMPARE(journalFiles(), QStringList());
 }
 
