@@ -176,6 +176,13 @@ Recovery recoverFile(const JournalEntry& e, QString* why)
     return Recovery::PutBack;
 }
 
+// Whether a slot holds no journal: new, or emptied by the writer that finished with it.
+bool slotIsEmpty(int fd)
+{
+    QByteArray length(kLengthSize, Qt::Uninitialized);
+    return !readAllAt(fd, length.data(), length.size(), 0) || qFromBigEndian<quint64>(length.constData()) == 0;
+}
+
 } // namespace
 
 WriteJournal::~WriteJournal()
@@ -204,9 +211,11 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
             return fail(errno);
-        // A slot a recovery removed while this writer waited for it is no journal.
+        // Held by a running writer; removed by a recovery between the open and the
+        // lock; or holding the journal of a writer that was killed, which waits for the
+        // next recovery: not this writer's slot.
         struct stat st {};
-        if (!lockWholeFile(fd) || ::fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        if (!lockWholeFile(fd) || ::fstat(fd, &st) != 0 || st.st_nlink == 0 || !slotIsEmpty(fd)) {
             ::close(fd);
             continue;
         }

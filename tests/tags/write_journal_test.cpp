@@ -72,6 +72,7 @@ private Q_SLOTS:
     void recovery_data();
     void recovery();
     void journalOfARunningWriterIsLeftAlone();
+    void nextWriterLeavesAJournalBehindAlone();
     void journalCutShortIsDropped();
 
 private:
@@ -148,6 +149,20 @@ void WriteJournalTest::journalOfARunningWriterIsLeftAlone()
     QCOMPARE(recoverInterruptedWrites(journals()), QStringList());
     QCOMPARE(readFile(file), midWrite);
     QCOMPARE(journalFiles(), QStringList());
+}
+
+void WriteJournalTest::nextWriterLeavesAJournalBehindAlone()
+{
+    // A writer killed between its writes; another starts writing before any recovery.
+    const QString file = env_->scratch() + "/song.mp3";
+    const Written w = makeWrite(file, false);
+    QVERIFY(leaveJournal(journals(), w.entry));
+    patch(file, w.after.size() - 128, w.after.right(128));
+    const QString other = env_->scratch() + "/other.mp3";
+    QVERIFY(leaveJournal(journals(), makeWrite(other, false).entry));
+    const QStringList report = recoverInterruptedWrites(journals());
+    QCOMPARE(readFile(file), w.before);
+    QVERIFY2(report.size() == 1 && report.first().contains("song.mp3"), qPrintable(report.join('\n')));
 }
 
 void WriteJournalTest::journalCutShortIsDropped()
