@@ -1,5 +1,5 @@
 // Save All-like tag writes: read each file's tag, change its title and year and write it
-// back through writeTagValues, as the batch does, on 1,000 files of about 4 MB (ID3v2.3
+// back through the tag writer, title, year and comment only, as a run does, on 1,000 files of about 4 MB (ID3v2.3
 // as TagLib writes it, with ID3v1). First with tags that fit their padding (written in
 // place), then with tags that outgrow it (each file rewritten through a checked copy),
 // then once more on the files that copy left with new padding. Prints files per second next to the 500 files/s

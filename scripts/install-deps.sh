@@ -17,6 +17,7 @@ packages=(
   qt6-translations-l10n                # Qt's own texts (buttons, pickers) in Italian
   desktop-file-utils appstream         # the install test validates the desktop entry and metadata
   bindfs                               # tests: a FUSE volume, whose renames know no "no replace"
+  strace                               # the writer's fault tests kill or delay it at a chosen call
 )
 
 missing=()

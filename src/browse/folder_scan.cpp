@@ -1,6 +1,7 @@
 #include "browse/folder_scan.h"
 
 #include "browse/listed_file_data.h"
+#include "browse/virtual_file_system.h"
 #include "browse/path_split.h"
 #include "platform/native_path.h"
 
@@ -63,11 +64,19 @@ public:
     }
 
 private:
-    // Takes over `dirFd`.
-    void scan(int dirFd, const QString& folder, bool subfolders)
+    // Takes over `dirFd`. `parentDevice` is the device of the folder it was entered
+    // from (none for the scanned folder itself).
+    void scan(int dirFd, const QString& folder, bool subfolders, std::optional<dev_t> parentDevice = std::nullopt)
     {
         struct stat self {};
         if (::fstat(dirFd, &self) != 0 || !firstVisit(self)) {
+            ::close(dirFd);
+            return;
+        }
+        // A link may lead out of the tree onto another file system; one the kernel
+        // makes up (/proc, /sys, /dev, cgroups) holds no music, and walking it would
+        // read the whole system. Asked only where the device changes.
+        if (parentDevice && *parentDevice != self.st_dev && isVirtualFileSystem(dirFd, self.st_dev)) {
             ::close(dirFd);
             return;
         }
@@ -134,7 +143,7 @@ private:
                 report(path, errno);
                 continue;
             }
-            scan(childFd, path, true);
+            scan(childFd, path, true, self.st_dev);
         }
         ::closedir(dir);
 

@@ -68,7 +68,8 @@ struct ScanHooks {
 // regular file (a pipe named "x.mp3" would block whoever opens it), including dangling
 // links; folders that cannot be read (told to hooks.unreadable). Links to files and
 // folders are followed, but no folder is scanned twice, so a link back up the tree cannot
-// loop. Each folder is opened relative to its parent, so a deep tree is walked without
+// loop, and none on a file system the kernel makes up (/proc, /sys, /dev, cgroups), where
+// a link to "/" would otherwise lead. Each folder is opened relative to its parent, so a deep tree is walked without
 // resolving its whole path again at every level.
 // Names are kept as the file system gave them (platform/native_path.h): a name that is not
 // valid UTF-8 is listed and reaches the same file again.

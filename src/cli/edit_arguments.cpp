@@ -1,6 +1,7 @@
 #include "cli/edit_arguments.h"
 
 #include "browse/folder_scan.h"
+#include "cli/cli_output.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
 
@@ -79,7 +80,7 @@ std::optional<EditArguments> parseEditArguments(const QString& command, const QS
             if (!parsed.separator)
                 return usage(QStringLiteral("--sep needs a value"));
         } else {
-            return usage(QStringLiteral("unknown option ") + a);
+            return usage(QStringLiteral("unknown option ") + planField(a));
         }
     }
     if (parsed.pattern.has_value() == parsed.rows.has_value())

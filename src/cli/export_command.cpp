@@ -1,6 +1,7 @@
 #include "cli/export_command.h"
 
 #include "app/message_catalogue.h"
+#include "cli/cli_output.h"
 #include "export/csv_export_run.h"
 #include "export/csv_output_file.h"
 #include "platform/native_path.h"
@@ -36,7 +37,9 @@ const char* const kHelp =
     "                  path,artist,title,album,year,track,genre,comment,bitrate,\n"
     "                  duration,length (default: all; '' for the file name alone)\n"
     "  --append        add to FILE instead of replacing it\n"
-    "  -o FILE         the output file; - writes to standard output\n"
+    "  -o FILE         the output file; - writes to standard output (on a terminal,\n"
+    "                  control characters other than line breaks are written as \\t\n"
+    "                  or \\xHH, so that no tag can send the terminal a command)\n"
     "  --help          show this text\n"
     "\n"
     "A folder without MP3 files leaves the four head lines in FILE and exits with 1.\n"
@@ -119,7 +122,7 @@ int runExport(const QStringList& arguments, QTextStream& out, QTextStream& err)
             if (!parseColumns(a.mid(10), request.columns, unknown))
                 return usageError(err, QStringLiteral("unknown column ") + unknown);
         } else if (a.startsWith(u'-') && a.size() > 1) {
-            return usageError(err, QStringLiteral("unknown option ") + a);
+            return usageError(err, QStringLiteral("unknown option ") + planField(a));
         } else {
             folders.append(a);
         }
@@ -135,7 +138,7 @@ int runExport(const QStringList& arguments, QTextStream& out, QTextStream& err)
                                                : QDir::current().absoluteFilePath(folders.first()));
     struct stat st {};
     if (::stat(nativePath(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        err << "vardel-cli export: " << shownPath(folders.first()) << ": no such folder\n";
+        err << "vardel-cli export: " << printedPath(folders.first()) << ": no such folder\n";
         return CliSomeFailed;
     }
     request.currentFolder = folder;
@@ -145,22 +148,22 @@ int runExport(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const bool toStandardOutput = output == QLatin1String("-");
     out.flush();
     if (toStandardOutput) {
-        file.openStandardOutput();
+        file.openStandardOutput(standardOutputIsTerminal());
     } else if (!file.open(output, append)) {
-        err << "vardel-cli export: " << shownPath(output) << ": " << file.error() << "\n";
+        err << "vardel-cli export: " << printedPath(output) << ": " << file.error() << "\n";
         return CliSomeFailed;
     }
     const ExportResult result = runCsvExport(file, request);
     const bool closed = file.close();
     for (const QString& u : result.unreadable)
-        err << "vardel-cli export: " << u << "\n";
+        err << "vardel-cli export: " << planField(u) << "\n";
     switch (result.outcome) {
     case ExportResult::Outcome::NoFiles:
         err << "vardel-cli export: " << Get_Message(10216, QStringLiteral("Mp3 Files not found in Folder")) << "\n";
         return CliSomeFailed;
     case ExportResult::Outcome::HeadFailed:
     case ExportResult::Outcome::RowFailed:
-        err << "vardel-cli export: " << (toStandardOutput ? QStringLiteral("standard output") : shownPath(output))
+        err << "vardel-cli export: " << (toStandardOutput ? QStringLiteral("standard output") : printedPath(output))
             << ": " << result.error << " (" << result.rowsWritten << " rows written)\n";
         return CliSomeFailed;
     case ExportResult::Outcome::Halted:
@@ -168,7 +171,7 @@ int runExport(const QStringList& arguments, QTextStream& out, QTextStream& err)
         break;
     }
     if (!closed) {
-        err << "vardel-cli export: " << shownPath(output) << ": " << file.error() << "\n";
+        err << "vardel-cli export: " << printedPath(output) << ": " << file.error() << "\n";
         return CliSomeFailed;
     }
     return result.unreadable.isEmpty() ? CliOk : CliSomeFailed;

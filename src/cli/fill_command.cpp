@@ -3,6 +3,8 @@
 
 #include "browse/path_split.h"
 #include "cli/cli_plan.h"
+#include "cli/cli_output.h"
+#include "cli/write_recovery.h"
 #include "edit/edit_messages.h"
 #include "edit/edit_plan.h"
 #include "edit/tags_from_name.h"
@@ -33,6 +35,10 @@ const char* const kHelp =
     "that name, else the first genre that begins with it. A field the pattern names that\n"
     "finds no usable piece in the name is emptied; the other fields keep their values.\n"
     "\n"
+    "Names and values are printed so that each file takes one line: a backslash, TAB,\n"
+    "line feed and carriage return in them are written as \\\\, \\t, \\n and \\r, and other\n"
+    "control characters as \\xHH (two hexadecimal digits).\n"
+    "\n"
     "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
     "on standard error), 2 for a usage error.\n";
 
@@ -47,9 +53,11 @@ int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
-        err << "vardel-cli fill: " << shownPath(path) << ": " << reason << "\n";
+        err << "vardel-cli fill: " << printedPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
+    if (args->apply)
+        putBackInterruptedWrites(QStringLiteral("fill"), err);
     RunPlan plan;
     forEachTaggedFile(args->paths, fail, [&](const QString& path, const TagInfo& tag) {
         const std::optional<FileRef> file = fileRefOf(path);
@@ -72,8 +80,9 @@ int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
         FieldValues after = f.before;
         for (const FieldChange& c : f.changes)
             after[c.field] = c.after;
-        out << shownPath(Split_Name(f.file.path)) << '\t' << after[TagField::Title] << '\t' << after[TagField::Artist]
-            << '\t' << after[TagField::Album] << '\t' << after[TagField::Year] << '\t' << after[TagField::Genre] << '\n';
+        out << printedPath(Split_Name(f.file.path)) << '\t' << planField(after[TagField::Title]) << '\t'
+            << planField(after[TagField::Artist]) << '\t' << planField(after[TagField::Album]) << '\t'
+            << planField(after[TagField::Year]) << '\t' << planField(after[TagField::Genre]) << '\n';
     }
     out.flush();
     if (args->apply)

@@ -1,5 +1,6 @@
 #include "app/version.h"
 #include "cli/cli_command.h"
+#include "cli/cli_output.h"
 #include "platform/native_path.h"
 
 #include <QCoreApplication>
@@ -38,21 +39,20 @@ int main(int argc, char** argv)
     }
     if (args.first() == QLatin1String("--version")) {
         out << versionLine() << "\n";
-        return CliOk;
+        return finishOutput(QString(), out, err, CliOk);
     }
     if (args.first() == QLatin1String("--help") || args.first() == QLatin1String("help")) {
         printUsage(out);
-        return CliOk;
+        return finishOutput(QString(), out, err, CliOk);
     }
     for (const CliCommand& c : cliCommands()) {
         if (c.name == args.first()) {
-            const int status = c.run(args.mid(1), out, err);
-            out.flush();
+            const int status = finishOutput(c.name, out, err, c.run(args.mid(1), out, err));
             err.flush();
             return status;
         }
     }
-    err << "vardel-cli: unknown command " << args.first() << "\n";
+    err << "vardel-cli: unknown command " << planField(args.first()) << "\n";
     printUsage(err);
     return CliUsageError;
 }

@@ -5,6 +5,8 @@
 #include "cli/cli_plan.h"
 #include "edit/edit_messages.h"
 #include "edit/edit_plan.h"
+#include "cli/cli_output.h"
+#include "cli/write_recovery.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
 
@@ -31,6 +33,10 @@ const char* const kHelp =
     "holds \"/\" or NUL, is \".\" or \"..\", or is longer than 255 bytes is refused, and\n"
     "so is a name that another file already has; the file keeps its name.\n"
     "\n"
+    "Names and values are printed so that each file takes one line: a backslash, TAB,\n"
+    "line feed and carriage return in them are written as \\\\, \\t, \\n and \\r, and other\n"
+    "control characters as \\xHH (two hexadecimal digits).\n"
+    "\n"
     "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
     "on standard error), 2 for a usage error.\n";
 
@@ -43,6 +49,8 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << kHelp;
         return CliOk;
     }
+    if (args->apply)
+        putBackInterruptedWrites(QStringLiteral("name"), err);
     RunSettings settings;
     settings.mode = NameMode::Compose;
     settings.rows = args->rows.value_or(NameRows{});
@@ -51,7 +59,7 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
     settings.pattern = args->pattern.value_or(QString());
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
-        err << "vardel-cli name: " << shownPath(path) << ": " << reason << "\n";
+        err << "vardel-cli name: " << printedPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
     RunPlan plan;
@@ -64,7 +72,7 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
     checkNewNames(plan);
     for (const PlannedFile& f : plan.files) {
         const QString wanted = f.wantedName.isEmpty() ? Split_Name(f.file.path) : f.wantedName;
-        out << shownPath(Split_Name(f.file.path)) << '\t' << shownPath(wanted) << '\n';
+        out << printedPath(Split_Name(f.file.path)) << '\t' << printedPath(wanted) << '\n';
     }
     out.flush();
     if (args->apply)

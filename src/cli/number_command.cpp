@@ -3,8 +3,15 @@
 #include "browse/path_split.h"
 #include "cli/cli_plan.h"
 #include "edit/edit_plan.h"
+#include "cli/cli_output.h"
+#include "cli/write_recovery.h"
 #include "edit/file_rename.h"
 #include "platform/native_path.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +38,10 @@ const char* const kHelp =
     "Numbers are padded with zeros to the digit count of n. With --apply a new name\n"
     "that another file already has is refused, and so is a name the file system\n"
     "cannot hold; the file keeps its name.\n"
+    "\n"
+    "Names and values are printed so that each file takes one line: a backslash, TAB,\n"
+    "line feed and carriage return in them are written as \\\\, \\t, \\n and \\r, and other\n"
+    "control characters as \\xHH (two hexadecimal digits).\n"
     "\n"
     "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
     "on standard error), 2 for a usage error.\n";
@@ -78,8 +89,8 @@ std::optional<NumberArguments> parse(const QStringList& arguments, QTextStream& 
                 a.choice.removePrefix = true;
                 a.choice.prefixToRemove = value;
             }
-        } else if (options && arg.startsWith(QLatin1String("--"))) {
-            return usage(QStringLiteral("unknown option ") + arg);
+        } else if (options && arg.startsWith(u'-') && arg.size() > 1) {
+            return usage(QStringLiteral("unknown option ") + planField(arg));
         } else {
             a.files.append(arg);
         }
@@ -95,6 +106,20 @@ std::optional<NumberArguments> parse(const QStringList& arguments, QTextStream& 
     return a;
 }
 
+// Why `path` cannot be numbered: it is missing, a folder, or not a regular file; empty
+// when it can.
+QString notNumberable(const QString& path)
+{
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("Is a folder; number takes files, in the order wanted");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("Not a regular file");
+    return {};
+}
+
 int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     const std::optional<NumberArguments> args = parse(arguments, err);
@@ -104,9 +129,11 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << kHelp;
         return CliOk;
     }
+    if (args->apply)
+        putBackInterruptedWrites(QStringLiteral("number"), err);
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
-        err << "vardel-cli number: " << shownPath(path) << ": " << reason << "\n";
+        err << "vardel-cli number: " << printedPath(path) << ": " << reason << "\n";
         status = CliSomeFailed;
     };
     NumberingRequest request;
@@ -118,9 +145,13 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
     int position = 0;
     for (const QString& path : args->files) {
         ++position;
-        const std::optional<FileRef> file = File_Exists(path) ? fileRefOf(path) : std::nullopt;
+        if (const QString problem = notNumberable(path); !problem.isEmpty()) {
+            fail(path, problem);
+            continue;
+        }
+        const std::optional<FileRef> file = fileRefOf(path);
         if (!file) {
-            fail(path, QStringLiteral("No such file"));
+            fail(path, QStringLiteral("No such file or directory"));
             continue;
         }
         const ReadValues read = args->tracks ? readValuesOf(path) : ReadValues{};
@@ -137,7 +168,7 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
             if (c.field == TagField::Track)
                 trackText = c.after;
         const QString wanted = f.wantedName.isEmpty() ? Split_Name(f.file.path) : f.wantedName;
-        out << shownPath(Split_Name(f.file.path)) << '\t' << shownPath(wanted) << '\t' << trackText << '\n';
+        out << printedPath(Split_Name(f.file.path)) << '\t' << printedPath(wanted) << '\t' << trackText << '\n';
     }
     out.flush();
     if (args->apply)

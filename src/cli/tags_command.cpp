@@ -1,7 +1,9 @@
 #include "cli/tags_command.h"
 
 #include "browse/folder_scan.h"
+#include "cli/cli_output.h"
 #include "cli/csv_line.h"
+#include "export/printed_text.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
 #include "tags/tag_component.h"
@@ -38,7 +40,9 @@ const char* const kHelp =
     "CSV: fields are separated by commas and lines end with a line feed. A field that\n"
     "holds a comma, a double quote, a line break, or blanks at either end is enclosed in\n"
     "double quotes, and a double quote inside it is written twice. Text is UTF-8: a\n"
-    "byte of a file name that is not UTF-8 shows as U+FFFD.\n"
+    "byte of a file name that is not UTF-8 shows as U+FFFD. When standard output is a\n"
+    "terminal, control characters other than line breaks are written as \\t or \\xHH\n"
+    "(two hexadecimal digits), so that no tag can send the terminal a command.\n"
     "\n"
     "Options:\n"
     "  --header   print a first line with the column names\n"
@@ -62,7 +66,7 @@ QStringList filesFor(const QString& argument, QStringList& missing, QStringList&
         return {argument};
     ScanHooks hooks;
     hooks.unreadable = [&unreadable](const QString& path, const QString& reason) {
-        unreadable.append(shownPath(path) + QStringLiteral(": ") + reason);
+        unreadable.append(printedPath(path) + QStringLiteral(": ") + reason);
     };
     colFiles scan;
     scan.LoadFiles(argument, QStringLiteral("*.mp3"), true, hooks);
@@ -88,7 +92,7 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
         } else if (!optionsEnd && a == QLatin1String("--header")) {
             header = true;
         } else if (!optionsEnd && a.startsWith(u'-') && a.size() > 1) {
-            err << "vardel-cli tags: unknown option " << a << "\n"
+            err << "vardel-cli tags: unknown option " << planField(a) << "\n"
                 << "Try 'vardel-cli tags --help'.\n";
             return CliUsageError;
         } else {
@@ -99,6 +103,11 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "vardel-cli tags: no PATH given\nTry 'vardel-cli tags --help'.\n";
         return CliUsageError;
     }
+    // On a terminal, no value may send it an escape sequence.
+    const bool terminal = standardOutputIsTerminal();
+    const auto printed = [terminal](const QString& line) {
+        return terminal ? escapeControlCharacters(line, PrintedAs::Terminal) : line;
+    };
     if (header) {
         out << csvLine({"path", "title", "artist", "album", "year", "comment", "track", "genre",
                         "copyright", "duration_ms", "bitrate_kbps", "frequency_hz"})
@@ -111,7 +120,7 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
         QStringList unreadable;
         const QStringList files = filesFor(argument, missing, unreadable);
         for (const QString& m : missing) {
-            out << csvLine({shownPath(m), QStringLiteral("No such file or folder")}) << "\n";
+            out << printed(csvLine({shownPath(m), QStringLiteral("No such file or folder")})) << "\n";
             status = CliSomeFailed;
         }
         for (const QString& u : unreadable) {
@@ -143,16 +152,16 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
             results[size_t(i)] = Result{};
             const QString& file = files.at(i);
             if (!r.read) {
-                out << csvLine({shownPath(file), r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error})
+                out << printed(csvLine({shownPath(file), r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error}))
                     << "\n";
                 status = CliSomeFailed;
                 return;
             }
             const TagInfo& info = r.info;
-            out << csvLine({shownPath(file), info.title, info.artist, info.album, info.year, info.comment,
-                            info.track, info.genre, info.copyright,
-                            QString::number(qint64(std::llround(info.duration))),
-                            QString::number(r.audio.bitrateKbps), QString::number(r.audio.frequencyHz)})
+            out << printed(csvLine({shownPath(file), info.title, info.artist, info.album, info.year, info.comment,
+                                    info.track, info.genre, info.copyright,
+                                    QString::number(qint64(std::llround(info.duration))),
+                                    QString::number(r.audio.bitrateKbps), QString::number(r.audio.frequencyHz)}))
                 << "\n";
         };
         readTagsInOrder(job);

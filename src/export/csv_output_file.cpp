@@ -1,5 +1,6 @@
 #include "export/csv_output_file.h"
 
+#include "export/printed_text.h"
 #include "platform/native_path.h"
 
 #include <cerrno>
@@ -19,30 +20,34 @@ bool CsvOutputFile::open(const QString& path, bool append)
 {
     close();
     error_.clear();
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // Without blocking: a named pipe nobody reads would hold the open for ever. It is
+    // refused below with every other output that is not a regular file.
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
     fd_ = ::open(nativePath(path).constData(), flags, 0666);
     if (fd_ < 0) {
-        error_ = reasonOf(errno);
+        error_ = errno == ENXIO ? QStringLiteral("Not a regular file") : reasonOf(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
-        // A folder or a device is no file to write a table into.
-        error_ = reasonOf(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+        // A folder, a pipe or a device is no file to write a table into.
+        error_ = S_ISDIR(st.st_mode) ? reasonOf(EISDIR) : QStringLiteral("Not a regular file");
         ::close(fd_);
         fd_ = -1;
         return false;
     }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     ownsFd_ = true;
     return true;
 }
 
-void CsvOutputFile::openStandardOutput()
+void CsvOutputFile::openStandardOutput(bool terminal)
 {
     close();
     error_.clear();
     fd_ = STDOUT_FILENO;
     ownsFd_ = false;
+    terminal_ = terminal;
 }
 
 bool CsvOutputFile::writeLine(const QString& line)
@@ -51,7 +56,7 @@ bool CsvOutputFile::writeLine(const QString& line)
         error_ = reasonOf(EBADF);
         return false;
     }
-    const QByteArray bytes = line.toUtf8() + "\r\n";
+    const QByteArray bytes = (terminal_ ? escapeControlCharacters(line, PrintedAs::Terminal) : line).toUtf8() + "\r\n";
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
@@ -77,6 +82,7 @@ bool CsvOutputFile::close()
     }
     fd_ = -1;
     ownsFd_ = false;
+    terminal_ = false;
     return ok;
 }
 

@@ -18,8 +18,10 @@ public:
 
     // Creates the file when missing; `append` keeps what it holds, else it starts empty.
     bool open(const QString& path, bool append);
-    // Standard output (the file descriptor is not closed).
-    void openStandardOutput();
+    // Standard output (the file descriptor is not closed). For a terminal, control
+    // characters inside the lines other than CR and LF are written as escapes, so that
+    // no value can send the terminal an escape sequence.
+    void openStandardOutput(bool terminal = false);
     bool writeLine(const QString& line);
     // False when the system reports a failure of the last writes at closing.
     bool close();
@@ -32,6 +34,7 @@ public:
 private:
     int fd_ = -1;
     bool ownsFd_ = false;
+    bool terminal_ = false;
     QString error_;
 };
 

@@ -1,35 +1,12 @@
 #pragma once
 
-#include "tags/tag_file_reader.h"
+#include "tags/tag_rewrite_plan.h"
 
 #include <QByteArray>
 #include <QString>
-
 #include <QStringList>
 
 #include <functional>
-#include <optional>
-
-// The values a write changes; a value left unset keeps what the file holds. An empty
-// text, the Empty-field marker, the genre "[none]" and track 0 remove the field.
-struct TagChanges {
-    std::optional<QString> title, artist, album, year, comment, genre;
-    std::optional<int> track;
-};
-
-// The new ID3v2.3 tag and ID3v1.1 block for a file read as `tags`, or the reason why
-// its tag cannot be rewritten without losing something.
-struct TagRewrite {
-    QByteArray id3v2;      // complete tag, header and padding included
-    QByteArray id3v1;      // 128 bytes
-    qint64 keepFrom = 0;   // the old file's bytes [keepFrom, keepTo) stay as they are
-    qint64 keepTo = 0;
-    QString refusal;       // empty when the rewrite is possible
-    int frameCount = 0;
-    QStringList notes;     // what the new tag leaves out that the old one had, and why
-};
-
-TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes);
 
 // A file's tag bytes as they were before a write: enough to put that tag back exactly.
 struct TagBytes {
@@ -49,14 +26,18 @@ struct TagBytes {
 // was refused or failed; `notes` receives what the new tag left out (frames that
 // carried nothing). `letEventsRun` is called while a large file is copied and once more
 // just before the file is written or replaced; a file changed by then by anyone else is
-// left as that change made it.
+// left as that change made it. `before` receives (on success only) the file's tag bytes
+// as they were just before this write, for restoreTagBytes().
 bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
                      QStringList* notes = nullptr, const std::function<void()>& letEventsRun = {},
                      TagBytes* before = nullptr);
 
-// Replaces the file's current leading tag and ID3v1 block by `old`'s bytes, keeping the
-// audio, so that the file is byte for byte what it was before the write that `old` came
-// from. Refuses, leaving the file untouched, when the bytes between the current tags are
-// not old.audioSize long.
+// Puts `old` back in place of the file's current leading ID3v2 tag and ID3v1 block,
+// keeping the bytes between them, so that a file written since `old` was taken is byte
+// for byte what it was (given nobody else changed it). Refused, the file untouched,
+// when the bytes between the current tags are not old.audioSize long. Written in place
+// when the old tag takes the current one's space, with the same safety as an in-place
+// write; otherwise (a tag that shrinks or vanishes, an ID3v1 block to remove) through
+// the same checked copy as a write whose tag grows.
 bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
                      const std::function<void()>& letEventsRun = {});

@@ -4,6 +4,7 @@
 #include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
+#include "tags/write_journal.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTreeView>
+
+#include <sys/stat.h>
 
 namespace {
 std::function<int(QDialog&)> clickLanguage(const char* button)
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void languageChangeRetranslatesTheWindow();
     void shutdownRemovesTemporaryFiles();
     void helpOpensAtContentsAndF1AtTheWindowsTopic();
+    void startPutsBackAFileLeftHalfWritten();
 };
 
 void StartupTest::firstRunAsksTheLanguage()
@@ -260,6 +264,33 @@ void StartupTest::helpOpensAtContentsAndF1AtTheWindowsTopic()
     // Closing the program closes the help window too.
     h.close();
     QVERIFY(!browser->window()->isVisible());
+}
+
+void StartupTest::startPutsBackAFileLeftHalfWritten()
+{
+    MainWindowHarness h;
+    h.seedLanguage();
+    // A writer was killed after the first of its two writes into this file.
+    const QString file = h.env.scratch() + "/song.mp3";
+    const QByteArray before = QByteArray(100, 'h') + QByteArray(1000, 'm') + QByteArray(128, 'v');
+    MainWindowHarness::makeFiles(h.env.scratch(), {"song.mp3"}, before);
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+    JournalEntry entry{QFile::encodeName(file), quint64(st.st_dev), quint64(st.st_ino), before.size(),
+                       {JournalRegion{1100, QByteArray(128, 'v'), QByteArray(128, 'V')},
+                        JournalRegion{0, QByteArray(100, 'h'), QByteArray(100, 'H')}}};
+    {
+        WriteJournal journal;
+        QString error;
+        QVERIFY2(journal.begin(writeJournalFolder(), {entry}, &error), qPrintable(error));
+    }
+    QFile half(file);
+    QVERIFY(half.open(QIODevice::ReadWrite) && half.seek(1100) && half.write(QByteArray(128, 'V')) == 128);
+    half.close();
+
+    QVERIFY(h.start());
+    QVERIFY(half.open(QIODevice::ReadOnly));
+    QCOMPARE(half.readAll(), before);
 }
 
 QTEST_MAIN(StartupTest)

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void hiddenEntriesAreLeftOut();
     void onlyRegularFilesBecomeRecords();
     void linkBackUpTheTreeDoesNotLoop();
+    void linksIntoKernelFileSystemsAreNotFollowed();
     void unreadableAndMissingFoldersAreSkipped();
     void treeScanReportsWhatItCannotRead();
     void deepTreeIsReachedAndTooLongPathsReported();
@@ -264,6 +265,40 @@ void FolderScanTest::linkBackUpTheTreeDoesNotLoop()
     names.sort();
     QCOMPARE(names, QStringList({QStringLiteral("a.mp3"), QStringLiteral("e.mp3"),
                                  QStringLiteral("own.mp3")}));
+}
+
+void FolderScanTest::linksIntoKernelFileSystemsAreNotFollowed()
+{
+    // proc, sysfs, devtmpfs, cgroup (small corners of each, so that a walk that does go
+    // in ends soon), and a folder of a real file system elsewhere.
+    const QStringList kernelMade{"/proc/sys/fs", "/sys/kernel/mm", "/dev", "/sys/fs/cgroup/pids"};
+    TestEnvironment env;
+    const QString root = env.scratch() + QStringLiteral("/top");
+    QVERIFY(makeFile(root + QStringLiteral("/own.mp3")));
+    QVERIFY(makeFile(env.scratch() + QStringLiteral("/elsewhere/e.mp3")));
+    QVERIFY(QFile::link(env.scratch() + QStringLiteral("/elsewhere"), root + QStringLiteral("/linked")));
+    int links = 0;
+    for (const QString& target : kernelMade) {
+        if (QFileInfo(target).isDir())
+            QVERIFY(QFile::link(target, root + QStringLiteral("/k%1").arg(++links)));
+    }
+    QVERIFY2(links >= 3, "this system lacks /proc, /sys or /dev");
+
+    QStringList entered;
+    QStringList unreadable;
+    ScanHooks hooks;
+    hooks.folderEntered = [&entered](const QString& folder) { entered.append(folder); };
+    hooks.unreadable = [&unreadable](const QString& path, const QString&) { unreadable.append(path); };
+    colFiles files;
+    files.LoadFiles(root, QStringLiteral("*"), true, hooks);
+    QStringList names = namesOf(files);
+    names.sort();
+    QCOMPARE(names, QStringList({QStringLiteral("e.mp3"), QStringLiteral("own.mp3")}));
+    QCOMPARE(unreadable, QStringList());
+    // The links themselves are met, nothing below them.
+    const QString linkPrefix = root + QStringLiteral("/k");
+    for (const QString& folder : std::as_const(entered))
+        QVERIFY2(!folder.startsWith(linkPrefix) || !folder.mid(linkPrefix.size()).contains(u'/'), qPrintable(folder));
 }
 
 void FolderScanTest::unreadableAndMissingFoldersAreSkipped()

@@ -56,6 +56,7 @@ private Q_SLOTS:
     void emptyFolderLeavesTheHeadLines();
     void failedWriteIsReportedAndKeepsTheRows();
     void whatCannotBeReadIsReported();
+    void pipeNobodyReadsIsRefusedAtOnce();
     void aLinkBackUpTheTreeIsNoLoop();
     void helpAndUsage_data();
     void helpAndUsage();
@@ -221,6 +222,24 @@ void CliExportTest::whatCannotBeReadIsReported()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(folder + "/pipe.mp3: "), qPrintable(run.err));
     QCOMPARE(run.outBytes, "," + folder.toUtf8() + "\r\n \r\nFile\r\n \r\n \r\nreal.mp3\r\n");
+}
+
+void CliExportTest::pipeNobodyReadsIsRefusedAtOnce()
+{
+    const QString folder = path("fifo");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeMp3(folder + "/real.mp3"));
+    const QString out = path("out.fifo");
+    QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0644), 0);
+    QProcess process;
+    process.start(QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli", {"export", "-o", out, folder});
+    const bool ended = process.waitForFinished(10000);
+    if (!ended)
+        process.kill();
+    QVERIFY2(ended, "the export waited for a reader of the pipe");
+    QCOMPARE(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(err.contains(out + ": Not a regular file"), qPrintable(err));
 }
 
 void CliExportTest::aLinkBackUpTheTreeIsNoLoop()

@@ -113,6 +113,7 @@ private Q_SLOTS:
         QTest::newRow("two modes") << QStringList{"number", "--names", "--only-number", "--remove-numbers", "x.mp3"} << 2;
         QTest::newRow("no files") << QStringList{"number", "--tracks"} << 2;
         QTest::newRow("prefix without value") << QStringList{"number", "--names", "--prefix"} << 2;
+        QTest::newRow("unknown short option") << QStringList{"number", "--tracks", "-x.mp3"} << 2;
     }
     void usage()
     {
@@ -124,6 +125,16 @@ private Q_SLOTS:
             QVERIFY(run.lines.value(0).startsWith("usage: vardel-cli number"));
         else
             QVERIFY(!run.err.isEmpty());
+    }
+
+    void whatIsNoFileIsNamedSo()
+    {
+        const Run run = runCli({"number", "--tracks", folder_, "/dev/null", folder_ + "/missing.mp3"});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(folder_ + ": Is a folder"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("/dev/null: Not a regular file"), qPrintable(run.err));
+        QVERIFY2(run.err.contains("missing.mp3: No such file"), qPrintable(run.err));
+        QCOMPARE(run.lines, QStringList());
     }
 
 private:

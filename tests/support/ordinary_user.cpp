@@ -1,5 +1,6 @@
 #include "support/ordinary_user.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/fsuid.h>
@@ -18,6 +19,13 @@ AsOrdinaryUser::AsOrdinaryUser(const QString& scratch)
         return;
     }
     ::chmod(QFile::encodeName(scratch).constData(), 0755);
+    const QByteArray cache = QFile::encodeName(cacheParent_.path() + QStringLiteral("/cache"));
+    if (!cacheParent_.isValid() || ::chmod(QFile::encodeName(cacheParent_.path()).constData(), 0711) != 0
+        || !QDir().mkpath(QFile::decodeName(cache)) || ::chown(cache.constData(), Nobody, NoGroup) != 0
+        || ::chmod(cache.constData(), 0700) != 0)
+        return;
+    previousCache_ = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", cache);
     ::setfsgid(NoGroup);
     ::setfsuid(Nobody);
     switched_ = true;
@@ -31,4 +39,5 @@ AsOrdinaryUser::~AsOrdinaryUser()
         return;
     ::setfsuid(0);
     ::setfsgid(0);
+    qputenv("XDG_CACHE_HOME", previousCache_);
 }

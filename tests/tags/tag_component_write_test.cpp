@@ -3,15 +3,21 @@
 #include "support/test_environment.h"
 #include "tags/id3v2_scan.h"
 #include "tags/tag_component.h"
+#include "tags/tag_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -104,6 +110,12 @@ private Q_SLOTS:
     void fittingTagIsWrittenInPlace_data();
     void fittingTagIsWrittenInPlace();
     void outgrowingTagIsCopiedWithRoomForTheNext();
+    void untouchedFramesKeepTheirStoredBytes();
+    void wholeId3v10CommentSurvivesANewTrack();
+    void fileStillBeingWrittenIsLeftAlone();
+    void copyKeepsOwnerOrIsRefused_data();
+    void copyKeepsOwnerOrIsRefused();
+    void staleCopiesOfOurOwnAreRemoved();
 
 private:
     void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
@@ -510,11 +522,13 @@ void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile_data()
     QTest::addColumn<bool>("id3v1");
     QTest::addColumn<bool>("outgrows");
     QTest::addColumn<int>("limitPercent");
+    QTest::addColumn<int>("limitPlus");
     // In place, the ID3v1 block is written first: past the limit it fails before the
     // tag at the start is touched.
-    QTest::newRow("in place, ID3v1 over the old one") << true << false << 50;
-    QTest::newRow("in place, ID3v1 appended") << false << false << 100;
-    QTest::newRow("copy of a larger tag") << true << true << 50;
+    QTest::newRow("in place, ID3v1 over the old one") << true << false << 50 << 0;
+    QTest::newRow("in place, ID3v1 appended") << false << false << 100 << 0;
+    QTest::newRow("in place, half the ID3v1 block appended") << false << false << 100 << 64;
+    QTest::newRow("copy of a larger tag") << true << true << 50 << 0;
 }
 
 void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
@@ -522,6 +536,7 @@ void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
     QFETCH(bool, id3v1);
     QFETCH(bool, outgrows);
     QFETCH(int, limitPercent);
+    QFETCH(int, limitPlus);
     // A file size limit makes writes fail part-way, as a full disk does.
     const QString file = path("full.mp3");
     Audio big;
@@ -533,7 +548,7 @@ void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
     rlimit old {};
     QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
     rlimit limited = old;
-    limited.rlim_cur = rlim_t(QFileInfo(file).size() * limitPercent / 100);
+    limited.rlim_cur = rlim_t(QFileInfo(file).size() * limitPercent / 100 + limitPlus);
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
     expectUnchangedAfterFailedWrite(file, "large", outgrows ? QString(8000, u'L') : QStringLiteral("New"));
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &old) == 0);
@@ -685,6 +700,164 @@ void TagComponentWriteTest::outgrowingTagIsCopiedWithRoomForTheNext()
         QCOMPARE(r.Title(), title);
         QCOMPARE(r.Track(), 7);
     }
+}
+
+void TagComponentWriteTest::untouchedFramesKeepTheirStoredBytes()
+{
+    // Latin-1 bytes in ID3v2.4 frames marked UTF-8, as some taggers left them: read as
+    // UTF-8 they would turn into U+FFFD, and written back that way they would be lost.
+    const QString file = path("latin1-in-utf8.mp3");
+    const QByteArray album("\3Beyonc\xe9 Caf\xe9", 13);
+    const QByteArray composer("\3Ren\xe9" "e", 6);
+    const QByteArray comment("\3eng\0Caf\xe9 cr\xe8me", 15);
+    const QByteArray cover = QByteArray("\3image/png\0\3Pochette \xe9t\xe9\0", 25) + picture().mid(18);
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", QByteArray("\3") + QStringLiteral("Très bien").toUtf8()},
+                                     {"TALB", album}, {"TCOM", composer}, {"COMM", comment}, {"APIC", cover}},
+                                    4, 200)));
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    c.setTrack(3);
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+
+    const QByteArray after = readFile(file);
+    const Frames frames = framesOf(after);
+    for (const auto& kept : Frames{{"TALB", album}, {"TCOM", composer}, {"COMM", comment}, {"APIC", cover}})
+        QVERIFY2(frames.contains(kept), kept.first.constData());
+    QVERIFY(!after.left(tagSizeOf(after)).contains("\xEF\xBF\xBD"));
+    // Valid UTF-8 is still converted.
+    QVERIFY(frames.contains(qMakePair(QByteArray("TIT2"), textFrameBody(QStringLiteral("Très bien")))));
+}
+
+void TagComponentWriteTest::wholeId3v10CommentSurvivesANewTrack()
+{
+    // ID3v1.1 takes the last two of the 30 comment characters for the track; the new
+    // ID3v2 tag carries the whole comment then.
+    const QString file = path("v10.mp3");
+    const QString comment = QStringLiteral("Thirty characters of comment!?");
+    QCOMPARE(comment.size(), 30);
+    QVERIFY(writeRaw(file, QByteArray(), Audio{}, id3v1Tag(Tags{"Title", "Artist", "", "1999", comment})));
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    QCOMPARE(c.Comment(), comment);
+    c.setTrack(7);
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    TagComponent r;
+    r.SetFile(file);
+    QVERIFY(r.ReadTag());
+    QCOMPARE(r.Track(), 7);
+    QCOMPARE(r.Comment(), comment);
+    QCOMPARE(r.Title(), QStringLiteral("Title"));
+}
+
+void TagComponentWriteTest::fileStillBeingWrittenIsLeftAlone()
+{
+    // Another program keeps appending to the file (a download, a recording): a block
+    // written at the end the writer read would land inside that program's data.
+    const QString file = path("growing.mp3");
+    const QByteArray name = QFile::encodeName(file);
+    for (int trial = 0; trial < 8; ++trial) {
+        QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("A title long enough")}}, 3, 500)));
+        const QByteArray original = readFile(file);
+        std::atomic<bool> stop = false;
+        std::atomic<int> chunks = 0;
+        QByteArray appended;
+        std::thread appender([&] {
+            const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            for (char c = 'a'; fd >= 0 && !stop; c = c == 'z' ? 'a' : char(c + 1)) {
+                const QByteArray chunk(1000, c);
+                if (::write(fd, chunk.constData(), size_t(chunk.size())) == chunk.size())
+                    appended += chunk;
+                ++chunks;
+                ::usleep(1000);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        });
+        while (chunks < 2)
+            std::this_thread::yield();
+        TagChanges changes;
+        changes.title = QStringLiteral("New");
+        QString error;
+        const bool written = writeTagChanges(file, changes, &error);
+        stop = true;
+        appender.join();
+        const QByteArray after = readFile(file);
+        QVERIFY2(!written, "written while another program was still writing to the file");
+        QVERIFY2(error.contains("open for writing"), qPrintable(error));
+        QCOMPARE(after.left(original.size()), original);
+        QVERIFY(after.mid(original.size()) == appended);
+    }
+}
+
+void TagComponentWriteTest::copyKeepsOwnerOrIsRefused_data()
+{
+    QTest::addColumn<bool>("asOrdinaryUser");
+    QTest::newRow("the superuser keeps the owner") << false;
+    QTest::newRow("an ordinary user may not give the file away") << true;
+}
+
+void TagComponentWriteTest::copyKeepsOwnerOrIsRefused()
+{
+    QFETCH(bool, asOrdinaryUser);
+    if (::geteuid() != 0)
+        QSKIP("only the superuser can make a file that belongs to someone else");
+    // A file of another owner that anyone may write, in a folder the writer owns.
+    const QString folder = path("owned");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/theirs.mp3";
+    QVERIFY(writeMp3(file, Tags{"Old"}));
+    const uid_t owner = asOrdinaryUser ? 0 : 1234;
+    QCOMPARE(::chown(QFile::encodeName(file).constData(), owner, owner), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    if (asOrdinaryUser)
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    std::optional<AsOrdinaryUser> user;
+    if (asOrdinaryUser) {
+        user.emplace(env_.scratch());
+        QVERIFY(user->active());
+        expectUnchangedAfterFailedWrite(file, "owner", QString(8000, u'L'));
+    } else {
+        TagComponent c;
+        c.SetFile(file);
+        c.setTitle(QString(8000, u'L'));
+        QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    }
+    user.reset();
+    const struct stat st = statOf(file);
+    QCOMPARE(st.st_uid, owner);
+    QCOMPARE(st.st_gid, gid_t(owner));
+    QCOMPARE(st.st_mode & 07777, mode_t(0666));
+}
+
+void TagComponentWriteTest::staleCopiesOfOurOwnAreRemoved()
+{
+    // Copies left by a writer that was killed, one still held by a running writer, and
+    // files that only look alike.
+    const QString folder = path("stale");
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + "/song.mp3";
+    QVERIFY(writeMp3(file, Tags{"Old"}));
+    for (const char* name : {".vardel-write-AbC123", ".vardel-write-xyz789", ".vardel-write-held00",
+                             ".vardel-write-toolong1", "vardel-write-AbC123", ".vardel-write-ab"})
+        QVERIFY(writeFile(folder + "/" + name, QByteArray(5000, 'x')));
+    const int held = ::open(QFile::encodeName(folder + "/.vardel-write-held00").constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    QCOMPARE(::fcntl(held, F_OFD_SETLK, &lock), 0);
+
+    TagComponent c;
+    c.SetFile(file);
+    c.setTitle(QString(8000, u'L'));
+    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+    ::close(held);
+    QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, QStringList({".vardel-write-ab", ".vardel-write-held00", ".vardel-write-toolong1", "song.mp3",
+                                "vardel-write-AbC123"}));
 }
 
 QTEST_GUILESS_MAIN(TagComponentWriteTest)

@@ -22,6 +22,7 @@
 #include "order/sort_codes.h"
 #include "order/ui/list_ordering.h"
 #include "platform/native_path.h"
+#include "tags/write_journal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -214,6 +215,9 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     st.Edit.ComposeNames = Get_Setting_Bool(UserDef, QStringLiteral("OptParName"), false);
     st.SwTips = Get_Setting_Bool(UserDef, QStringLiteral("SWTIPS"), true);
     Apply_Tooltips(*w, st.SwTips);
+
+    // Files a tag write killed half-way left behind are put back before any is listed.
+    recoverInterruptedWrites();
 
     // 17. and 18.
     // A folder that cannot be entered is reported when the folder list tries it.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+
+// Small pieces the tag writer's two ways of writing share.
+
+// The system's reason for `errorNumber`.
+QString systemError(int errorNumber);
+
+// Writes all `size` bytes at the descriptor's position; false with a reason.
+bool writeAll(int fd, const char* data, qint64 size, QString* error);
+// Writes `size` bytes at `position`; returns how many were written (all of them unless
+// *error was set).
+qint64 writeAllAt(int fd, const char* data, qint64 size, qint64 position, QString* error);
+// Reads exactly `size` bytes at `position`.
+bool readAllAt(int fd, char* out, qint64 size, qint64 position);
+
+// Takes an open-file-description lock on the whole file without waiting. It conflicts
+// with every other open of the file, in this process too, and the kernel drops it when
+// its holder dies: a file of ours that nobody holds was left behind.
+bool lockWholeFile(int fd);
+
+// Six random letters and digits, for a name of our own in a folder.
+QByteArray randomNameSuffix();
+
+// Whether `now` is still the file `then` described: anyone who changed it, even keeping
+// its size and modification time (a chmod, a tool that restores the time), changed its
+// ctime.
+bool unchangedSince(const struct stat& then, const struct stat& now);
+
+// Whether another program has the file open for writing right now, as a download or a
+// recording in progress has: anything written at the end it had when it was read would
+// land inside that program's data. Only the file's owner (or the superuser) can be told;
+// for other files, and on file systems that cannot tell, the answer is no.
+bool openForWritingElsewhere(const QByteArray& name);
+
+// The reason a write gives when openForWritingElsewhere() says so.
+QString openElsewhereReason();
+
+// A file that a write may change: the file itself (not a link to it), a regular file
+// the user may write.
+struct WritableFile {
+    QByteArray name;   // the resolved path as the file system knows it
+    QString path;
+    struct stat st {};
+};
+
+// Resolves `path` to the file it names; false with a reason when that is no regular
+// file the user may write.
+bool resolveWritableFile(const QString& path, WritableFile& file, QString* error);

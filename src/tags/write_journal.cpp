@@ -1,0 +1,331 @@
+#include "tags/write_journal.h"
+
+#include "app/program_files.h"
+#include "platform/native_path.h"
+#include "tags/write_io.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr quint32 kMagic = 0x56574A31; // "VWJ1"
+constexpr char kPrefix[] = "write-journal-";
+// Writers running at once, each with a slot of its own.
+constexpr int kSlots = 64;
+// A slot starts with the length of the journal in it; 0 when it is empty.
+constexpr qint64 kLengthSize = 8;
+// No journal of ours comes near this; a larger file is not read into memory.
+constexpr qint64 kMaxJournalSize = qint64(1) << 30;
+
+QByteArray serialized(const QList<JournalEntry>& entries)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << kMagic << quint32(entries.size());
+    for (const JournalEntry& e : entries) {
+        out << e.path << e.device << e.inode << e.sizeBefore << quint32(e.regions.size());
+        for (const JournalRegion& r : e.regions)
+            out << r.offset << r.before << r.after;
+    }
+    // A journal cut short by a kill while it was written ends without its checksum.
+    bytes += QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    return bytes;
+}
+
+std::optional<QList<JournalEntry>> parsed(const QByteArray& bytes)
+{
+    constexpr qsizetype checksum = 32;
+    if (bytes.size() < checksum)
+        return std::nullopt;
+    const QByteArray body = bytes.left(bytes.size() - checksum);
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.right(checksum))
+        return std::nullopt;
+    QDataStream in(body);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint32 count = 0;
+    in >> magic >> count;
+    if (magic != kMagic)
+        return std::nullopt;
+    QList<JournalEntry> entries;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        JournalEntry e;
+        quint32 regions = 0;
+        in >> e.path >> e.device >> e.inode >> e.sizeBefore >> regions;
+        for (quint32 j = 0; j < regions && in.status() == QDataStream::Ok; ++j) {
+            JournalRegion r;
+            in >> r.offset >> r.before >> r.after;
+            e.regions.append(r);
+        }
+        entries.append(e);
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return entries;
+}
+
+enum class RegionState { Old, New, Between, Changed };
+
+// Where a region stands: all old bytes, all new ones, partly each (the write was cut),
+// or bytes of neither (someone else wrote there since).
+RegionState stateOf(int fd, qint64 size, const JournalEntry& e, const JournalRegion& r)
+{
+    if (r.before.isEmpty()) {
+        // An append: the file may have grown by part of the new bytes.
+        const qint64 grown = size - e.sizeBefore;
+        if (r.offset != e.sizeBefore || grown < 0 || grown > r.after.size())
+            return RegionState::Changed;
+        QByteArray now(grown, Qt::Uninitialized);
+        if (!readAllAt(fd, now.data(), grown, r.offset) || now != r.after.left(grown))
+            return RegionState::Changed;
+        return grown == 0 ? RegionState::Old : grown == r.after.size() ? RegionState::New : RegionState::Between;
+    }
+    if (r.before.size() != r.after.size() || r.offset < 0 || r.offset + r.before.size() > size)
+        return RegionState::Changed;
+    QByteArray now(r.before.size(), Qt::Uninitialized);
+    if (!readAllAt(fd, now.data(), now.size(), r.offset))
+        return RegionState::Changed;
+    bool old = true;
+    bool fresh = true;
+    for (qsizetype i = 0; i < now.size(); ++i) {
+        const bool isOld = now.at(i) == r.before.at(i);
+        const bool isNew = now.at(i) == r.after.at(i);
+        if (!isOld && !isNew)
+            return RegionState::Changed;
+        old = old && isOld;
+        fresh = fresh && isNew;
+    }
+    return old ? RegionState::Old : fresh ? RegionState::New : RegionState::Between;
+}
+
+enum class Recovery { Nothing, PutBack, LeftAlone, TryAgain };
+
+Recovery recoverFile(const JournalEntry& e, QString* why)
+{
+    const int fd = ::open(e.path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        *why = systemError(reason);
+        // A file on a medium that is not mounted now is tried again next time.
+        const QByteArray folder = e.path.left(std::max<qsizetype>(1, e.path.lastIndexOf('/')));
+        struct stat st {};
+        return reason == ENOENT && ::stat(folder.constData(), &st) != 0 ? Recovery::TryAgain : Recovery::LeftAlone;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || quint64(st.st_dev) != e.device
+        || quint64(st.st_ino) != e.inode) {
+        *why = QStringLiteral("another file has that name now");
+        return Recovery::LeftAlone;
+    }
+    const bool appends = std::any_of(e.regions.cbegin(), e.regions.cend(),
+                                     [](const JournalRegion& r) { return r.before.isEmpty(); });
+    bool allOld = true;
+    bool allNew = true;
+    for (const JournalRegion& r : e.regions) {
+        const RegionState state = (!appends && st.st_size != e.sizeBefore) ? RegionState::Changed
+                                                                            : stateOf(fd, st.st_size, e, r);
+        if (state == RegionState::Changed) {
+            *why = QStringLiteral("the file has changed since");
+            return Recovery::LeftAlone;
+        }
+        allOld = allOld && state == RegionState::Old;
+        allNew = allNew && state == RegionState::New;
+    }
+    if (allOld)
+        return Recovery::Nothing;
+    if (allNew) {
+        // The write went through; only its read-back was cut short.
+        ::fdatasync(fd);
+        return Recovery::Nothing;
+    }
+    bool restored = true;
+    for (const JournalRegion& r : e.regions) {
+        if (r.before.isEmpty())
+            restored = ::ftruncate(fd, off_t(e.sizeBefore)) == 0 && restored;
+        else
+            restored = writeAllAt(fd, r.before.constData(), r.before.size(), r.offset, why) == r.before.size() && restored;
+    }
+    restored = ::fdatasync(fd) == 0 && restored;
+    for (const JournalRegion& r : e.regions) {
+        QByteArray back(r.before.size(), Qt::Uninitialized);
+        restored = restored && readAllAt(fd, back.data(), back.size(), r.offset) && back == r.before;
+    }
+    struct stat after {};
+    restored = restored && ::fstat(fd, &after) == 0 && after.st_size == e.sizeBefore;
+    if (!restored) {
+        *why = systemError(errno ? errno : EIO);
+        return Recovery::TryAgain;
+    }
+    return Recovery::PutBack;
+}
+
+// Whether a slot holds no journal: new, or emptied by the writer that finished with it.
+bool slotIsEmpty(int fd)
+{
+    QByteArray length(kLengthSize, Qt::Uninitialized);
+    return !readAllAt(fd, length.data(), length.size(), 0) || qFromBigEndian<quint64>(length.constData()) == 0;
+}
+
+} // namespace
+
+WriteJournal::~WriteJournal()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entries, QString* error)
+{
+    finish();
+    const QByteArray dir = nativePath(folder);
+    const QByteArray body = serialized(entries);
+    QByteArray bytes(kLengthSize, Qt::Uninitialized);
+    qToBigEndian(quint64(body.size()), bytes.data());
+    bytes += body;
+    auto fail = [&](int errorNumber) {
+        *error = QStringLiteral("The crash journal cannot be kept in %1: %2")
+                     .arg(shownPath(folder), systemError(errorNumber ? errorNumber : EIO));
+        return false;
+    };
+    // The first slot no running writer holds. A slot stays for the next writes, so that
+    // writing it again changes only its data, and its sync costs a data write.
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const QByteArray name = dir + '/' + kPrefix + QByteArray::number(slot);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return fail(errno);
+        // Held by a running writer; removed by a recovery between the open and the
+        // lock; or holding the journal of a writer that was killed, which waits for the
+        // next recovery: not this writer's slot.
+        struct stat st {};
+        if (!lockWholeFile(fd) || ::fstat(fd, &st) != 0 || st.st_nlink == 0 || !slotIsEmpty(fd)) {
+            ::close(fd);
+            continue;
+        }
+        // A write cut short leaves a journal whose checksum fails: it is dropped, and
+        // rightly, for no file was touched before this returned.
+        if (writeAllAt(fd, bytes.constData(), bytes.size(), 0, error) != bytes.size() || ::fdatasync(fd) != 0) {
+            const int reason = errno;
+            ::close(fd);
+            return fail(reason);
+        }
+        fd_ = fd;
+        return true;
+    }
+    return fail(EBUSY);
+}
+
+void WriteJournal::finish()
+{
+    if (fd_ < 0)
+        return;
+    // Emptied before the lock is dropped. Not synced: should the old entries come back,
+    // their files were synced before this, and read as written through.
+    const QByteArray empty(kLengthSize, '\0');
+    QString ignored;
+    writeAllAt(fd_, empty.constData(), empty.size(), 0, &ignored);
+    ::close(fd_);
+    fd_ = -1;
+}
+
+QString writeJournalFolder() { return temporaryFilesFolder(); }
+
+QStringList recoverInterruptedWrites(const QString& folder)
+{
+    QStringList report;
+    const int dirFd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dirFd < 0)
+        return report;
+    struct DirCloser {
+        int fd;
+        ~DirCloser() { ::close(fd); }
+    } dirCloser{dirFd};
+    // A journal says which bytes go into which file: only the user's own are followed,
+    // from a folder no other user may write into.
+    struct stat folderStat {};
+    if (::fstat(dirFd, &folderStat) != 0 || folderStat.st_uid != ::geteuid() || (folderStat.st_mode & S_IWOTH)) {
+        report << QStringLiteral("%1: other users may write into this folder; its crash journals were not used.")
+                      .arg(shownPath(folder));
+        return report;
+    }
+
+    QList<QByteArray> names;
+    if (DIR* dir = ::fdopendir(::dup(dirFd))) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name.startsWith(kPrefix))
+                names.append(name);
+        }
+        ::closedir(dir);
+    }
+    for (const QByteArray& name : std::as_const(names)) {
+        const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        struct stat st {};
+        // Held: its writer is running.
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !lockWholeFile(fd))
+            continue;
+        // An empty slot, or a journal cut short while it was written (before any file
+        // was touched), holds nothing to do.
+        std::optional<QList<JournalEntry>> entries;
+        QByteArray length(kLengthSize, Qt::Uninitialized);
+        if (readAllAt(fd, length.data(), length.size(), 0)) {
+            const quint64 size = qFromBigEndian<quint64>(length.constData());
+            if (size <= quint64(std::min<qint64>(st.st_size - kLengthSize, kMaxJournalSize))) {
+                QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+                if (readAllAt(fd, bytes.data(), bytes.size(), kLengthSize))
+                    entries = parsed(bytes);
+            }
+        }
+        bool keep = false;
+        for (const JournalEntry& e : entries.value_or(QList<JournalEntry>())) {
+            QString why;
+            const QString file = shownPath(pathFromNative(e.path));
+            switch (recoverFile(e, &why)) {
+            case Recovery::Nothing:
+                break;
+            case Recovery::PutBack:
+                report << QStringLiteral("%1: a tag write was interrupted; the file was put back as it was "
+                                         "before it.")
+                              .arg(file);
+                break;
+            case Recovery::LeftAlone:
+                report << QStringLiteral("%1: a tag write was interrupted, and the file could not be put back "
+                                         "(%2); it was left as it is.")
+                              .arg(file, why);
+                break;
+            case Recovery::TryAgain:
+                report << QStringLiteral("%1: a tag write was interrupted, and the file could not be put back "
+                                         "yet (%2); this will be tried again.")
+                              .arg(file, why);
+                keep = true;
+                break;
+            }
+        }
+        if (!keep)
+            ::unlinkat(dirFd, name.constData(), 0);
+    }
+    return report;
+}

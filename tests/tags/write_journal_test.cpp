@@ -1,0 +1,186 @@
+#include "support/mp3_fixture.h"
+#include "support/test_environment.h"
+#include "tags/write_journal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace mp3fixture;
+
+namespace {
+
+// A file of a head, a middle and a 128-byte block at its end, and the journal entry of
+// a write that replaces the head and the block.
+struct Written {
+    QByteArray before;
+    QByteArray after;
+    JournalEntry entry;
+};
+
+Written makeWrite(const QString& file, bool appends)
+{
+    Written w;
+    const QByteArray oldHead(300, 'h');
+    const QByteArray newHead(300, 'H');
+    const QByteArray middle(2000, 'm');
+    const QByteArray oldBlock = appends ? QByteArray() : QByteArray(128, 'v');
+    const QByteArray newBlock(128, 'V');
+    w.before = oldHead + middle + oldBlock;
+    w.after = newHead + middle + newBlock;
+    writeFile(file, w.before);
+    struct stat st {};
+    ::stat(QFile::encodeName(file).constData(), &st);
+    w.entry.path = QFile::encodeName(file);
+    w.entry.device = quint64(st.st_dev);
+    w.entry.inode = quint64(st.st_ino);
+    w.entry.sizeBefore = w.before.size();
+    w.entry.regions = {JournalRegion{oldHead.size() + middle.size(), oldBlock, newBlock},
+                       JournalRegion{0, oldHead, newHead}};
+    return w;
+}
+
+// A journal of `entry` as a writer killed after making it leaves it: on disk, unlocked.
+bool leaveJournal(const QString& folder, const JournalEntry& entry)
+{
+    WriteJournal journal;
+    QString error;
+    return journal.begin(folder, {entry}, &error);
+}
+
+// Writes `bytes` over the file at `at` as a writer does, keeping its inode.
+void patch(const QString& file, qint64 at, const QByteArray& bytes)
+{
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.seek(at));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class WriteJournalTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        env_ = std::make_unique<TestEnvironment>();
+        QVERIFY(QDir().mkpath(journals()));
+    }
+    void recovery_data();
+    void recovery();
+    void journalOfARunningWriterIsLeftAlone();
+    void nextWriterLeavesAJournalBehindAlone();
+    void journalCutShortIsDropped();
+
+private:
+    QString journals() const { return env_->cacheFolder() + "/journals"; }
+    QStringList journalFiles() const { return QDir(journals()).entryList(QDir::Files | QDir::Hidden); }
+    std::unique_ptr<TestEnvironment> env_;
+};
+
+void WriteJournalTest::recovery_data()
+{
+    QTest::addColumn<bool>("appends");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("expected"); // "before", "after" or "theirs"
+    QTest::addColumn<QString>("said");
+    QTest::newRow("killed before the first write") << false << "nothing" << "before" << "";
+    QTest::newRow("killed between the two writes") << false << "block" << "before" << "put back";
+    QTest::newRow("killed inside the second write") << false << "block+half" << "before" << "put back";
+    QTest::newRow("appended block, killed before the tag") << true << "block" << "before" << "put back";
+    QTest::newRow("killed after both writes") << false << "block+head" << "after" << "";
+    QTest::newRow("changed by another program since") << false << "block+theirs" << "theirs" << "left as it is";
+    QTest::newRow("another file under that name") << false << "replaced" << "theirs" << "left as it is";
+}
+
+void WriteJournalTest::recovery()
+{
+    QFETCH(bool, appends);
+    QFETCH(QString, state);
+    QFETCH(QString, expected);
+    QFETCH(QString, said);
+    const QString file = env_->scratch() + "/song.mp3";
+    const Written w = makeWrite(file, appends);
+    QVERIFY(leaveJournal(journals(), w.entry));
+    const qint64 blockAt = w.after.size() - 128;
+    QByteArray theirs;
+    if (state.startsWith("block"))
+        patch(file, blockAt, w.after.right(128));
+    if (state == "block+half")
+        patch(file, 0, w.after.left(100));
+    if (state == "block+head")
+        patch(file, 0, w.after.left(300));
+    if (state == "block+theirs")
+        patch(file, 0, QByteArray(10, 'x'));
+    if (state == "replaced") {
+        // The old file stays under another name, so the new one cannot get its inode.
+        QVERIFY(QFile::rename(file, file + ".old"));
+        writeFile(file, w.after);
+    }
+    theirs = readFile(file);
+
+    const QStringList report = recoverInterruptedWrites(journals());
+    const QByteArray now = readFile(file);
+    QCOMPARE(now, expected == "before" ? w.before : expected == "after" ? w.after : theirs);
+    if (said.isEmpty())
+        QCOMPARE(report, QStringList());
+    else
+        QVERIFY2(report.size() == 1 && report.first().contains(said) && report.first().contains("song.mp3"),
+                 qPrintable(report.join('\n')));
+    QCOMPARE(journalFiles(), QStringList());
+}
+
+void WriteJournalTest::journalOfARunningWriterIsLeftAlone()
+{
+    const QString file = env_->scratch() + "/song.mp3";
+    const Written w = makeWrite(file, false);
+    WriteJournal journal;
+    QString error;
+    QVERIFY2(journal.begin(journals(), {w.entry}, &error), qPrintable(error));
+    patch(file, w.after.size() - 128, w.after.right(128));
+    const QByteArray midWrite = readFile(file);
+    QCOMPARE(recoverInterruptedWrites(journals()), QStringList());
+    QCOMPARE(readFile(file), midWrite);
+    QCOMPARE(journalFiles().size(), 1);
+    journal.finish();
+    QCOMPARE(recoverInterruptedWrites(journals()), QStringList());
+    QCOMPARE(readFile(file), midWrite);
+    QCOMPARE(journalFiles(), QStringList());
+}
+
+void WriteJournalTest::nextWriterLeavesAJournalBehindAlone()
+{
+    // A writer killed between its writes; another starts writing before any recovery.
+    const QString file = env_->scratch() + "/song.mp3";
+    const Written w = makeWrite(file, false);
+    QVERIFY(leaveJournal(journals(), w.entry));
+    patch(file, w.after.size() - 128, w.after.right(128));
+    const QString other = env_->scratch() + "/other.mp3";
+    QVERIFY(leaveJournal(journals(), makeWrite(other, false).entry));
+    const QStringList report = recoverInterruptedWrites(journals());
+    QCOMPARE(readFile(file), w.before);
+    QVERIFY2(report.size() == 1 && report.first().contains("song.mp3"), qPrintable(report.join('\n')));
+}
+
+void WriteJournalTest::journalCutShortIsDropped()
+{
+    // A writer killed while it wrote its journal had not touched the file yet.
+    const QString file = env_->scratch() + "/song.mp3";
+    const Written w = makeWrite(file, false);
+    QVERIFY(leaveJournal(journals(), w.entry));
+    const QString name = journals() + "/" + journalFiles().value(0);
+    QByteArray bytes = readFile(name);
+    bytes.chop(40);
+    QVERIFY(writeFile(name, bytes));
+    patch(file, 0, QByteArray(5, 'z'));
+    const QByteArray theirs = readFile(file);
+    QCOMPARE(recoverInterruptedWrites(journals()), QStringList());
+    QCOMPARE(readFile(file), theirs);
+    QCOMPARE(journalFiles(), QStringList());
+}
+
+QTEST_GUILESS_MAIN(WriteJournalTest)
+#include "write_journal_test.moc"
