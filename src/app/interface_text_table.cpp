@@ -103,6 +103,11 @@ const std::vector<TextEntry> frmTagInfoTexts = {
     {"LabConst", P::Caption, 20605, "For All Files", C::Text},
     {"cmdRemove", P::Caption, 20606, "Remove Tag", C::Text},
     {"labTrack", P::Caption, 211, "Track", C::Text},
+    {"LabAlbArt", P::Caption, 20840, "Album artist", C::Text},
+    {"LabComp", P::Caption, 20841, "Composer", C::Text},
+    {"LabDisc", P::Caption, 20842, "Disc", C::Text},
+    {"LabCaseName", P::Caption, 20836, "Name case", C::Text},
+    {"LabCaseTag", P::Caption, 20837, "Tag case", C::Text},
 };
 
 const std::vector<TextEntry> frmTagInfoTips = {

@@ -26,12 +26,15 @@ QString withoutLeadingBlanks(const QString& text)
 // The new name a base name gives the file, unless it is the one it has (leading blanks
 // aside, which a composed name never has). A name a file cannot have keeps the file
 // where it is: a name from tag values never leads out of the file's folder.
-void setNewName(PlannedFile& p, const QString& newBaseName)
+void setNewName(PlannedFile& p, const QString& composed, const PortableNames& portable)
 {
     p.newPath = p.file.path;
     const QString name = Split_Name(p.file.path);
     const QString base = baseNameOf(name);
-    if (newBaseName == base || newBaseName == withoutLeadingBlanks(base))
+    if (composed == base || composed == withoutLeadingBlanks(base))
+        return;
+    const QString newBaseName = portable.on ? portableBaseName(composed, portable.replacement) : composed;
+    if (newBaseName.isEmpty() || newBaseName == base || newBaseName == withoutLeadingBlanks(base))
         return;
     p.wantedName = newBaseName + mp3ExtensionOf(name);
     const FileNameProblem problem = baseNameProblem(p.file.path, newBaseName);
@@ -94,18 +97,18 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
     const QString base = ruleBaseName(Split_Name(file.path));
     const FieldValues after = valuesForRun(p.before, settings, base);
     p.changes = changesBetween(p.before, after);
-    setNewName(p, baseNameForRun(after, settings, base));
+    setNewName(p, baseNameForRun(after, settings, base), settings.portable);
     return p;
 }
 
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
-                           const QString& newBaseName)
+                           const QString& newBaseName, const PortableNames& portable)
 {
     PlannedFile p;
     p.file = file;
     p.before = before;
     p.changes = changesBetween(before, edited);
-    setNewName(p, newBaseName);
+    setNewName(p, newBaseName, portable);
     return p;
 }
 
@@ -133,7 +136,7 @@ PlannedFile planNumberedFile(const FileRef& file, int position, int width, const
     }
     if (request.names) {
         const QString base = withoutLeadingBlanks(baseNameOf(Split_Name(file.path)));
-        setNewName(p, numberedBaseName(base, position, width, request.choice));
+        setNewName(p, numberedBaseName(base, position, width, request.choice), request.portable);
     }
     return p;
 }

@@ -73,7 +73,7 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
 // The file the user edited in the dialog: `edited` are the fields as left in the dialog,
 // `newBaseName` the name it shows.
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
-                           const QString& newBaseName);
+                           const QString& newBaseName, const PortableNames& portable = {});
 
 // What the numbering dialog asks.
 struct NumberingRequest {
@@ -81,6 +81,7 @@ struct NumberingRequest {
     bool names = false;         // the position goes in front of the name
     bool numberOnly = false;    // "Incremental number only"
     NumberingChoice choice;
+    PortableNames portable;     // numbered names that also work on Windows
     bool nothingToDo() const;
 };
 // The file at `position` (1 for the first) of a numbering run; `width` is the digit count

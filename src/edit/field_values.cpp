@@ -77,6 +77,10 @@ TagChanges tagChangesOf(const QList<FieldChange>& changes)
             else if (isTrackNumber(c.after))
                 t.track = c.after.toInt();
             break;
+        case TagField::AlbumArtist:
+        case TagField::Disc:
+        case TagField::Composer:
+            break;
         }
     }
     return t;
@@ -92,6 +96,28 @@ QString fieldName(TagField field)
     case TagField::Comment: return Get_Message(554, QStringLiteral("Description"));
     case TagField::Genre: return Get_Message(557, QStringLiteral("Genre"));
     case TagField::Track: return Get_Message(211, QStringLiteral("Track"));
+    case TagField::AlbumArtist: return Get_Message(20840, QStringLiteral("Album artist"));
+    case TagField::Disc: return Get_Message(20842, QStringLiteral("Disc"));
+    case TagField::Composer: return Get_Message(20841, QStringLiteral("Composer"));
     }
     return {};
+}
+
+QString trackNumberPart(const QString& text)
+{
+    const qsizetype slash = text.indexOf(u'/');
+    return (slash < 0 ? text : text.left(slash)).trimmed();
+}
+
+QString trackTotalPart(const QString& text)
+{
+    const qsizetype slash = text.indexOf(u'/');
+    return slash < 0 ? QString() : text.mid(slash + 1).trimmed();
+}
+
+QString trackText(const QString& number, const QString& total)
+{
+    if (number.isEmpty())
+        return {};
+    return total.isEmpty() ? number : number + u'/' + total;
 }

@@ -10,15 +10,16 @@
 struct TagChanges;
 
 // The tag fields an edit can change.
-enum class TagField { Title, Artist, Album, Year, Comment, Genre, Track };
-inline constexpr int TagFieldCount = 7;
+enum class TagField { Title, Artist, Album, Year, Comment, Genre, Track, AlbumArtist, Disc, Composer };
+inline constexpr int TagFieldCount = 10;
 inline constexpr std::array<TagField, TagFieldCount> AllTagFields = {
-    TagField::Title, TagField::Artist, TagField::Album, TagField::Year,
-    TagField::Comment, TagField::Genre, TagField::Track};
+    TagField::Title,   TagField::Artist, TagField::Album,       TagField::Year, TagField::Comment,
+    TagField::Genre,   TagField::Track,  TagField::AlbumArtist, TagField::Disc, TagField::Composer};
 
 // The values of the tag fields as texts: what a file holds, or what an edit makes of it.
 // "" means no value. The genre is a name ("[none]" is no genre), the track the text the
-// file stores ("5/14", "A1") or a number put by an edit.
+// file stores ("5/14", "A1") or a number put by an edit, with its total where there is one;
+// the disc likewise ("1/2").
 struct FieldValues {
     std::array<QString, TagFieldCount> text{};
 
@@ -50,3 +51,9 @@ QString fieldName(TagField field);
 
 // Whether `text` is a track number as the lists offer it: digits only, 0 to 255.
 bool isTrackNumber(const QString& text);
+
+// A track text's number and total ("5/14" → "5", "14"; "A1" → "A1", "").
+QString trackNumberPart(const QString& trackText);
+QString trackTotalPart(const QString& trackText);
+// The track text of a number and a total ("5", "14" → "5/14"; no number: "").
+QString trackText(const QString& number, const QString& total);

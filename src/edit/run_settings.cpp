@@ -9,8 +9,9 @@
 namespace {
 
 const QString UserDef = QStringLiteral("UserDef");
-const std::array<const char*, 7> ForAllKeys = {"chkAllTit", "chkAllArt", "chkAllCop", "chkAllAlb",
-                                               "chkAllDes", "chkAllGen", "chkAllYea"};
+const std::array<const char*, 11> ForAllKeys = {"chkAllTit", "chkAllArt",    "chkAllCop",  "chkAllAlb",
+                                                "chkAllDes", "chkAllGen",    "chkAllYea",  "chkAllAlbArt",
+                                                "chkAllComp", "chkAllDisc", "chkAllTot"};
 
 QString parKey(int i) { return QStringLiteral("Par%1").arg(i + 1); }
 QString slotKey(int i) { return QStringLiteral("relPos%1").arg(i + 1); }
@@ -19,7 +20,7 @@ QString slotKey(int i) { return QStringLiteral("relPos%1").arg(i + 1); }
 
 bool ForAllValues::any() const
 {
-    if (removeTag)
+    if (removeTag || trackTotal)
         return true;
     for (const auto& v : value)
         if (v)
@@ -33,16 +34,36 @@ FieldValues valuesForRun(const FieldValues& read, const RunSettings& s, const QS
     for (TagField f : AllTagFields)
         if (const std::optional<QString>& all = s.forAll.value[size_t(f)])
             v[f] = *all;
+    if (s.forAll.trackTotal && !v[TagField::Track].isEmpty())
+        v[TagField::Track] = trackText(trackNumberPart(v[TagField::Track]), *s.forAll.trackTotal);
     if (s.forAll.removeTag) {
         for (TagField f : {TagField::Title, TagField::Artist, TagField::Album, TagField::Year, TagField::Comment,
-                           TagField::Genre})
+                           TagField::Genre, TagField::AlbumArtist, TagField::Composer, TagField::Disc})
             v[f].clear();
     }
     if (s.mode == NameMode::FillTags) {
         v = s.advanced ? Imposta_TagAdv(v, baseName, s.separator, s.pattern)
                        : Imposta_Tag(v, s.rows, baseName, s.separator);
     }
+    for (TagField f : AllTagFields)
+        if (takesCase(f))
+            v[f] = inCase(v[f], s.fieldsCase);
     return v;
+}
+
+bool takesCase(TagField field)
+{
+    switch (field) {
+    case TagField::Title:
+    case TagField::Artist:
+    case TagField::Album:
+    case TagField::Comment:
+    case TagField::AlbumArtist:
+    case TagField::Composer:
+        return true;
+    default:
+        return false;
+    }
 }
 
 std::array<QString, NameParameterCount> parameterValuesOf(const FieldValues& values)
@@ -59,7 +80,8 @@ QString baseNameForRun(const FieldValues& values, const RunSettings& s, const QS
         return baseName;
     NameRows rows = s.rows;
     rows.value = parameterValuesOf(values);
-    return s.advanced ? Imposta_NomeAdv(rows, s.pattern, baseName) : Imposta_Nome(rows, baseName, s.separator);
+    const QString composed = s.advanced ? Imposta_NomeAdv(rows, s.pattern, baseName) : Imposta_Nome(rows, baseName, s.separator);
+    return composed == baseName ? composed : inCase(composed, s.nameCase);
 }
 
 NameRuleSettings loadNameRuleSettings()

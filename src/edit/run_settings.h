@@ -2,6 +2,8 @@
 
 #include "edit/field_values.h"
 #include "edit/name_parameters.h"
+#include "edit/portable_name.h"
+#include "edit/text_case.h"
 
 #include <QString>
 
@@ -22,6 +24,7 @@ enum class NameMode {
 // The values Save copies into every later file of the run.
 struct ForAllValues {
     std::array<std::optional<QString>, TagFieldCount> value{};  // fields whose box was ticked
+    std::optional<QString> trackTotal;  // the total every track gets ("12" in "5/12")
     bool removeTag = false;  // "Remove Tag" with its box: every later tag is emptied (the track stays)
 
     bool any() const;
@@ -34,15 +37,21 @@ struct RunSettings {
     bool advanced = false;   // the pattern rules instead of the rows
     QString pattern;
     ForAllValues forAll;
+    TextCase fieldsCase = TextCase::AsIs;  // given to the text fields of every file
+    TextCase nameCase = TextCase::AsIs;    // given to every composed name
+    PortableNames portable;                // composed names that also work on Windows
 };
 
+// The text fields a case applies to.
+bool takesCase(TagField field);
+
 // The values a run gives a file that holds `read` and whose base name (no folder, no
-// extension) is `baseName`: the For All values, an emptied tag, then the fields the name
-// rule takes from the name.
+// extension) is `baseName`: the For All values, an emptied tag, the fields the name rule
+// takes from the name, then the case of the text fields.
 FieldValues valuesForRun(const FieldValues& read, const RunSettings& settings, const QString& baseName);
 
-// The new base name of such a file: composed from `values` when names are composed,
-// else `baseName` itself.
+// The new base name of such a file: composed from `values` (in the names' case) when
+// names are composed, else `baseName` itself.
 QString baseNameForRun(const FieldValues& values, const RunSettings& settings, const QString& baseName);
 
 // The six name parameters of `values` in their fixed order: genre, year, artist, album,
@@ -56,8 +65,8 @@ struct NameRuleSettings {
     QString pattern;          // "txtAdv"
     bool fillTags = false;    // "chkCreate"
     // The "For All Files" boxes in the order of their keys: title, artist, copyright,
-    // album, description, genre, year.
-    std::array<bool, 7> forAllTicks{};
+    // album, description, genre, year, album artist, composer, disc, track total.
+    std::array<bool, 11> forAllTicks{};
 };
 NameRuleSettings loadNameRuleSettings();
 // The pattern is stored only when it holds a "$".

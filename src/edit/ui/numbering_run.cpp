@@ -34,6 +34,7 @@ void NumberingRun::cmdNumera_Click(RunList& list)
             return;
         request = dialog.request();
     }
+    request.portable = loadPortableNames();
     if (request.nothingToDo())
         return;
 

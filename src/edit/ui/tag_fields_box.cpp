@@ -54,7 +54,9 @@ TagFieldsBox::TagFieldsBox(int labelHeight, QWidget* parent) : QGroupBox(parent)
     };
     txtTit = textBox();
     txtAut = textBox();
+    txtAlbArt = textBox();
     txtAlb = textBox();
+    txtComp = textBox();
     txtDes = textBox();
     txtCop = new QLineEdit;
     txtYear = new LimitedBox(4);
@@ -62,14 +64,26 @@ TagFieldsBox::TagFieldsBox(int labelHeight, QWidget* parent) : QGroupBox(parent)
     cboGenre = new QComboBox;
     LabTit = fieldRow(0, "LabTit", QStringLiteral("Title"), txtTit, "txtTit", &chkAllTit, "chkAllTit");
     LabAut = fieldRow(1, "LabAut", QStringLiteral("Artist"), txtAut, "txtAut", &chkAllArt, "chkAllArt");
-    LabAlb = fieldRow(2, "LabAlb", QStringLiteral("Album"), txtAlb, "txtAlb", &chkAllAlb, "chkAllAlb");
-    LabDes = fieldRow(3, "LabDes", QStringLiteral("Description"), txtDes, "txtDes", &chkAllDes, "chkAllDes");
-    LabCop = fieldRow(4, "LabCop", QStringLiteral("Copyright"), txtCop, "txtCop", &chkAllCop, "chkAllCop");
-    labTrack = fieldRow(5, "labTrack", QStringLiteral("Track"), cboTrack, "cboTrack", nullptr, nullptr);
-    LabYear = fieldRow(6, "LabYear", QStringLiteral("Year"), txtYear, "txtYear", &chkAllYea, "chkAllYea");
-    LabGenre = fieldRow(7, "LabGenre", QStringLiteral("Genre"), cboGenre, "cboGenre", &chkAllGen, "chkAllGen");
-    cboTrack->setGeometry(8, 28 + 5 * (labelHeight + 22) + labelHeight, 80, 22);
-    txtYear->setGeometry(8, 28 + 6 * (labelHeight + 22) + labelHeight, 80, 22);
+    LabAlbArt = fieldRow(2, "LabAlbArt", QStringLiteral("Album artist"), txtAlbArt, "txtAlbArt", &chkAllAlbArt,
+                         "chkAllAlbArt");
+    LabAlb = fieldRow(3, "LabAlb", QStringLiteral("Album"), txtAlb, "txtAlb", &chkAllAlb, "chkAllAlb");
+    LabComp = fieldRow(4, "LabComp", QStringLiteral("Composer"), txtComp, "txtComp", &chkAllComp, "chkAllComp");
+    LabDes = fieldRow(5, "LabDes", QStringLiteral("Description"), txtDes, "txtDes", &chkAllDes, "chkAllDes");
+    LabCop = fieldRow(6, "LabCop", QStringLiteral("Copyright"), txtCop, "txtCop", &chkAllCop, "chkAllCop");
+    // The track row holds the track, its total ("5 / 14") and the disc ("1/2").
+    labTrack = fieldRow(7, "labTrack", QStringLiteral("Track"), cboTrack, "cboTrack", nullptr, nullptr);
+    LabYear = fieldRow(8, "LabYear", QStringLiteral("Year"), txtYear, "txtYear", &chkAllYea, "chkAllYea");
+    LabGenre = fieldRow(9, "LabGenre", QStringLiteral("Genre"), cboGenre, "cboGenre", &chkAllGen, "chkAllGen");
+    const int trackY = 28 + 7 * (labelHeight + 22) + labelHeight;
+    cboTrack->setGeometry(8, trackY, 72, 22);
+    labTrack->setGeometry(8, trackY - labelHeight, 120, labelHeight);
+    LabTrkOf = placed(new QLabel(QStringLiteral("/")), "LabTrkOf", this, {84, trackY + 2, 10, 18});
+    txtTrkTot = placed(new LimitedBox(3), "txtTrkTot", this, {96, trackY, 44, 22});
+    chkAllTot = placed(new QCheckBox, "chkAllTot", this, {144, trackY + 2, 20, 20});
+    LabDisc = placed(new QLabel(QStringLiteral("Disc")), "LabDisc", this, {176, trackY - labelHeight, 90, labelHeight});
+    txtDisc = placed(new LimitedBox(7), "txtDisc", this, {176, trackY, 82, 22});
+    chkAllDisc = placed(new QCheckBox, "chkAllDisc", this, {270, trackY + 2, 20, 20});
+    txtYear->setGeometry(8, 28 + 8 * (labelHeight + 22) + labelHeight, 80, 22);
     txtCop->setReadOnly(true);
     txtCop->setEnabled(false);
     txtCop->setMaxLength(32767);
@@ -89,6 +103,10 @@ TagFieldsBox::TagFieldsBox(int labelHeight, QWidget* parent) : QGroupBox(parent)
     connect(txtTit, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT fieldChanged(TagField::Title, t); });
     connect(txtAut, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT fieldChanged(TagField::Artist, t); });
     connect(txtAlb, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT fieldChanged(TagField::Album, t); });
+    connect(txtAlbArt, &QLineEdit::textChanged, this,
+            [this](const QString& t) { Q_EMIT fieldChanged(TagField::AlbumArtist, t); });
+    connect(txtComp, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT fieldChanged(TagField::Composer, t); });
+    connect(txtDisc, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT fieldChanged(TagField::Disc, t); });
     connect(txtYear, &QLineEdit::textChanged, this, [this](const QString& t) { Q_EMIT yearChanged(t); });
     connect(cboGenre, &QComboBox::currentIndexChanged, this, [this](int i) {
         Q_EMIT fieldChanged(TagField::Genre, i <= 0 ? QString() : cboGenre->itemText(i));
@@ -106,6 +124,9 @@ QLineEdit* TagFieldsBox::boxOf(TagField field) const
     case TagField::Album: return txtAlb;
     case TagField::Year: return txtYear;
     case TagField::Comment: return txtDes;
+    case TagField::AlbumArtist: return txtAlbArt;
+    case TagField::Composer: return txtComp;
+    case TagField::Disc: return txtDisc;
     default: return nullptr;
     }
 }
@@ -141,9 +162,11 @@ void TagFieldsBox::showValues(const FieldValues& v, const QString& copyright)
     if (txtCop->text() != copyright)
         txtCop->setText(copyright);
     select(cboGenre, v[TagField::Genre], genreItems_);
-    select(cboTrack, v[TagField::Track], trackItems_);
+    select(cboTrack, trackNumberPart(v[TagField::Track]), trackItems_);
+    txtTrkTot->setText(trackTotalPart(v[TagField::Track]));
     shownGenre_ = cboGenre->currentIndex();
     shownTrack_ = cboTrack->currentIndex();
+    shownTotal_ = txtTrkTot->text();
 }
 
 void TagFieldsBox::putValues(const FieldValues& v)
@@ -179,8 +202,9 @@ FieldValues TagFieldsBox::values(const FieldValues& read) const
     }
     if (cboGenre->currentIndex() != shownGenre_)
         out[TagField::Genre] = cboGenre->currentIndex() <= 0 ? QString() : cboGenre->currentText();
-    if (cboTrack->currentIndex() != shownTrack_)
-        out[TagField::Track] = cboTrack->currentIndex() <= 0 ? QString() : cboTrack->currentText();
+    if (cboTrack->currentIndex() != shownTrack_ || txtTrkTot->text() != shownTotal_)
+        out[TagField::Track] = trackText(cboTrack->currentIndex() <= 0 ? QString() : cboTrack->currentText(),
+                                         txtTrkTot->text().trimmed());
     return out;
 }
 
@@ -197,25 +221,29 @@ FieldValues TagFieldsBox::shownValues() const
 
 void TagFieldsBox::removeTag()
 {
-    for (QLineEdit* e : {txtTit, txtAut, txtAlb, txtCop, txtDes, txtYear})
+    for (QLineEdit* e : {txtTit, txtAut, txtAlbArt, txtAlb, txtComp, txtCop, txtDes, txtYear, txtDisc})
         e->clear();
     cboGenre->setCurrentIndex(0);
 }
 
-std::array<QCheckBox*, 7> TagFieldsBox::forAllBoxes() const
+std::array<QCheckBox*, 11> TagFieldsBox::forAllBoxes() const
 {
-    return {chkAllTit, chkAllArt, chkAllCop, chkAllAlb, chkAllDes, chkAllGen, chkAllYea};
+    return {chkAllTit, chkAllArt,    chkAllCop,  chkAllAlb,  chkAllDes, chkAllGen,
+            chkAllYea, chkAllAlbArt, chkAllComp, chkAllDisc, chkAllTot};
 }
 
 ForAllValues TagFieldsBox::forAllValues(const FieldValues& edited) const
 {
     ForAllValues all;
-    const std::pair<QCheckBox*, TagField> boxes[] = {{chkAllTit, TagField::Title}, {chkAllArt, TagField::Artist},
-                                                     {chkAllAlb, TagField::Album}, {chkAllDes, TagField::Comment},
-                                                     {chkAllYea, TagField::Year},  {chkAllGen, TagField::Genre}};
+    const std::pair<QCheckBox*, TagField> boxes[] = {
+        {chkAllTit, TagField::Title},         {chkAllArt, TagField::Artist},     {chkAllAlb, TagField::Album},
+        {chkAllDes, TagField::Comment},       {chkAllYea, TagField::Year},       {chkAllGen, TagField::Genre},
+        {chkAllAlbArt, TagField::AlbumArtist}, {chkAllComp, TagField::Composer}, {chkAllDisc, TagField::Disc}};
     for (const auto& [box, field] : boxes)
         if (box->isChecked())
             all.value[size_t(field)] = edited[field];
+    if (chkAllTot->isChecked())
+        all.trackTotal = trackTotalPart(edited[TagField::Track]);
     return all;
 }
 

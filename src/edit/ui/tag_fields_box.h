@@ -36,16 +36,21 @@ public:
     void removeTag();
 
     // The "For All Files" boxes in the order of their settings keys: title, artist,
-    // copyright, album, description, genre, year.
-    std::array<QCheckBox*, 7> forAllBoxes() const;
+    // copyright, album, description, genre, year, album artist, composer, disc, track total.
+    std::array<QCheckBox*, 11> forAllBoxes() const;
     // The values of the ticked boxes, taken from `edited`.
     ForAllValues forAllValues(const FieldValues& edited) const;
     void enableForAllBoxes(bool enabled);
 
-    QLabel *LabTit, *LabAut, *LabAlb, *LabDes, *LabCop, *labTrack, *LabYear, *LabGenre, *LabConst;
-    QLineEdit *txtTit, *txtAut, *txtAlb, *txtDes, *txtCop, *txtYear;
+    // The rows the tag frame holds, each a caption above its box.
+    static constexpr int Rows = 10;
+
+    QLabel *LabTit, *LabAut, *LabAlbArt, *LabAlb, *LabComp, *LabDes, *LabCop, *labTrack, *LabDisc, *LabYear, *LabGenre,
+        *LabConst, *LabTrkOf;
+    QLineEdit *txtTit, *txtAut, *txtAlbArt, *txtAlb, *txtComp, *txtDes, *txtCop, *txtTrkTot, *txtDisc, *txtYear;
     QComboBox *cboTrack, *cboGenre;
-    QCheckBox *chkAllTit, *chkAllArt, *chkAllAlb, *chkAllDes, *chkAllYea, *chkAllGen, *chkAllCop;
+    QCheckBox *chkAllTit, *chkAllArt, *chkAllAlbArt, *chkAllAlb, *chkAllComp, *chkAllDes, *chkAllYea, *chkAllGen,
+        *chkAllCop, *chkAllTot, *chkAllDisc;
 
 Q_SIGNALS:
     // A field the name rules use changed (typed, selected or filled): the new text.
@@ -60,6 +65,7 @@ private:
     std::array<QString, TagFieldCount> shownText_{};  // each box's text as shown for the file
     int shownGenre_ = -1;
     int shownTrack_ = -1;
+    QString shownTotal_;
     int genreItems_ = 0;   // the genre list's own items; a file's own genre comes after them
     int trackItems_ = 0;
 };

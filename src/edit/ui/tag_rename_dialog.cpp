@@ -10,6 +10,8 @@
 #include "edit/number_text.h"
 #include "edit/tags_from_name.h"
 #include "edit/ui/name_rules_box.h"
+#include "edit/portable_name.h"
+#include "edit/text_case.h"
 #include "edit/ui/tag_fields_box.h"
 #include "platform/native_path.h"
 #include "platform/platform.h"
@@ -64,7 +66,7 @@ frmTagInfo::frmTagInfo(Platform& platform, Setup setup, QWidget* parent)
     labelHeight_ = std::max(14, QFontMetrics(font()).height());
     extraHeight_ = 8 * (labelHeight_ - 14);
     build();
-    setFixedSize(660, 500 + extraHeight_);
+    setFixedSize(660, belowFrames() + 100);
     Apply_Texts(*this);
     Apply_Tooltips(*this, programState().SwTips);
     placeButtons();
@@ -111,23 +113,35 @@ void frmTagInfo::build()
 
     names = new NameRulesBox(this);
     names->setGeometry(8, 62, 310, 330 + extraHeight_);
-    LabName = placed(new QLabel(QStringLiteral("New name")), "LabName", this, {8, 398 + extraHeight_, 100, 20});
-    txtFile = placed(new QPlainTextEdit, "txtFile", this, {8, 418 + extraHeight_, 310, 40});
-    txtFile->setReadOnly(true);
     fields = new TagFieldsBox(labelHeight_, this);
-    fields->setGeometry(326, 62, 326, 330 + extraHeight_);
+    fields->setGeometry(326, 62, 326, 330 + extraHeight_ + fieldsExtra());
+    const int y0 = belowFrames();
+    LabName = placed(new QLabel(QStringLiteral("New name")), "LabName", this, {8, y0, 100, 20});
+    txtFile = placed(new QPlainTextEdit, "txtFile", this, {8, y0 + 20, 310, 40});
+    txtFile->setReadOnly(true);
     for (QLineEdit* e : {fields->txtTit, fields->txtAut, fields->txtAlb, fields->txtDes, fields->txtCop, fields->txtYear})
         e->installEventFilter(this);
     txtFile->installEventFilter(this);
 
-    const int by = 466 + extraHeight_;
-    cmdReload = placed(new QPushButton(QStringLiteral("Reload")), "cmdReload", this, {326, by - 68, 140, 26});
-    cmdRemove = placed(new QPushButton(QStringLiteral("Remove Tag")), "cmdRemove", this, {476, by - 68, 140, 26});
-    chkAllRemove = placed(new QCheckBox, "chkAllRemove", this, {622, by - 64, 20, 20});
-    cmdAbort = placed(new QPushButton(QStringLiteral("Quit")), "cmdAbort", this, {326, by - 30, 72, 26});
-    CmdCancel = placed(new QPushButton(QStringLiteral("Cancel")), "CmdCancel", this, {404, by - 30, 72, 26});
-    cmdSave = placed(new QPushButton(QStringLiteral("Save")), "cmdSave", this, {482, by - 30, 80, 26});
-    cmdSaveAll = placed(new QPushButton(QStringLiteral("Save All")), "cmdSaveAll", this, {568, by - 30, 84, 26});
+    cmdReload = placed(new QPushButton(QStringLiteral("Reload")), "cmdReload", this, {326, y0, 140, 26});
+    cmdRemove = placed(new QPushButton(QStringLiteral("Remove Tag")), "cmdRemove", this, {476, y0, 140, 26});
+    chkAllRemove = placed(new QCheckBox, "chkAllRemove", this, {622, y0 + 4, 20, 20});
+    cmdAbort = placed(new QPushButton(QStringLiteral("Quit")), "cmdAbort", this, {326, y0 + 38, 72, 26});
+    CmdCancel = placed(new QPushButton(QStringLiteral("Cancel")), "CmdCancel", this, {404, y0 + 38, 72, 26});
+    cmdSave = placed(new QPushButton(QStringLiteral("Save")), "cmdSave", this, {482, y0 + 38, 80, 26});
+    cmdSaveAll = placed(new QPushButton(QStringLiteral("Save All")), "cmdSaveAll", this, {568, y0 + 38, 84, 26});
+
+    // The case of composed names and of the tag's texts, for this file and every later
+    // one of a Save All.
+    LabCaseName = placed(new QLabel(QStringLiteral("Name case")), "LabCaseName", this, {8, y0 + 72, 94, 20});
+    cboCaseName = placed(new QComboBox, "cboCaseName", this, {104, y0 + 70, 214, 24});
+    LabCaseTag = placed(new QLabel(QStringLiteral("Tag case")), "LabCaseTag", this, {326, y0 + 72, 94, 20});
+    cboCaseTag = placed(new QComboBox, "cboCaseTag", this, {420, y0 + 70, 232, 24});
+    for (QComboBox* box : {cboCaseName, cboCaseTag}) {
+        box->addItems({Get_Message(20831, QStringLiteral("as it is")), Get_Message(20832, QStringLiteral("Title Case")),
+                       Get_Message(20833, QStringLiteral("Sentence case")), Get_Message(20834, QStringLiteral("lower case")),
+                       Get_Message(20835, QStringLiteral("UPPER CASE"))});
+    }
     cmdAbort->hide();
     cmdSaveAll->hide();
     cmdSave->setDefault(true);
@@ -154,6 +168,36 @@ void frmTagInfo::build()
     for (QCheckBox* b : fields->forAllBoxes())
         connect(b, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
     connect(chkAllRemove, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
+    connect(cboCaseTag, &QComboBox::activated, this, &frmTagInfo::cboCaseTag_Click);
+    connect(cboCaseName, &QComboBox::activated, this, &frmTagInfo::cboCaseName_Click);
+}
+
+int frmTagInfo::fieldsExtra() const { return 2 * (labelHeight_ + 22); }
+
+int frmTagInfo::belowFrames() const { return 62 + 330 + extraHeight_ + fieldsExtra() + 6; }
+
+namespace {
+// The cases in the order of the case lists.
+constexpr std::array<TextCase, 5> ListedCases = {TextCase::AsIs, TextCase::Title, TextCase::Sentence, TextCase::Lower,
+                                                 TextCase::Upper};
+int listIndexOf(TextCase c) { return int(std::find(ListedCases.begin(), ListedCases.end(), c) - ListedCases.begin()); }
+} // namespace
+
+void frmTagInfo::cboCaseTag_Click(int index)
+{
+    fieldsCase_ = ListedCases.at(size_t(std::clamp(index, 0, int(ListedCases.size()) - 1)));
+    FieldValues v = fields->shownValues();
+    for (TagField f : AllTagFields)
+        if (takesCase(f))
+            v[f] = inCase(v[f], fieldsCase_);
+    fields->putValues(v);
+}
+
+void frmTagInfo::cboCaseName_Click(int index)
+{
+    nameCase_ = ListedCases.at(size_t(std::clamp(index, 0, int(ListedCases.size()) - 1)));
+    if (programState().Edit.ComposeNames)
+        names->chkAdv->isChecked() ? txtAdv_Change() : recompose();
 }
 
 bool frmTagInfo::load()
@@ -164,7 +208,11 @@ bool frmTagInfo::load()
     txtName->setText(shownPath(fileName));
     txtPath->setText(shownPath(Split_Folder(setup_.path).value_or(QString())));
     const NameRuleSettings stored = loadNameRuleSettings();
-    const std::array<QCheckBox*, 7> boxes = fields->forAllBoxes();
+    portable_ = loadPortableNames();
+    nameCase_ = setup_.nameCase;
+    cboCaseName->setCurrentIndex(listIndexOf(nameCase_));
+    cboCaseTag->setCurrentIndex(listIndexOf(setup_.fieldsCase));
+    const auto boxes = fields->forAllBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(stored.forAllTicks[i]);
     names->setRows(stored.rows);
@@ -193,6 +241,8 @@ bool frmTagInfo::load()
         }
         fields->putValues(forAll);
     }
+    if (setup_.fieldsCase != TextCase::AsIs)
+        cboCaseTag_Click(listIndexOf(setup_.fieldsCase));
     baseName_ = ruleBaseName(fileName);
     showNewName(baseName_);
 
@@ -233,8 +283,10 @@ void frmTagInfo::showRead()
 
 void frmTagInfo::showNewName(const QString& name)
 {
-    composedName_ = name;
-    txtFile->setPlainText(shownPath(name));
+    composedName_ = name == baseName_ ? name : inCase(name, nameCase_);
+    const QString final = portable_.on && composedName_ != baseName_ ? portableBaseName(composedName_, portable_.replacement)
+                                                                    : composedName_;
+    txtFile->setPlainText(shownPath(final.isEmpty() ? baseName_ : final));
 }
 
 void frmTagInfo::Abilita_SaveAll()
@@ -458,6 +510,9 @@ TagDialogResult frmTagInfo::collect(TagDialogResult::Choice choice) const
     later.separator = separator_;
     later.advanced = names->chkAdv->isChecked();
     later.pattern = names->txtAdv->text();
+    later.fieldsCase = fieldsCase_;
+    later.nameCase = nameCase_;
+    later.portable = portable_;
     return r;
 }
 
@@ -471,7 +526,7 @@ void frmTagInfo::saveSettings() const
     s.separator = separator_;
     s.pattern = names->txtAdv->text();
     s.fillTags = names->chkCreate->isChecked();
-    const std::array<QCheckBox*, 7> boxes = fields->forAllBoxes();
+    const auto boxes = fields->forAllBoxes();
     for (size_t i = 0; i < boxes.size(); ++i)
         s.forAllTicks[i] = boxes[i]->isChecked();
     saveNameRuleSettings(s);

@@ -38,6 +38,8 @@ public:
         bool multiFile = false;   // more files follow: Save All and Quit are offered
         bool firstOfRun = true;   // only the first file of a run has its separator guessed
         ForAllValues forAll;      // values earlier files of the run asked for every file
+        TextCase fieldsCase = TextCase::AsIs;  // … and the cases they asked for
+        TextCase nameCase = TextCase::AsIs;
         // Save All: shows what the run will do; false keeps the dialog open.
         std::function<bool(const TagDialogResult&)> confirmSaveAll;
     };
@@ -55,6 +57,8 @@ public:
     TagFieldsBox* fields;
     QPushButton *cmdReload, *cmdRemove, *cmdAbort, *CmdCancel, *cmdSave, *cmdSaveAll;
     class QCheckBox* chkAllRemove;
+    QLabel *LabCaseName, *LabCaseTag;
+    class QComboBox *cboCaseName, *cboCaseTag;
 
     void cmdSave_Click();
     void cmdSaveAll_Click();
@@ -62,6 +66,8 @@ public:
     void cmdAbort_Click();
     void cmdReload_Click();
     void cmdRemove_Click();
+    void cboCaseTag_Click(int index);
+    void cboCaseName_Click(int index);
 
 protected:
     void reject() override;
@@ -70,6 +76,8 @@ protected:
 
 private:
     void build();
+    int fieldsExtra() const;   // the room the tag frame's rows take beyond the design's
+    int belowFrames() const;   // where the rows below the two frames start
     void placeButtons();
     void showRead();
     void Abilita_SaveAll();
@@ -101,7 +109,10 @@ private:
     bool initialised_ = false;
     bool saveAllHeld_ = false;
     bool closed_ = false;
-    QString composedName_;
+    QString composedName_;     // the name as the rules and its case give it
+    TextCase fieldsCase_ = TextCase::AsIs;
+    TextCase nameCase_ = TextCase::AsIs;
+    PortableNames portable_;
     int labelHeight_ = 14;
     int extraHeight_ = 0;
 };

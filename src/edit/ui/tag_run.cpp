@@ -103,6 +103,7 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
     bool cancelledOnly = true;
     bool renamed = false;
     ForAllValues forAll;
+    TextCase fieldsCase = TextCase::AsIs, nameCase = TextCase::AsIs;
     int handled = 0;
     const auto take = [&](const RunOutcome& out) {
         passedOver += passedOverLines(out.problems);
@@ -133,6 +134,8 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
         setup.multiFile = paths.size() > 1;
         setup.firstOfRun = i == 0;
         setup.forAll = forAll;
+        setup.fieldsCase = fieldsCase;
+        setup.nameCase = nameCase;
         setup.confirmSaveAll = [&](const TagDialogResult& r) { return confirmSaveAll(r, *file, rest); };
         frmTagInfo dialog(platform_, setup, parent_);
         if (!dialog.load()) {
@@ -166,7 +169,7 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
             break;
         }
         RunPlan one;
-        one.files.append(planEditedFile(*file, result.read, result.edited, result.newBaseName));
+        one.files.append(planEditedFile(*file, result.read, result.edited, result.newBaseName, result.later.portable));
         checkNewNames(one);
         PartView part(window_, handled);
         RunServices single{part, *platform_.files, window_, ask};
@@ -174,6 +177,8 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
         tellAtOnce(out.problems);
         renamed = renamed || out.anyRenamed;
         forAll = result.later.forAll;
+        fieldsCase = result.later.fieldsCase;
+        nameCase = result.later.nameCase;
         window_.showProgress(int(++handled));
     }
     st.BatchRunning = false;
@@ -218,7 +223,7 @@ void TagRun::tellAtOnce(const QList<RunProblem>& problems)
 bool TagRun::confirmSaveAll(const TagDialogResult& result, const FileRef& file, const QStringList& rest)
 {
     RunPlan plan;
-    plan.files.append(planEditedFile(file, result.read, result.edited, result.newBaseName));
+    plan.files.append(planEditedFile(file, result.read, result.edited, result.newBaseName, result.later.portable));
     window_.showStatus(QStringLiteral("       ") + Get_Message(20830, QStringLiteral("Reading the tags ...")));
     int sinceEvents = 0;
     for (const QString& path : rest) {
