@@ -84,8 +84,8 @@ void PictureWriteTest::putReplaceAndRemove()
     const bool v22 = version == 2;
     // A file with an artist picture and a lyrics frame, both to be kept as they are.
     const QByteArray artist = jpeg(3000, 7);
-    const QByteArray artistFrame = v22 ? QByteArray("\0JPG\x08Band\0", 10) + artist
-                                       : QByteArray("\0image/jpeg\0\x08Band\0", 18) + artist;
+    const QByteArray artistFrame = v22 ? QByteArray("\0JPG\x08" "Band\0", 10) + artist
+                                       : QByteArray("\0image/jpeg\0\x08" "Band\0", 18) + artist;
     const QByteArray lyrics = QByteArray("\0engVerse\0la la la", 18);
     QVERIFY(writeRaw(file, id3v2Tag({{v22 ? "TT2" : "TIT2", textFrameBody("Song")},
                                      {v22 ? "PIC" : "APIC", artistFrame},
