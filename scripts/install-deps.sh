@@ -10,6 +10,7 @@ packages=(
   qt6-multimedia-dev                   # preview player and sound-device check
   gstreamer1.0-plugins-good gstreamer1.0-pulseaudio  # Qt Multimedia's decoder and output
   libtag1-dev                          # ID3 tags
+  zlib1g-dev                           # compressed ID3v2 frames (pictures)
   libglib2.0-dev                       # GIO: the desktop's trash
   libbenchmark-dev                     # bench/
   pulseaudio pulseaudio-utils          # null sound device for headless runs (pactl)

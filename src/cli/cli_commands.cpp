@@ -1,5 +1,6 @@
 #include "cli/cli_command.h"
 
+#include "cli/art_command.h"
 #include "cli/export_command.h"
 #include "cli/edit_commands.h"
 #include "cli/tags_command.h"
@@ -7,5 +8,5 @@
 QList<CliCommand> cliCommands()
 {
     // A new command is one more entry here.
-    return {tagsCommand(), nameCommand(), fillCommand(), numberCommand(), exportCommand()};
+    return {tagsCommand(), nameCommand(), fillCommand(), numberCommand(), artCommand(), exportCommand()};
 }

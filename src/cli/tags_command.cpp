@@ -12,13 +12,15 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
 
 const char* const kHelp =
-    "usage: vardel-cli tags [--header] PATH...\n"
+    "usage: vardel-cli tags [--header] [--columns LIST] PATH...\n"
     "\n"
     "Reads the ID3 tags and the playing time of MP3 files the way Vardel's information\n"
     "panel does, and prints one CSV line per file. A PATH that is a folder is walked\n"
@@ -28,6 +30,7 @@ const char* const kHelp =
     "Each line holds, in this order:\n"
     "  path, title, artist, album, year, comment, track, genre, copyright mark,\n"
     "  duration in milliseconds, bit rate in kbit/s, sample rate in Hz\n"
+    "or the columns --columns names.\n"
     "Track is 0 when the file has none; the copyright mark is \"(c)\" when the MPEG\n"
     "copyright bit is set; duration, bit rate and sample rate are 0 when the file holds\n"
     "no MPEG audio.\n"
@@ -46,10 +49,65 @@ const char* const kHelp =
     "\n"
     "Options:\n"
     "  --header   print a first line with the column names\n"
+    "  --columns LIST  the columns, comma separated, in the order given, from path,\n"
+    "             title, artist, album, year, comment, track, genre, copyright,\n"
+    "             duration_ms, bitrate_kbps, frequency_hz (the default, in this\n"
+    "             order), album_artist, disc (\"1/2\") and composer\n"
     "  --help     show this text\n"
     "\n"
     "Exit status: 0 when every file and folder was read, 1 when any could not be read,\n"
     "2 for a usage error.\n";
+
+// What a read of a file gives to its line.
+struct Result {
+    bool read = false;
+    TagInfo info;
+    AudioFacts audio;
+    QString error;
+};
+
+struct Column {
+    const char* name;
+    QString (*value)(const QString& file, const Result& r);
+};
+
+const std::array<Column, 15> kColumns{{
+    {"path", [](const QString& file, const Result&) { return shownPath(file); }},
+    {"title", [](const QString&, const Result& r) { return r.info.title; }},
+    {"artist", [](const QString&, const Result& r) { return r.info.artist; }},
+    {"album", [](const QString&, const Result& r) { return r.info.album; }},
+    {"year", [](const QString&, const Result& r) { return r.info.year; }},
+    {"comment", [](const QString&, const Result& r) { return r.info.comment; }},
+    {"track", [](const QString&, const Result& r) { return r.info.track; }},
+    {"genre", [](const QString&, const Result& r) { return r.info.genre; }},
+    {"copyright", [](const QString&, const Result& r) { return r.info.copyright; }},
+    {"duration_ms", [](const QString&, const Result& r) { return QString::number(qint64(std::llround(r.info.duration))); }},
+    {"bitrate_kbps", [](const QString&, const Result& r) { return QString::number(r.audio.bitrateKbps); }},
+    {"frequency_hz", [](const QString&, const Result& r) { return QString::number(r.audio.frequencyHz); }},
+    {"album_artist", [](const QString&, const Result& r) { return r.info.albumArtist; }},
+    {"disc", [](const QString&, const Result& r) { return r.info.disc; }},
+    {"composer", [](const QString&, const Result& r) { return r.info.composer; }},
+}};
+// The columns without --columns: all but those added later, which would change the
+// lines scripts already read.
+constexpr int kDefaultColumns = 12;
+
+// The columns of `list` in its order; nothing (and the unknown name) when one is unknown.
+std::optional<QList<int>> parseColumns(const QString& list, QString& unknown)
+{
+    QList<int> columns;
+    for (const QString& raw : list.split(u',')) {
+        const QString name = raw.trimmed().toLower();
+        const auto at = std::find_if(kColumns.begin(), kColumns.end(),
+                                     [&name](const Column& c) { return name == QLatin1String(c.name); });
+        if (at == kColumns.end()) {
+            unknown = raw;
+            return std::nullopt;
+        }
+        columns.append(int(at - kColumns.begin()));
+    }
+    return columns;
+}
 
 // The files behind one argument, in a stable order. What a walk cannot read goes to
 // `unreadable` as "path: reason".
@@ -83,8 +141,27 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
     QStringList paths;
     bool header = false;
     bool optionsEnd = false;
-    for (const QString& a : arguments) {
-        if (!optionsEnd && a == QLatin1String("--")) {
+    QList<int> columns;
+    for (int i = 0; i < kDefaultColumns; ++i)
+        columns.append(i);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (!optionsEnd && (a == QLatin1String("--columns") || a.startsWith(QLatin1String("--columns=")))) {
+            const bool joined = a.startsWith(QLatin1String("--columns="));
+            if (!joined && i + 1 >= arguments.size()) {
+                err << "vardel-cli tags: --columns needs a value\nTry 'vardel-cli tags --help'.\n";
+                return CliUsageError;
+            }
+            const QString list = joined ? a.mid(10) : arguments.at(++i);
+            QString unknown;
+            const std::optional<QList<int>> parsed = parseColumns(list, unknown);
+            if (!parsed) {
+                err << "vardel-cli tags: unknown column " << planField(unknown) << "\n"
+                    << "Try 'vardel-cli tags --help'.\n";
+                return CliUsageError;
+            }
+            columns = *parsed;
+        } else if (!optionsEnd && a == QLatin1String("--")) {
             optionsEnd = true;
         } else if (!optionsEnd && a == QLatin1String("--help")) {
             out << kHelp;
@@ -109,9 +186,10 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return terminal ? escapeControlCharacters(line, PrintedAs::Terminal) : line;
     };
     if (header) {
-        out << csvLine({"path", "title", "artist", "album", "year", "comment", "track", "genre",
-                        "copyright", "duration_ms", "bitrate_kbps", "frequency_hz"})
-            << "\n";
+        QStringList names;
+        for (int c : std::as_const(columns))
+            names.append(QString::fromLatin1(kColumns[size_t(c)].name));
+        out << csvLine(names) << "\n";
     }
 
     int status = CliOk;
@@ -128,12 +206,6 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
             status = CliSomeFailed;
         }
         // Files are read on all processors and printed in their order.
-        struct Result {
-            bool read = false;
-            TagInfo info;
-            AudioFacts audio;
-            QString error;
-        };
         std::vector<Result> results(size_t(files.size()));
         TagReadJob job;
         job.count = int(files.size());
@@ -157,12 +229,11 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 status = CliSomeFailed;
                 return;
             }
-            const TagInfo& info = r.info;
-            out << printed(csvLine({shownPath(file), info.title, info.artist, info.album, info.year, info.comment,
-                                    info.track, info.genre, info.copyright,
-                                    QString::number(qint64(std::llround(info.duration))),
-                                    QString::number(r.audio.bitrateKbps), QString::number(r.audio.frequencyHz)}))
-                << "\n";
+            QStringList fields;
+            fields.reserve(columns.size());
+            for (int c : std::as_const(columns))
+                fields.append(kColumns[size_t(c)].value(file, r));
+            out << printed(csvLine(fields)) << "\n";
         };
         readTagsInOrder(job);
     }

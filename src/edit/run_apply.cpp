@@ -60,6 +60,9 @@ private:
     const RunPlan& plan_;
     RunServices& s_;
     UndoJournal* journal_;
+    // Taken once, as the run takes its files: a change of the setting meanwhile waits
+    // for the next run.
+    const WritePolicy policy_ = loadWritePolicy();
     RunOutcome out_;
     QList<QString> at_;                 // where each file of the run is now
     QHash<QString, int> movesAway_;     // names held by a file of the run that has yet to leave them
@@ -129,8 +132,9 @@ bool PlanRun::writeTag(int i)
     TagBytes before;
     QString error;
     const auto letEventsRun = [this] { s_.view.letEventsRun(); };
-    if (!writeTagChanges(f.file.path, tagChangesOf(f.changes), &error, nullptr, letEventsRun,
-                         journal_ ? &before : nullptr)) {
+    TagChanges changes = tagChangesOf(f.changes);
+    changes.policy = policy_;
+    if (!writeTagChanges(f.file.path, changes, &error, nullptr, letEventsRun, journal_ ? &before : nullptr)) {
         // The file keeps its tag, and its name with it.
         problem(RunProblem::Step::Tag, f.file.path, error);
         nameStaysTaken(f.file.path);

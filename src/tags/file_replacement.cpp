@@ -266,7 +266,8 @@ QByteArray folderOf(const QByteArray& path)
 
 bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const NewContent& content,
                         const std::function<bool(const QString& newPath, QString* error)>& check,
-                        TagBytes* before, QString* error, const std::function<void()>& letEventsRun)
+                        TagBytes* before, QString* error, const std::function<void()>& letEventsRun,
+                        bool keepTime)
 {
     const struct stat& st = file.st;
     // The new file would be separate from the old one's other names.
@@ -332,6 +333,11 @@ bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const New
     // After the owner and mode: an ACL set before a chmod would be narrowed by it.
     if (written && !copyExtendedAttributes(source.descriptor(), fresh.fd, &failure))
         written = false;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    if (written && keepTime && ::futimens(fresh.fd, times) != 0) {
+        failure = systemError(errno);
+        written = false;
+    }
     if (written && !check(pathFromNative(fresh.readablePath(folderName)), &failure))
         written = false;
     if (!written) {

@@ -20,7 +20,9 @@ struct NewContent {
 // Writes `content` into a new file next to `file`, given the old one's permissions,
 // owner and extended attributes, reads it back with `check`, and renames it over the
 // old one; the old file's size must still be `expectedSize`. `before` receives the old
-// file's bytes that the new one replaced.
+// file's bytes that the new one replaced. With `keepTime` the new file gets the old
+// one's modification time.
 bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const NewContent& content,
                         const std::function<bool(const QString& newPath, QString* error)>& check,
-                        TagBytes* before, QString* error, const std::function<void()>& letEventsRun);
+                        TagBytes* before, QString* error, const std::function<void()>& letEventsRun,
+                        bool keepTime = false);

@@ -113,6 +113,8 @@ QByteArray encode(const QString& text, int encoding)
 {
     if (encoding == 0)
         return text.toLatin1();
+    if (encoding == 3)
+        return text.toUtf8();
     QByteArray bytes("\xFF\xFE", 2);
     bytes.reserve(2 + text.size() * 2);
     for (QChar c : text) {

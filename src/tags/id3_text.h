@@ -31,6 +31,7 @@ bool parseComment(const QByteArray& content, Comment& comment);
 // The encoding byte an ID3v2.3 frame should use for `text`: 0 when it fits Latin-1,
 // else 1 (UTF-16 with byte-order mark).
 int encodingFor(const QString& text);
+// `text` in encoding 0 (Latin-1), 1 (UTF-16 with byte-order mark) or 3 (UTF-8).
 QByteArray encode(const QString& text, int encoding);
 QByteArray terminator(int encoding);
 

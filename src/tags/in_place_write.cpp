@@ -41,7 +41,7 @@ qint64 appendAll(int fd, const QByteArray& bytes, qint64* landed, QString* error
 
 bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QByteArray& head, qint64 tailAt,
                   const QByteArray& tail, TagBytes* before, QString* error,
-                  const std::function<void()>& letEventsRun)
+                  const std::function<void()>& letEventsRun, bool keepTime)
 {
     if (letEventsRun)
         letEventsRun();
@@ -75,6 +75,12 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
     if (!readAllAt(fd, oldHead.data(), headSize, 0) || !readAllAt(fd, oldTail.data(), oldTail.size(), tailAt)) {
         *error = QStringLiteral("The file could not be read before it was written; it was left as it is.");
         return false;
+    }
+    if (oldHead == head && oldTail == tail) {
+        // Nothing to change: the file keeps every byte and its times.
+        if (before)
+            *before = TagBytes{oldHead, oldTail, tailAt - headSize};
+        return true;
     }
 
     // Saved and made durable before the first byte goes in: a writer killed between its
@@ -143,7 +149,7 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
     }
     // The ID3v1 block first: appending it is the one step that needs new space on the
     // disk, and it fails before the tag at the start is touched.
-    if (appendsTail) {
+    if (appendsTail && tailSize > 0) {
         // Appended, it can never land on bytes another program added meanwhile.
         tailWritten = appendAll(fd, tail, &tailLanded, &failure);
         if (tailWritten != tailSize)
@@ -170,6 +176,9 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
         return failWith(QStringLiteral("The tag did not read back as it was written"));
     if (::fstat(fd, &now) != 0 || now.st_size != sizeAfter)
         return failWith(QStringLiteral("Another program wrote to the file while its tag was written"));
+    const timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+    if (keepTime && ::futimens(fd, times) != 0)
+        return failWith(QStringLiteral("The file's modification time could not be kept: %1").arg(systemError(errno)));
     journal.finish();
     if (before)
         *before = TagBytes{oldHead, oldTail, tailAt - headSize};

@@ -14,7 +14,8 @@
 // permissions and extended attributes, and the bytes between them are not touched.
 // What was overwritten is kept in memory and put back when a step fails, and in the
 // crash journal until the write has been read back (write_journal.h); `before`
-// receives it on success.
+// receives it on success. Bytes that are already what they would become are not
+// written at all. With `keepTime` the file keeps its modification time.
 bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QByteArray& head, qint64 tailAt,
                   const QByteArray& tail, TagBytes* before, QString* error,
-                  const std::function<void()>& letEventsRun);
+                  const std::function<void()>& letEventsRun, bool keepTime = false);

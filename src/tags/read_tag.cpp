@@ -47,6 +47,9 @@ void takeTagInfo(const TagComponent& tag, TagInfo& info, AudioFacts* audio)
     info.trackText = tag.TrackText();
     info.title = tag.Title();
     info.comment = tag.Comment();
+    info.albumArtist = tag.AlbumArtist();
+    info.composer = tag.Composer();
+    info.disc = tag.Disc();
 
     // Values the component left empty come from the ID3v2 text frames: the first
     // frame of a kind with a text wins.
@@ -74,8 +77,8 @@ void takeTagInfo(const TagComponent& tag, TagInfo& info, AudioFacts* audio)
     // The marker the program writes for an empty field reads as empty; tested after
     // the completion so that it also keeps a frame from filling the field.
     const QString marker(EmptyFieldMarker);
-    for (QString* field : {&info.genre, &info.year, &info.artist, &info.album, &info.track,
-                           &info.trackText, &info.title, &info.comment}) {
+    for (QString* field : {&info.genre, &info.year, &info.artist, &info.album, &info.track, &info.trackText,
+                           &info.title, &info.comment, &info.albumArtist, &info.composer, &info.disc}) {
         if (*field == marker)
             field->clear();
     }

@@ -15,6 +15,7 @@ struct TagComponent::Impl {
     QString title, artist, album, year, comment, genre;
     int track = 0;
     QString trackText;
+    QString albumArtist, composer, disc;
     TagChanges changes;
 
     int tagVersion = 0;
@@ -36,6 +37,9 @@ struct TagComponent::Impl {
         genre.clear();
         track = 0;
         trackText.clear();
+        albumArtist.clear();
+        composer.clear();
+        disc.clear();
         changes = TagChanges{};
         tagVersion = 0;
         copyright = false;
@@ -103,6 +107,9 @@ bool TagComponent::ReadTag()
     d->genre = values.genre;
     d->track = values.track;
     d->trackText = values.trackText;
+    d->albumArtist = values.albumArtist;
+    d->composer = values.composer;
+    d->disc = values.disc;
 
     const Id3v2Scan& v2 = tags.tag;
     d->frames = tags.frames;
@@ -156,6 +163,10 @@ QString TagComponent::TrackText() const
         return d->trackText;
     return *d->changes.track > 0 ? QString::number(*d->changes.track) : QString();
 }
+
+QString TagComponent::AlbumArtist() const { return d->changes.albumArtist.value_or(d->albumArtist); }
+QString TagComponent::Composer() const { return d->changes.composer.value_or(d->composer); }
+QString TagComponent::Disc() const { return d->changes.disc.value_or(d->disc); }
 
 void TagComponent::setTitle(const QString& v) { d->changes.title = v; }
 void TagComponent::setArtist(const QString& v) { d->changes.artist = v; }

@@ -43,6 +43,10 @@ public:
     int Track() const;
     // The track as the file stores it ("5/14", "A1"), or the number put; "" when none.
     QString TrackText() const;
+    // Values only ID3v2 holds, as the file stores them: album artist, composer, disc ("1/2").
+    QString AlbumArtist() const;
+    QString Composer() const;
+    QString Disc() const;
     void setTitle(const QString& v);
     void setArtist(const QString& v);
     void setAlbum(const QString& v);

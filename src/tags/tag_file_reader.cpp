@@ -109,6 +109,7 @@ Id3v1Values parseId3v1(const QByteArray& block)
     if (block.size() != 128 || !block.startsWith("TAG"))
         return v;
     v.present = true;
+    v.block = block;
     v.title = fixedField(block, 3, 30);
     v.artist = fixedField(block, 33, 30);
     v.album = fixedField(block, 63, 30);

@@ -12,6 +12,7 @@ struct Id3v1Values {
     QString title, artist, album, year, comment;
     int track = 0;        // 0 when the tag is ID3v1.0 or has none
     int genreNumber = 255;
+    QByteArray block;     // the 128 bytes as stored, for a write that changes only some fields
 };
 
 // One ID3v2 frame as the component lists it.

@@ -1,70 +1,17 @@
 #include "tags/tag_rewrite_plan.h"
 
+#include "tags/frame_conversion.h"
 #include "tags/genre_table.h"
 #include "tags/id3_text.h"
+#include "tags/id3v1_block.h"
+#include "tags/id3v2_frame_bytes.h"
 #include "tags/tag_component.h"
 #include "tags/tag_values.h"
 
+#include <QMap>
 #include <QRegularExpression>
-#include <QStringDecoder>
-
-#include <taglib/attachedpictureframe.h>
-#include <taglib/generalencapsulatedobjectframe.h>
-#include <taglib/id3v2framefactory.h>
-#include <taglib/id3v2header.h>
-#include <taglib/synchronizedlyricsframe.h>
-
-#include <memory>
 
 namespace {
-
-// A frame of the new ID3v2.3 tag.
-struct Frame23 {
-    QByteArray id;
-    quint16 flags = 0;
-    QByteArray data;
-};
-
-QByteArray bigEndian32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    b[0] = char(v >> 24);
-    b[1] = char(v >> 16);
-    b[2] = char(v >> 8);
-    b[3] = char(v);
-    return b;
-}
-
-QByteArray syncSafe32(quint32 v)
-{
-    QByteArray b(4, '\0');
-    b[0] = char((v >> 21) & 0x7F);
-    b[1] = char((v >> 14) & 0x7F);
-    b[2] = char((v >> 7) & 0x7F);
-    b[3] = char(v & 0x7F);
-    return b;
-}
-
-QByteArray textData(const QStringList& values)
-{
-    QString all = values.join(QChar(0));
-    const int encoding = id3text::encodingFor(all);
-    QByteArray data(1, char(encoding));
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            data += id3text::terminator(encoding);
-        data += id3text::encode(values.at(i), encoding);
-    }
-    return data;
-}
-
-QByteArray commentData(const QByteArray& language, const QString& description, const QString& text)
-{
-    const int encoding = id3text::encodingFor(description + text);
-    return QByteArray(1, char(encoding)) + (language + "eng").left(3)
-        + id3text::encode(description, encoding) + id3text::terminator(encoding)
-        + id3text::encode(text, encoding);
-}
 
 // What a put value means: nothing (remove the field) or a text to store.
 std::optional<QString> storedText(const QString& value)
@@ -88,292 +35,294 @@ QString tconText(const QString& genre)
     return reference.match(genre).hasMatch() ? QStringLiteral("(") + genre : genre;
 }
 
-bool isUtf8(QByteArrayView bytes)
+// The version the new tag has under `policy` for a file whose tag has `major` (0 when
+// it has none).
+int targetVersion(const WritePolicy& policy, int major)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError();
+    switch (policy.id3v2) {
+    case WritePolicy::Id3v2::Always23: return 3;
+    case WritePolicy::Id3v2::Always24: return 4;
+    case WritePolicy::Id3v2::AsFile: break;
+    }
+    return major >= 2 && major <= 4 ? major : 3;
 }
 
-// Whether the text of a frame reads without loss (UTF-8 that is UTF-8 throughout).
-bool convertsWithoutLoss(const QByteArray& textContent)
+bool wantsId3v1(const WritePolicy& policy, bool present)
 {
-    return textContent.isEmpty() || uchar(textContent.at(0)) != 3 || isUtf8(QByteArrayView(textContent).sliced(1));
-}
-
-bool hasEncodingByte(const QByteArray& id)
-{
-    static const QList<QByteArray> ids{"WXXX", "COMM", "USLT", "SYLT", "APIC", "GEOB",
-                                       "USER", "OWNE", "COMR", "IPLS"};
-    return (id.startsWith('T')) || ids.contains(id);
+    switch (policy.id3v1) {
+    case WritePolicy::Id3v1::Always: return true;
+    case WritePolicy::Id3v1::Never: return false;
+    case WritePolicy::Id3v1::AsFile: break;
+    }
+    return present;
 }
 
 class Planner {
 public:
-    Planner(const FileTags& tags, const TagChanges& changes) : tags_(tags), changes_(changes) {}
+    Planner(const FileTags& tags, const TagChanges& changes)
+        : tags_(tags), changes_(changes), source_(tags.tag.present ? tags.tag.major : 0),
+          target_(targetVersion(changes.policy, source_)), converter_(source_, target_)
+    {
+    }
 
     TagRewrite run();
 
 private:
+    // A field of the tag and what the changes make of it.
+    struct Field {
+        QByteArray id23;          // its frame's ID3v2.3 id
+        unsigned v1 = 0;          // its part of an ID3v1 block
+        bool changes = false;
+        std::optional<TagFrame> frame;  // the new frame; none removes the field
+        bool placed = false;
+    };
+
     bool refuse(const QString& reason)
     {
         if (refusal_.isEmpty())
             refusal_ = reason;
         return false;
     }
-    bool convertFrame(const Id3v2RawFrame& frame, QList<Frame23>& out);
-    bool convertV24(const Id3v2RawFrame& frame, QList<Frame23>& out);
-    bool convertV22(const Id3v2RawFrame& frame, QList<Frame23>& out);
-    bool reencodeV24(const QByteArray& id, quint16 status, const QByteArray& content,
-                     QList<Frame23>& out);
-    void dateFrames(const QString& tdrc, bool keepYear, QList<Frame23>& out);
-    QByteArray id3v1Block(const TagValues& values) const;
+    QByteArray idFor(const QByteArray& id23) const
+    {
+        if (target_ == 2)
+            return id3v22IdFor(id23);
+        return target_ == 4 && id23 == "TYER" ? QByteArray("TDRC") : id23;
+    }
+    void setText(Field& f, const QString& text) { f.frame = TagFrame{idFor(f.id23), 0, textFrameData(target_, {text})}; }
+    void putText(Field& f, const std::optional<QString>& put, QString& updatedValue);
+    void planTrack();
+    void planComment();
+    bool planPictures();
+    void takeOverId3v1Values();
+    Field* fieldFor(const Id3v2RawFrame& f);
+    bool convertYear(const Id3v2RawFrame& f, QList<TagFrame>& out);
+    QByteArray assembled(const QList<TagFrame>& frames, TagRewrite& plan);
 
     const FileTags& tags_;
     const TagChanges& changes_;
+    const int source_;
+    const int target_;
+    FrameConverter converter_;
     QString refusal_;
-    QString oldYearFromTdrc_;
+    TagValues current_;
+    TagValues updated_;
+    Field title_{"TIT2", Id3v1Title}, artist_{"TPE1", Id3v1Artist}, albumArtist_{"TPE2"}, album_{"TALB", Id3v1Album},
+        year_{"TYER", Id3v1Year}, genre_{"TCON", Id3v1Genre}, track_{"TRCK", Id3v1Track}, disc_{"TPOS"},
+        composer_{"TCOM"}, comment_{"COMM", Id3v1Comment};
+    QByteArray commentLanguage_ = "eng";
+    const Id3v2RawFrame* firstComment_ = nullptr;
+    // The pictures after the edits, by type: a picture to put, or none.
+    QMap<int, std::optional<Picture>> pictures_;
+    QList<int> pictureOrder_;   // the types in the order of their last edit
+    QList<int> picturesPlaced_;
+    // ID3v2.3 dates going into ID3v2.4: the day and time that join the year.
+    QString tdat_, time_;
 };
 
-void Planner::dateFrames(const QString& tdrc, bool keepYear, QList<Frame23>& out)
+void Planner::putText(Field& f, const std::optional<QString>& put, QString& updatedValue)
 {
-    // "2004-10-12T08:30" → TYER 2004, TDAT 1210, TIME 0830: the ID3v2.3 way of the
-    // same date.
-    static const QRegularExpression date(
-        QStringLiteral("^(\\d{4})(?:-(\\d{2})(?:-(\\d{2})(?:T(\\d{2})(?::(\\d{2}))?)?)?)?"));
-    const QRegularExpressionMatch m = date.match(tdrc.trimmed());
-    if (!m.hasMatch()) {
-        if (keepYear)
-            out.append({"TYER", 0, textData({tdrc.trimmed()})});
+    if (!put)
+        return;
+    f.changes = true;
+    const bool genre = &f == &genre_;
+    const std::optional<QString> stored = genre ? storedGenre(*put) : storedText(*put);
+    updatedValue = stored.value_or(QString());
+    if (stored)
+        setText(f, genre ? tconText(*stored) : *stored);
+}
+
+void Planner::planTrack()
+{
+    if (changes_.trackText) {
+        track_.changes = true;
+        const std::optional<QString> stored = storedText(changes_.trackText->trimmed());
+        updated_.trackText = stored.value_or(QString());
+        updated_.track = leadingTrackNumber(updated_.trackText);
+        if (stored)
+            setText(track_, *stored);
         return;
     }
-    if (keepYear)
-        out.append({"TYER", 0, textData({m.captured(1)})});
-    if (!m.captured(3).isEmpty())
-        out.append({"TDAT", 0, textData({m.captured(3) + m.captured(2)})});
-    if (!m.captured(5).isEmpty())
-        out.append({"TIME", 0, textData({m.captured(4) + m.captured(5)})});
+    if (!changes_.track)
+        return;
+    track_.changes = true;
+    updated_.track = std::max(0, *changes_.track);
+    if (updated_.track == 0) {
+        updated_.trackText.clear();
+        return;
+    }
+    // A total ("3/12") stays with the new number.
+    QString text = QString::number(updated_.track);
+    for (const Id3v2RawFrame& f : tags_.tag.frames) {
+        if (f.id23 == "TRCK") {
+            const QString old = id3text::textFrameValues(f.content(tags_.tag.major)).join(u'/');
+            const qsizetype slash = old.indexOf(u'/');
+            if (slash >= 0)
+                text += old.mid(slash);
+            break;
+        }
+    }
+    updated_.trackText = text;
+    setText(track_, text);
 }
 
-bool Planner::convertV22(const Id3v2RawFrame& frame, QList<Frame23>& out)
+void Planner::planComment()
 {
-    if (frame.id23.isEmpty())
-        return refuse(QStringLiteral("Frame %1 of the ID3v2.2 tag has no ID3v2.3 counterpart.")
-                          .arg(QString::fromLatin1(frame.id)));
-    if (frame.id == "PIC") {
-        // ID3v2.2 names the image format with three letters where ID3v2.3 has a MIME type.
-        if (frame.data.size() < 5)
-            return refuse(QStringLiteral("The picture frame of the ID3v2.2 tag is damaged."));
-        const QByteArray format = frame.data.mid(1, 3).toLower();
-        const QByteArray mime = format == "jpg" ? QByteArray("image/jpeg") : "image/" + format;
-        out.append({"APIC", 0, frame.data.left(1) + mime + '\0' + frame.data.mid(4)});
-        return true;
-    }
-    out.append({frame.id23, 0, frame.data});
-    return true;
-}
-
-bool Planner::reencodeV24(const QByteArray& id, quint16 status, const QByteArray& content,
-                          QList<Frame23>& out)
-{
-    const int encoding = content.isEmpty() ? 0 : uchar(content.at(0));
-    // Latin-1 and UTF-16 mean the same in ID3v2.3. An encoding byte that no version
-    // defines cannot be converted; other readers still make sense of such text, so the
-    // frame is kept exactly as it was rather than emptied.
-    if (encoding < 2 || encoding > 3) {
-        out.append({id, status, content});
-        return true;
-    }
-    const QByteArray rest = content.mid(1);
-    // Text that does not convert without loss stays as it was too: Latin-1 bytes in a
-    // frame marked UTF-8 are common, and would come out as U+FFFD.
-    const auto keep = [&] {
-        out.append({id, status, content});
-        return true;
-    };
-    if (id.startsWith('T')) {
-        if (encoding == 3 && !isUtf8(rest))
-            return keep();
-        out.append({id, status, textData(id3text::splitStrings(rest, encoding))});
-        return true;
-    }
-    if (id == "WXXX") {
-        const QStringList parts = id3text::splitStrings(rest, encoding, 2);
-        if ((encoding == 3 && !isUtf8(rest)) || id3text::encodingFor(parts.value(1)) != 0)
-            return keep();
-        const int enc = id3text::encodingFor(parts.value(0));
-        out.append({id, status, QByteArray(1, char(enc)) + id3text::encode(parts.value(0), enc)
-                                    + id3text::terminator(enc) + parts.value(1).toLatin1()});
-        return true;
-    }
-    if (id == "COMM" || id == "USLT") {
+    // The comment keeps the language of the frame it replaces.
+    for (const Id3v2RawFrame& f : tags_.tag.frames) {
         id3text::Comment c;
-        if (!id3text::parseComment(content, c))
-            return refuse(QStringLiteral("Frame %1 is damaged.").arg(QString::fromLatin1(id)));
-        if (encoding == 3 && !isUtf8(content.mid(4)))
-            return keep();
-        out.append({id, status, commentData(c.language, c.description, c.text)});
-        return true;
+        if (f.id23 == "COMM" && id3text::parseComment(f.content(tags_.tag.major), c) && c.description.isEmpty()) {
+            firstComment_ = &f;
+            if (c.language.size() == 3)
+                commentLanguage_ = c.language;
+            break;
+        }
     }
-    // Pictures, objects and synchronised lyrics: TagLib knows their layout; have it
-    // store their texts as UTF-16, which ID3v2.3 accepts.
-    TagLib::ID3v2::Header header;
-    header.setMajorVersion(4);
-    const QByteArray raw = id + syncSafe32(quint32(content.size())) + QByteArray(2, '\0') + content;
-    std::unique_ptr<TagLib::ID3v2::Frame> parsed(TagLib::ID3v2::FrameFactory::instance()->createFrame(
-        TagLib::ByteVector(raw.constData(), unsigned(raw.size())), &header));
-    // TagLib empties a text it cannot decode; a frame it does not render back as it
-    // was is kept as it was.
-    if (parsed) {
-        const TagLib::ByteVector same = parsed->render();
-        if (same.size() <= 10 || QByteArray(same.data() + 10, qsizetype(same.size()) - 10) != content)
-            return keep();
+    if (!changes_.comment)
+        return;
+    comment_.changes = true;
+    const std::optional<QString> stored = storedText(*changes_.comment);
+    updated_.comment = stored.value_or(QString());
+    if (stored)
+        comment_.frame = TagFrame{idFor("COMM"), 0, commentFrameData(target_, commentLanguage_, QString(), *stored)};
+}
+
+bool Planner::planPictures()
+{
+    for (const PictureEdit& e : changes_.pictures) {
+        const int type = e.picture.type;
+        if (type < 0 || type > kLastPictureType)
+            return refuse(QStringLiteral("%1 is not a picture type.").arg(type));
+        if (e.kind == PictureEdit::Kind::Put) {
+            if (pictureMimeOf(e.picture.data).isEmpty())
+                return refuse(QStringLiteral("The picture is neither a JPEG nor a PNG image."));
+            pictures_.insert(type, e.picture);
+        } else {
+            pictures_.insert(type, std::nullopt);
+        }
+        pictureOrder_.removeOne(type);
+        pictureOrder_.append(type);
     }
-    bool converted = false;
-    if (auto* p = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(parsed.get())) {
-        p->setTextEncoding(TagLib::String::UTF16);
-        converted = true;
-    } else if (auto* g = dynamic_cast<TagLib::ID3v2::GeneralEncapsulatedObjectFrame*>(parsed.get())) {
-        g->setTextEncoding(TagLib::String::UTF16);
-        converted = true;
-    } else if (auto* s = dynamic_cast<TagLib::ID3v2::SynchronizedLyricsFrame*>(parsed.get())) {
-        s->setTextEncoding(TagLib::String::UTF16);
-        converted = true;
-    }
-    if (!converted)
-        return refuse(QStringLiteral("Frame %1 uses a text encoding that ID3v2.3 lacks and "
-                                     "cannot be converted.").arg(QString::fromLatin1(id)));
-    const TagLib::ByteVector rendered = parsed->render();
-    if (rendered.size() <= 10)
-        return refuse(QStringLiteral("Frame %1 could not be converted.").arg(QString::fromLatin1(id)));
-    out.append({id, status, QByteArray(rendered.data() + 10, qsizetype(rendered.size()) - 10)});
     return true;
 }
 
-bool Planner::convertV24(const Id3v2RawFrame& frame, QList<Frame23>& out)
+// A file whose ID3v1 block goes keeps the values only that block held, in the new tag.
+void Planner::takeOverId3v1Values()
 {
-    const QByteArray& id = frame.id;
-    const QString name = QString::fromLatin1(id);
-    quint16 status = 0;
-    if (frame.flags & 0x4000) status |= 0x8000;
-    if (frame.flags & 0x2000) status |= 0x4000;
-    if (frame.flags & 0x1000) status |= 0x2000;
-
-    const bool grouped = frame.grouped(4);
-    const bool encrypted = frame.encrypted(4);
-    const bool compressed = frame.compressed(4);
-    const bool dataLength = frame.hasDataLength(4);
-    const QByteArray& d = frame.data;
-    qsizetype at = 0;
-    const int extra = (grouped ? 1 : 0) + (encrypted ? 1 : 0) + (dataLength ? 4 : 0);
-    if (d.size() < extra)
-        return refuse(QStringLiteral("Frame %1 is damaged.").arg(name));
-    const char group = grouped ? d.at(at++) : 0;
-    const char method = encrypted ? d.at(at++) : 0;
-    quint32 length = 0;
-    if (dataLength) {
-        const auto* p = reinterpret_cast<const uchar*>(d.constData() + at);
-        length = (quint32(p[0] & 0x7F) << 21) | (quint32(p[1] & 0x7F) << 14) | (quint32(p[2] & 0x7F) << 7)
-            | quint32(p[3] & 0x7F);
-        at += 4;
+    const Id3v1Values& v1 = tags_.v1;
+    auto inTag = [this](const QByteArray& id23) {
+        for (const Id3v2RawFrame& f : tags_.tag.frames) {
+            if (f.id23 == id23 || (id23 == "TYER" && f.id23 == "TDRC"))
+                return true;
+        }
+        return false;
+    };
+    auto takeOver = [&](Field& f, const QString& value) {
+        if (!f.changes && !value.isEmpty() && !inTag(f.id23)) {
+            f.changes = true;
+            setText(f, value);
+        }
+    };
+    takeOver(title_, v1.title);
+    takeOver(artist_, v1.artist);
+    takeOver(album_, v1.album);
+    takeOver(year_, v1.year);
+    const QString genre = genreNameForNumber(v1.genreNumber);
+    if (!genre_.changes && !genre.isEmpty() && !inTag("TCON")) {
+        genre_.changes = true;
+        setText(genre_, tconText(genre));
     }
-    QByteArray payload = d.mid(at);
+    if (!track_.changes && v1.track > 0 && !inTag("TRCK")) {
+        track_.changes = true;
+        setText(track_, QString::number(v1.track));
+    }
+    if (!comment_.changes && !v1.comment.isEmpty() && !firstComment_) {
+        comment_.changes = true;
+        comment_.frame = TagFrame{idFor("COMM"), 0, commentFrameData(target_, commentLanguage_, QString(), v1.comment)};
+    }
+}
 
-    if (encrypted) {
-        if (hasEncodingByte(id))
-            return refuse(QStringLiteral("Frame %1 is encrypted and cannot be converted to ID3v2.3.").arg(name));
-        if (compressed && !dataLength)
-            return refuse(QStringLiteral("Frame %1 is damaged.").arg(name));
-        // ID3v2.3 orders the extra bytes: decompressed size, encryption method, group.
-        QByteArray data;
-        quint16 format = 0x0040;
-        if (compressed) {
-            data += bigEndian32(length);
-            format |= 0x0080;
-        }
-        data += method;
-        if (grouped) {
-            data += group;
-            format |= 0x0020;
-        }
-        out.append({id, quint16(status | format), data + payload});
+Planner::Field* Planner::fieldFor(const Id3v2RawFrame& f)
+{
+    const QByteArray& id = f.id23;
+    for (Field* field : {&title_, &artist_, &albumArtist_, &album_, &genre_, &track_, &disc_, &composer_}) {
+        if (id == field->id23)
+            return field;
+    }
+    if (id == "TYER" || id == "TDRC")
+        return &year_;
+    if (id == "COMM" && firstComment_) {
+        id3text::Comment c;
+        if (id3text::parseComment(f.content(tags_.tag.major), c) && c.description.isEmpty()
+            && c.language == commentLanguage_)
+            return &comment_;
+    }
+    return nullptr;
+}
+
+// The year frames of a tag that changes version: an ID3v2.4 date becomes the ID3v2.3
+// year, day and time; an ID3v2.3 year with its day and time becomes one date. False
+// when the frame is left to the plain conversion.
+bool Planner::convertYear(const Id3v2RawFrame& f, QList<TagFrame>& out)
+{
+    const int major = tags_.tag.major;
+    const bool readable = !f.compressed(major) && !f.encrypted(major) && convertsWithoutLoss(f.content(major));
+    if (!readable)
+        return false;
+    if (target_ == 3 && source_ == 4 && f.id == "TDRC") {
+        id3v23DateFrames(id3text::textFrameValues(f.content(4)).value(0), true, out);
         return true;
     }
-    if (compressed) {
-        if (!dataLength)
-            return refuse(QStringLiteral("Frame %1 is compressed without a usable size.").arg(name));
-        if (!hasEncodingByte(id)) {
-            QByteArray data = bigEndian32(length);
-            quint16 format = 0x0080;
-            if (grouped) {
-                data += group;
-                format |= 0x0020;
-            }
-            out.append({id, quint16(status | format), data + payload});
+    if (target_ == 4 && source_ < 4) {
+        if (f.id23 == "TYER") {
+            const QString year = id3text::textFrameValues(f.content(major)).value(0);
+            out.append({"TDRC", 0, textFrameData(4, {id3v24Date(year, tdat_, time_)})});
             return true;
         }
-        // Its text encoding cannot be checked without inflating it, which is not done
-        // on data that could unpack to any size.
-        return refuse(QStringLiteral("Frame %1 is compressed and cannot be converted to ID3v2.3.").arg(name));
+        // Merged into the date above.
+        return (f.id23 == "TDAT" && !tdat_.isEmpty()) || (f.id23 == "TIME" && !time_.isEmpty());
     }
-    if (!hasEncodingByte(id)) {
-        out.append({id, quint16(status | (grouped ? 0x0020 : 0)), grouped ? group + payload : payload});
-        return true;
-    }
-    if (grouped) {
-        QList<Frame23> one;
-        if (!reencodeV24(id, status, payload, one))
-            return false;
-        Frame23 f = one.first();
-        f.flags |= 0x0020;
-        f.data.prepend(group);
-        out.append(f);
-        return true;
-    }
-    return reencodeV24(id, status, payload, out);
+    return false;
 }
 
-bool Planner::convertFrame(const Id3v2RawFrame& frame, QList<Frame23>& out)
+QByteArray Planner::assembled(const QList<TagFrame>& frames, TagRewrite& plan)
 {
-    switch (tags_.tag.major) {
-    case 3:
-        out.append({frame.id, frame.flags, frame.data});
-        return true;
-    case 2:
-        return convertV22(frame, out);
-    default:
-        return convertV24(frame, out);
+    QByteArray body;
+    for (const TagFrame& f : frames) {
+        const QByteArray rendered = renderedFrame(target_, f);
+        if (rendered.isEmpty()) {
+            refuse(QStringLiteral("Frame %1 is too large for an ID3v2.%2 tag.").arg(QString::fromLatin1(f.id)).arg(target_));
+            return {};
+        }
+        body += rendered;
     }
-}
-
-QByteArray Planner::id3v1Block(const TagValues& v) const
-{
-    auto field = [](const QString& text, int size) {
-        QByteArray bytes = text.toLatin1().left(size);
-        bytes.append(QByteArray(size - bytes.size(), '\0'));
-        return bytes;
-    };
-    QByteArray block("TAG");
-    block += field(v.title, 30);
-    block += field(v.artist, 30);
-    block += field(v.album, 30);
-    block += field(v.year, 4);
-    const int track = v.track >= 1 && v.track <= 255 ? v.track : 0;
-    if (track > 0) {
-        block += field(v.comment, 28);
-        block += '\0';
-        block += char(track);
-    } else {
-        block += field(v.comment, 30);
+    // A tag that fits the old one's space takes exactly that space, so it can be written
+    // in place. Otherwise the new tag gets at least 2 KiB of padding, rounded up to a
+    // whole 4 KiB, so that the next edits of a title or a track fit in place.
+    const Id3v2Scan& tag = tags_.tag;
+    const qint64 oldBody = tag.present ? tags_.tagsEnd - 10 : 0;
+    const qint64 padding = body.size() <= oldBody
+        ? oldBody - body.size()
+        : (10 + body.size() + 2048 + 4095) / 4096 * 4096 - 10 - body.size();
+    if (body.size() + padding >= (qint64(1) << 28)) {
+        refuse(QStringLiteral("The new ID3v2 tag would be too large."));
+        return {};
     }
-    const int genre = v.genre.isEmpty() ? -1 : genreNumberForName(v.genre);
-    block += char(genre < 0 ? 255 : genre);
-    return block;
+    body.append(QByteArray(padding, '\0'));
+    // The header keeps the revision and the experimental mark of a tag that keeps its
+    // version; what the tag is written without (unsynchronisation, an extended header,
+    // a footer) is not announced.
+    const bool sameVersion = target_ == source_;
+    const char revision = sameVersion ? char(tag.revision) : char(0);
+    const char flags = sameVersion && target_ >= 3 ? char(tag.flags & 0x20) : char(0);
+    plan.frameCount = int(frames.size());
+    return QByteArray("ID3") + char(target_) + revision + flags + syncSafe32(quint32(body.size())) + body;
 }
 
 TagRewrite Planner::run()
 {
     TagRewrite plan;
+    plan.major = target_;
     const Id3v2Scan& tag = tags_.tag;
     if (tag.present && tag.offset != 0)
         refuse(QStringLiteral("The ID3v2 tag does not begin the file."));
@@ -386,6 +335,7 @@ TagRewrite Planner::run()
     // A tag written into a file without audio would make it look like an MP3.
     if (!tags_.audio.found)
         refuse(QStringLiteral("The file holds no MPEG audio."));
+    planPictures();
     if (!refusal_.isEmpty()) {
         plan.refusal = refusal_;
         return plan;
@@ -399,101 +349,58 @@ TagRewrite Planner::run()
                           .arg(ids.join(QStringLiteral(", ")) + (tag.emptyFrames > ids.size() ? QStringLiteral(", …") : QString()));
     }
 
-    const TagValues current = tagValuesOf(tags_);
-    TagValues updated = current;
+    current_ = tagValuesOf(tags_);
+    updated_ = current_;
+    putText(title_, changes_.title, updated_.title);
+    putText(artist_, changes_.artist, updated_.artist);
+    putText(albumArtist_, changes_.albumArtist, updated_.albumArtist);
+    putText(album_, changes_.album, updated_.album);
+    putText(year_, changes_.year, updated_.year);
+    putText(genre_, changes_.genre, updated_.genre);
+    putText(disc_, changes_.disc, updated_.disc);
+    putText(composer_, changes_.composer, updated_.composer);
+    planTrack();
+    planComment();
+    const bool keepsId3v1 = wantsId3v1(changes_.policy, tags_.v1.present);
+    if (tags_.v1.present && !keepsId3v1)
+        takeOverId3v1Values();
 
-    // The new frames for the fields that change; nullopt removes the field.
-    struct Field {
-        bool changes = false;
-        std::optional<Frame23> frame;
-        bool placed = false;
-    };
-    Field title, artist, album, year, genre, track, comment;
-    auto setText = [](Field& f, const std::optional<QString>& put, const QByteArray& id,
-                      QString& updatedValue, bool genreField) {
-        if (!put)
-            return;
-        f.changes = true;
-        const std::optional<QString> stored = genreField ? storedGenre(*put) : storedText(*put);
-        updatedValue = stored.value_or(QString());
-        if (stored)
-            f.frame = Frame23{id, 0, textData({genreField ? tconText(*stored) : *stored})};
-    };
-    setText(title, changes_.title, "TIT2", updated.title, false);
-    setText(artist, changes_.artist, "TPE1", updated.artist, false);
-    setText(album, changes_.album, "TALB", updated.album, false);
-    setText(year, changes_.year, "TYER", updated.year, false);
-    setText(genre, changes_.genre, "TCON", updated.genre, true);
-
-    // The comment keeps the language of the frame it replaces.
-    QByteArray commentLanguage = "eng";
-    const Id3v2RawFrame* firstComment = nullptr;
-    for (const Id3v2RawFrame& f : tag.frames) {
-        id3text::Comment c;
-        if (f.id23 == "COMM" && id3text::parseComment(f.content(tag.major), c) && c.description.isEmpty()) {
-            firstComment = &f;
-            if (c.language.size() == 3)
-                commentLanguage = c.language;
-            break;
+    if (target_ == 4 && source_ < 4) {
+        for (const Id3v2RawFrame& f : tag.frames) {
+            if (f.compressed(tag.major) || f.encrypted(tag.major))
+                continue;
+            QString* part = f.id23 == "TDAT" ? &tdat_ : f.id23 == "TIME" ? &time_ : nullptr;
+            const QString text = id3text::textFrameValues(f.content(tag.major)).value(0).trimmed();
+            static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+            if (part && part->isEmpty() && fourDigits.match(text).hasMatch())
+                *part = text;
         }
-    }
-    if (changes_.comment) {
-        comment.changes = true;
-        const std::optional<QString> stored = storedText(*changes_.comment);
-        updated.comment = stored.value_or(QString());
-        if (stored)
-            comment.frame = Frame23{"COMM", 0, commentData(commentLanguage, QString(), *stored)};
-    }
-    if (changes_.track) {
-        track.changes = true;
-        updated.track = std::max(0, *changes_.track);
-        if (updated.track > 0) {
-            // A total ("3/12") stays with the new number.
-            QString text = QString::number(updated.track);
-            for (const Id3v2RawFrame& f : tag.frames) {
-                if (f.id23 == "TRCK") {
-                    const QString old = id3text::textFrameValues(f.content(tag.major)).join(u'/');
-                    const qsizetype slash = old.indexOf(u'/');
-                    if (slash >= 0)
-                        text += old.mid(slash);
-                    break;
-                }
-            }
-            track.frame = Frame23{"TRCK", 0, textData({text})};
+        // They join the year's date, where there is one.
+        const bool yearWritten = year_.changes
+            ? year_.frame.has_value()
+            : std::any_of(tag.frames.cbegin(), tag.frames.cend(), [&tag](const Id3v2RawFrame& f) {
+                  return f.id23 == "TYER" && !f.compressed(tag.major) && !f.encrypted(tag.major);
+              });
+        if (!yearWritten || tdat_.isEmpty()) {
+            tdat_.clear();
+            time_.clear();
         }
+        if (year_.changes && year_.frame)
+            year_.frame->data = textFrameData(4, {id3v24Date(updated_.year, tdat_, time_)});
     }
 
-    auto fieldFor = [&](const Id3v2RawFrame& f) -> Field* {
-        const QByteArray& id = f.id23;
-        if (id == "TIT2") return &title;
-        if (id == "TPE1") return &artist;
-        if (id == "TALB") return &album;
-        if (id == "TYER" || id == "TDRC") return &year;
-        if (id == "TCON") return &genre;
-        if (id == "TRCK") return &track;
-        if (id == "COMM" && firstComment) {
-            id3text::Comment c;
-            if (id3text::parseComment(f.content(tag.major), c) && c.description.isEmpty()
-                && c.language == commentLanguage)
-                return &comment;
-        }
-        return nullptr;
-    };
-
-    QList<Frame23> frames;
+    QList<TagFrame> frames;
     bool hasTdat = false;
     for (const Id3v2RawFrame& f : tag.frames)
         hasTdat = hasTdat || f.id23 == "TDAT";
     for (const Id3v2RawFrame& f : tag.frames) {
         Field* field = fieldFor(f);
         if (field && field->changes) {
-            if (field == &year && f.id23 == "TDRC" && !hasTdat) {
+            if (field == &year_ && f.id23 == "TDRC" && target_ == 3 && !hasTdat) {
                 // The day and time of a replaced recording date stay when the year does.
                 const QString tdrc = id3text::textFrameValues(f.content(tag.major)).value(0);
-                if (updated.year == yearPart(tdrc)) {
-                    QList<Frame23> date;
-                    dateFrames(tdrc, false, date);
-                    frames += date;
+                if (updated_.year == yearPart(tdrc)) {
+                    id3v23DateFrames(tdrc, false, frames);
                     hasTdat = true;
                 }
             }
@@ -502,57 +409,64 @@ TagRewrite Planner::run()
             field->placed = true;
             continue;
         }
-        if (tag.major == 4 && f.id == "TDRC" && !f.compressed(4) && !f.encrypted(4)
-            && convertsWithoutLoss(f.content(4))) {
-            dateFrames(id3text::textFrameValues(f.content(4)).value(0), true, frames);
-            continue;
+        if (f.id23 == "APIC" && !pictures_.isEmpty()) {
+            const std::optional<Picture> old = pictureOfFrame(f, tag.major);
+            if (old && pictures_.contains(old->type)) {
+                // A put picture takes the place of the first one of its type.
+                const std::optional<Picture>& put = pictures_.value(old->type);
+                if (put && !picturesPlaced_.contains(old->type))
+                    frames.append({idFor("APIC"), 0, pictureFrameData(target_, *put)});
+                picturesPlaced_.append(old->type);
+                continue;
+            }
         }
-        if (!convertFrame(f, frames))
+        if (convertYear(f, frames))
+            continue;
+        if (!converter_.convert(f, frames))
             break;
     }
+    refuse(converter_.refusal());
     if (!refusal_.isEmpty()) {
         plan.refusal = refusal_;
         return plan;
     }
     // ID3v1.1 gives the last two of an ID3v1.0 comment's 30 characters to the track: a
     // comment that only the ID3v1 block held goes into the new tag whole then.
-    const bool v11 = updated.track >= 1 && updated.track <= 255;
-    if (!comment.changes && !firstComment && v11 && updated.comment.size() > 28) {
-        comment.changes = true;
-        comment.frame = Frame23{"COMM", 0, commentData(commentLanguage, QString(), updated.comment)};
+    const bool v11 = updated_.track >= 1 && updated_.track <= 255;
+    if (keepsId3v1 && track_.changes && !comment_.changes && !firstComment_ && v11 && updated_.comment.size() > 28) {
+        comment_.changes = true;
+        comment_.frame = TagFrame{idFor("COMM"), 0, commentFrameData(target_, commentLanguage_, QString(), updated_.comment)};
     }
-    // Fields the tag did not have yet go in front, in the usual order.
-    QList<Frame23> added;
-    for (Field* f : {&title, &artist, &album, &year, &genre, &track, &comment}) {
+    // Fields the tag did not have yet go in front, in the usual order; pictures it did
+    // not have go last.
+    QList<TagFrame> added;
+    for (Field* f : {&title_, &artist_, &albumArtist_, &album_, &year_, &genre_, &track_, &disc_, &composer_, &comment_}) {
         if (f->changes && !f->placed && f->frame)
             added.append(*f->frame);
     }
     frames = added + frames;
-
-    QByteArray body;
-    for (const Frame23& f : frames) {
-        body += f.id + bigEndian32(quint32(f.data.size()));
-        body += char(f.flags >> 8);
-        body += char(f.flags & 0xFF);
-        body += f.data;
+    for (int type : std::as_const(pictureOrder_)) {
+        const std::optional<Picture>& put = pictures_.value(type);
+        if (put && !picturesPlaced_.contains(type))
+            frames.append({idFor("APIC"), 0, pictureFrameData(target_, *put)});
     }
-    // A tag that fits the old one's space takes exactly that space, so it can be written
-    // in place. Otherwise the new tag gets at least 2 KiB of padding, rounded up to a
-    // whole 4 KiB, so that the next edits of a title or a track fit in place.
-    const qint64 oldBody = tag.present ? tags_.tagsEnd - 10 : 0;
-    const qint64 padding = body.size() <= oldBody
-        ? oldBody - body.size()
-        : (10 + body.size() + 2048 + 4095) / 4096 * 4096 - 10 - body.size();
-    if (body.size() + padding >= (qint64(1) << 28)) {
-        plan.refusal = QStringLiteral("The new ID3v2 tag would be too large.");
+
+    plan.id3v2 = assembled(frames, plan);
+    if (!refusal_.isEmpty()) {
+        plan.refusal = refusal_;
+        plan.id3v2.clear();
         return plan;
     }
-    body.append(QByteArray(padding, '\0'));
-    plan.id3v2 = QByteArray("ID3\x03\x00\x00", 6) + syncSafe32(quint32(body.size())) + body;
-    plan.id3v1 = id3v1Block(updated);
+    if (keepsId3v1) {
+        unsigned fields = 0;
+        for (const Field* f : {&title_, &artist_, &album_, &year_, &genre_, &track_, &comment_}) {
+            if (f->changes)
+                fields |= f->v1;
+        }
+        plan.id3v1 = id3v1BlockWith(tags_.v1.present ? tags_.v1.block : QByteArray(), fields, updated_);
+    }
     plan.keepFrom = tag.present ? tags_.tagsEnd : 0;
     plan.keepTo = tags_.v1.present ? tags_.fileSize - 128 : tags_.fileSize;
-    plan.frameCount = int(frames.size());
     return plan;
 }
 

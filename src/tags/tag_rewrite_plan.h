@@ -1,8 +1,11 @@
 #pragma once
 
+#include "tags/picture.h"
 #include "tags/tag_file_reader.h"
+#include "tags/write_policy.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,13 +16,20 @@
 struct TagChanges {
     std::optional<QString> title, artist, album, year, comment, genre;
     std::optional<int> track;
+    std::optional<QString> albumArtist, composer;   // TPE2, TCOM
+    std::optional<QString> disc;                    // the TPOS text ("1/2")
+    std::optional<QString> trackText;               // the whole TRCK text ("5/14"); wins over `track`
+    QList<PictureEdit> pictures;                    // applied in order
+    WritePolicy policy;
 };
 
-// The new ID3v2.3 tag and ID3v1.1 block for a file read as `tags`, or the reason why
-// its tag cannot be rewritten without losing something.
+// The new ID3v2 tag and ID3v1 block for a file read as `tags`, or the reason why its
+// tag cannot be rewritten without losing something. Every frame the changes do not
+// touch keeps its stored bytes where the tag keeps its version.
 struct TagRewrite {
     QByteArray id3v2;      // complete tag, header and padding included
-    QByteArray id3v1;      // 128 bytes
+    QByteArray id3v1;      // 128 bytes; empty when the file is to have none
+    int major = 3;         // the new tag's version
     qint64 keepFrom = 0;   // the old file's bytes [keepFrom, keepTo) stay as they are
     qint64 keepTo = 0;
     QString refusal;       // empty when the rewrite is possible

@@ -27,7 +27,7 @@ QString yearPart(const QString& dateText)
 TagValues tagValuesOf(const FileTags& tags)
 {
     const Id3v2Scan& v2 = tags.tag;
-    std::optional<QString> title, artist, album, year, genre, trackText, comment;
+    std::optional<QString> title, artist, album, year, genre, trackText, comment, albumArtist, composer, disc;
     for (qsizetype i = 0; i < v2.frames.size(); ++i) {
         const Id3v2RawFrame& frame = v2.frames.at(i);
         const QByteArray& id = frame.id23.isEmpty() ? frame.id : frame.id23;
@@ -43,6 +43,9 @@ TagValues tagValuesOf(const FileTags& tags)
             : (id == "TYER" || id == "TDRC")        ? &year
             : id == "TCON"                          ? &genre
             : id == "TRCK"                          ? &trackText
+            : id == "TPE2"                          ? &albumArtist
+            : id == "TCOM"                          ? &composer
+            : id == "TPOS"                          ? &disc
                                                     : nullptr;
         if (!slot || slot->has_value())
             continue;
@@ -71,6 +74,9 @@ TagValues tagValuesOf(const FileTags& tags)
     v.comment = comment.value_or(QString());
     v.track = trackText ? leadingTrackNumber(*trackText) : 0;
     v.trackText = trackText.value_or(QString()).trimmed();
+    v.albumArtist = albumArtist.value_or(QString());
+    v.composer = composer.value_or(QString());
+    v.disc = disc.value_or(QString()).trimmed();
 
     const Id3v1Values& v1 = tags.v1;
     if (v1.present) {

@@ -4,14 +4,15 @@
 
 #include <QString>
 
-// The seven values the program works with, as one read of a file gives them: the
-// first frame of each kind in the ID3v2 tag, ID3v1 where the ID3v2 tag leaves a
-// value empty.
+// The values the program works with, as one read of a file gives them: the first
+// frame of each kind in the ID3v2 tag, ID3v1 where the ID3v2 tag leaves a value empty.
 struct TagValues {
     QString title, artist, album, year, comment, genre;
     int track = 0;
     // The track as stored ("5/14", "A1", "07"), or the ID3v1 number; "" when none.
     QString trackText;
+    // Only ID3v2 holds these: TPE2, TCOM and TPOS ("1/2") as stored.
+    QString albumArtist, composer, disc;
 };
 
 TagValues tagValuesOf(const FileTags& tags);

@@ -20,10 +20,10 @@ bool checkNewFile(const QString& tempPath, const TagRewrite& plan, const FileTag
         return false;
     }
     const qint64 shift = qint64(plan.id3v2.size()) - plan.keepFrom;
-    const bool sound = after.tag.present && after.tag.major == 3 && after.tag.damage.isEmpty()
+    const bool sound = after.tag.present && after.tag.major == plan.major && after.tag.damage.isEmpty()
         && after.tag.frames.size() == plan.frameCount && after.followingTags.isEmpty()
         && after.audio.found && after.audio.firstFrameOffset == before.audio.firstFrameOffset + shift
-        && after.audio.frames == before.audio.frames && after.v1.present;
+        && after.audio.frames == before.audio.frames && after.v1.present == !plan.id3v1.isEmpty();
     if (!sound)
         *error = QStringLiteral("The new file did not read back as planned; the file was left unchanged.");
     return sound;
@@ -33,8 +33,8 @@ bool checkNewFile(const QString& tempPath, const TagRewrite& plan, const FileTag
 bool plannedTagIsSound(const TagRewrite& plan)
 {
     const Id3v2Scan scan = scanId3v2(plan.id3v2, 0, plan.keepTo - plan.keepFrom + plan.id3v1.size());
-    return scan.present && scan.major == 3 && scan.damage.isEmpty() && scan.frames.size() == plan.frameCount
-        && scan.totalSize == plan.id3v2.size() && plan.id3v1.size() == 128;
+    return scan.present && scan.major == plan.major && scan.damage.isEmpty() && scan.frames.size() == plan.frameCount
+        && scan.totalSize == plan.id3v2.size() && (plan.id3v1.isEmpty() || plan.id3v1.size() == 128);
 }
 
 // Where the leading ID3v2 tags end and the ID3v1 block (or the end of the file)
@@ -78,11 +78,16 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
     if (!plan.refusal.isEmpty())
         return fail(plan.refusal);
 
+    const bool keepTime = changes.policy.keepModificationTime;
+    // An ID3v1 block that goes takes the file's last bytes with it, which only a new file
+    // can do.
+    const bool dropsId3v1 = tags.v1.present && plan.id3v1.isEmpty();
     if (plan.keepFrom > 0 && plan.id3v2.size() == plan.keepFrom && plan.keepFrom <= plan.keepTo
-        && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(file.st.st_size)) {
+        && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(file.st.st_size) && !dropsId3v1) {
         if (!plannedTagIsSound(plan))
             return fail(QStringLiteral("The new tag did not read back as planned; the file was left unchanged."));
-        if (!writeInPlace(file.name, file.st, plan.id3v2, plan.keepTo, plan.id3v1, before, &failure, letEventsRun))
+        if (!writeInPlace(file.name, file.st, plan.id3v2, plan.keepTo, plan.id3v1, before, &failure, letEventsRun,
+                          keepTime))
             return fail(failure);
     } else {
         // The new tag outgrows the old one's space, so the file is written anew.
@@ -90,7 +95,7 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
         const auto check = [&](const QString& newPath, QString* reason) {
             return checkNewFile(newPath, plan, tags, reason);
         };
-        if (!replaceThroughCopy(file, tags.fileSize, content, check, before, &failure, letEventsRun))
+        if (!replaceThroughCopy(file, tags.fileSize, content, check, before, &failure, letEventsRun, keepTime))
             return fail(failure);
     }
     if (notes)

@@ -15,8 +15,10 @@ struct TagBytes {
     qint64 audioSize = 0;  // the bytes between them, which a write never changes
 };
 
-// Writes `changes` into the file at `path`. A new tag that fits the old tag's space is
-// written over it in place, the ID3v1 block over the old one (or after the audio): the
+// Writes `changes` into the file at `path`, with the tag versions its policy asks for.
+// Nothing is written when the new tags are byte for byte the old ones. A new tag that
+// fits the old tag's space is written over it in place, the ID3v1 block over the old one
+// (or after the audio): the
 // file keeps its inode, links, owner, permissions and extended attributes, the audio is
 // not touched, and the bytes are read back. A larger tag goes into a new file written
 // next to it, given the old one's permissions, owner and extended attributes (POSIX ACLs

@@ -63,6 +63,7 @@ private Q_SLOTS:
     void linesForATree();
     void valuesThatNeedQuoting();
     void unreadableFilesGiveErrorLinesAndStatus1();
+    void chosenColumns();
     void helpAndUsage_data();
     void helpAndUsage();
 
@@ -151,6 +152,23 @@ void CliTagsTest::unreadableFilesGiveErrorLinesAndStatus1()
     QCOMPARE(walkedLines.size(), 1);
     QCOMPARE(walkedLines.at(0).at(1), QStringLiteral("X"));
     QCOMPARE(walked.err, "vardel-cli tags: " + tree + "/pipe.mp3: Not a regular file\n");
+}
+
+void CliTagsTest::chosenColumns()
+{
+    const QString file = path("more.mp3");
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("Song")}, {"TPE2", textFrameBody("Various")},
+                                     {"TPOS", textFrameBody("1/2")}, {"TCOM", textFrameBody(QStringLiteral("Dvořák"))}},
+                                    4)));
+    const CliRun run = runCli({"tags", "--header", "--columns", "album_artist, disc,composer,title", file});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(parseCsv(run.out), (QList<QStringList>{{"album_artist", "disc", "composer", "title"},
+                                                   {"Various", "1/2", QStringLiteral("Dvořák"), "Song"}}));
+    const CliRun joined = runCli({"tags", "--columns=path,disc", file});
+    QCOMPARE(parseCsv(joined.out), (QList<QStringList>{{file, "1/2"}}));
+    const CliRun unknown = runCli({"tags", "--columns", "title,mood", file});
+    QCOMPARE(unknown.status, 2);
+    QVERIFY2(unknown.err.contains("unknown column mood"), qPrintable(unknown.err));
 }
 
 void CliTagsTest::helpAndUsage_data()
