@@ -53,6 +53,7 @@ const std::vector<TextEntry> frmMainTips = {
     {"cmdHelp", P::ToolTip, 350, "Help", C::Framed},
     {"cmdUp", P::ToolTip, 10130, "Up one level", C::Framed},
     {"cmdAbout", P::ToolTip, 10112, "Information", C::Framed},
+    {"cmdPrefs", P::ToolTip, 20860, "Preferences", C::Framed},
     {"cmdClear", P::ToolTip, 10119, "Clear path box", C::Framed},
     {"cmdRefr", P::ToolTip, 10203, "Refresh", C::Framed},
     {"cmdExp", P::ToolTip, 10208, "Export ID3Tag Info to CSV", C::Framed},
@@ -108,6 +109,7 @@ const std::vector<TextEntry> frmTagInfoTexts = {
     {"LabDisc", P::Caption, 20842, "Disc", C::Text},
     {"LabCaseName", P::Caption, 20836, "Name case", C::Text},
     {"LabCaseTag", P::Caption, 20837, "Tag case", C::Text},
+    {"cmdPictures", P::Caption, 20893, "&Pictures...", C::Text},
 };
 
 const std::vector<TextEntry> frmTagInfoTips = {

@@ -41,6 +41,9 @@ KeyRoute routeKey(int key, Qt::KeyboardModifiers modifiers, const KeyContext& co
         return {KeyAction::About, false};
     if (key == Qt::Key_F1)
         return swallow(KeyAction::ContextHelp);
+    // Ctrl+, opens the preferences, as in most Linux programs.
+    if (key == Qt::Key_Comma && ctrlOnly)
+        return swallow(context.eventsEnabled ? KeyAction::Preferences : KeyAction::None);
     // Play/Pause: Alt+P, and the keyboard's own media keys.
     if ((key == Qt::Key_P && altOnly) || key == Qt::Key_MediaPlay || key == Qt::Key_MediaTogglePlayPause
         || key == Qt::Key_MediaPause)

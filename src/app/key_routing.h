@@ -5,7 +5,8 @@
 // What a key pressed anywhere in the main window does.
 enum class KeyAction {
     None, Undo, Close, StopPreview, OpenPathBox, ChooseLanguage, Rename, Tag, Delete,
-    Refresh, MoveTo, CopyTo, Explore, FocusPathBox, About, ContextHelp, PlayPause
+    Refresh, MoveTo, CopyTo, Explore, FocusPathBox, About, ContextHelp, PlayPause,
+    Preferences
 };
 
 struct KeyRoute {

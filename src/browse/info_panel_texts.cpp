@@ -1,5 +1,7 @@
 #include "browse/info_panel_texts.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace {
@@ -31,6 +33,14 @@ InfoPanelTexts infoPanelTexts(const TagInfo& tag, const QString& sizeText, const
     t.album = m(555, QStringLiteral("Album")) + QStringLiteral("  : ") + tag.album;
     t.genre = padded(m(557, QStringLiteral("Genre")), 6) + QStringLiteral(" : ") + tag.genre;
     t.comment = m(20602, QStringLiteral("Comm")) + QStringLiteral("  : ") + tag.comment;
+    QStringList more;
+    if (!tag.albumArtist.isEmpty())
+        more << tag.albumArtist;
+    if (!tag.composer.isEmpty())
+        more << m(20841, QStringLiteral("Composer")) + QStringLiteral(": ") + tag.composer;
+    if (!tag.disc.isEmpty())
+        more << m(20842, QStringLiteral("Disc")) + u' ' + tag.disc;
+    t.more = more.join(QStringLiteral(" \u00b7 "));
     t.time = playingTimeText(tag.duration, m(559, QStringLiteral("Time")));
     return t;
 }

@@ -8,6 +8,8 @@
 // The texts of the information panel for the tag just read.
 struct InfoPanelTexts {
     QString dim, date, title, year, track, artist, album, genre, comment, time;
+    // Album artist, composer and disc, those the file has, on one line.
+    QString more;
     // The tag's copyright mark after the panel's rule: the artist when one is known.
     QString copyrightMark;
 };

@@ -75,6 +75,12 @@ std::optional<EditArguments> parseEditArguments(const QString& command, const QS
             parsed.rows = rowsFromLetters(*letters);
             if (!parsed.rows)
                 return usage(QStringLiteral("--rows takes letters G, Y, A, B, K, T, each once, separated by commas"));
+        } else if (command == QLatin1String("name")
+                   && (a == QLatin1String("--portable") || a.startsWith(QLatin1String("--portable=")))) {
+            const std::optional<PortableNames> portable = portableOption(a);
+            if (!portable)
+                return usage(QStringLiteral("--portable= takes one character a name can hold on Windows"));
+            parsed.portable = *portable;
         } else if (a == QLatin1String("--sep")) {
             parsed.separator = value();
             if (!parsed.separator)
@@ -88,6 +94,21 @@ std::optional<EditArguments> parseEditArguments(const QString& command, const QS
     if (parsed.paths.isEmpty())
         return usage(QStringLiteral("no PATH given"));
     return parsed;
+}
+
+std::optional<PortableNames> portableOption(const QString& argument)
+{
+    PortableNames names;
+    names.on = true;
+    const qsizetype equals = argument.indexOf(u'=');
+    if (equals < 0)
+        return names;
+    const QString c = argument.mid(equals + 1);
+    if (c.size() != 1 || c == QLatin1String("/") || c == QLatin1String(".") || c == QLatin1String(" ")
+        || portableBaseName(c, u'_') != c)
+        return std::nullopt;
+    names.replacement = c.at(0);
+    return names;
 }
 
 QStringList mp3FilesOf(const QString& path, QString* problem)

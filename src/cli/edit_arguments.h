@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edit/portable_name.h"
+
 #include "edit/name_parameters.h"
 
 #include <QString>
@@ -16,6 +18,7 @@ struct EditArguments {
     std::optional<QString> pattern;
     std::optional<NameRows> rows;   // ticks and slots from --rows; values filled per file
     std::optional<QString> separator;
+    PortableNames portable;         // --portable[=C], for composed names
     bool apply = false;
     bool help = false;
     QStringList paths;
@@ -29,6 +32,10 @@ std::optional<EditArguments> parseEditArguments(const QString& command, const QS
 // (any letter case), not walking subfolders, in name order. `problem` receives the
 // reason when the path cannot be used.
 QStringList mp3FilesOf(const QString& path, QString* problem);
+
+// The setting --portable or --portable=C asks for; nothing when C is not one character
+// a portable name can hold.
+std::optional<PortableNames> portableOption(const QString& argument);
 
 // Rows ticked in the order of "A,T" (letters G Y A B K T), slots from the top down.
 std::optional<NameRows> rowsFromLetters(const QString& letters);

@@ -13,7 +13,8 @@
 namespace {
 
 const char* const kHelp =
-    "usage: vardel-cli name (--pattern P | --rows LETTERS [--sep S]) [--apply] PATH...\n"
+    "usage: vardel-cli name (--pattern P | --rows LETTERS [--sep S]) [--portable[=C]]\n"
+    "                       [--apply] PATH...\n"
     "\n"
     "Composes new file names from the ID3 tags of MP3 files, by the rules of Vardel's\n"
     "tag and rename dialog, and prints one line per file: the old file name, a TAB,\n"
@@ -23,9 +24,13 @@ const char* const kHelp =
     "\n"
     "Options:\n"
     "  --pattern P   a pattern in which $G $Y $A $B $K $T (or $1 ... $6) stand for\n"
-    "                genre, year, artist, album, track and title; other text stays\n"
+    "                genre, year, artist, album, track and title, and $R $D $C for\n"
+    "                album artist, disc number and composer; other text stays\n"
     "  --rows L      the values to join, as letters in order, comma separated (A,T)\n"
     "  --sep S       what goes between the values of --rows (default \" - \")\n"
+    "  --portable[=C]  names that also work on Windows and USB sticks: each of\n"
+    "                \\ : * ? \" < > | and control characters becomes C (\"_\"), trailing\n"
+    "                dots and blanks go, reserved names (CON, NUL, ...) get C at their end\n"
     "  --apply       rename the files; without it nothing on disk changes\n"
     "  --help        show this text\n"
     "\n"
@@ -57,6 +62,7 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
     settings.separator = args->separator.value_or(QStringLiteral(" - "));
     settings.advanced = args->pattern.has_value();
     settings.pattern = args->pattern.value_or(QString());
+    settings.portable = args->portable;
     int status = CliOk;
     const auto fail = [&](const QString& path, const QString& reason) {
         err << "vardel-cli name: " << printedPath(path) << ": " << reason << "\n";

@@ -2,6 +2,7 @@
 
 #include "browse/path_split.h"
 #include "cli/cli_plan.h"
+#include "cli/edit_arguments.h"
 #include "edit/edit_plan.h"
 #include "cli/cli_output.h"
 #include "cli/write_recovery.h"
@@ -18,7 +19,7 @@ namespace {
 const char* const kHelp =
     "usage: vardel-cli number [--tracks] [--names]\n"
     "                         [--prefix TEXT | --only-number | --remove-numbers]\n"
-    "                         [--remove-prefix TEXT] [--apply] FILE...\n"
+    "                         [--remove-prefix TEXT] [--portable[=C]] [--apply] FILE...\n"
     "\n"
     "Numbers MP3 files in the order given (positions 1 to n), by the rules of Vardel's\n"
     "numbering, and prints one line per file: the old file name, a TAB, the new file\n"
@@ -32,6 +33,10 @@ const char* const kHelp =
     "  --only-number         the number alone before the name (the default)\n"
     "  --remove-numbers      take a leading number away and add none\n"
     "  --remove-prefix TEXT  take TEXT (any letter case) off the front of names first\n"
+    "  --portable[=C]        names that also work on Windows and USB sticks: each of\n"
+    "                        \\ : * ? \" < > | and control characters becomes C (\"_\"),\n"
+    "                        trailing dots and blanks go, reserved names (CON, NUL, ...)\n"
+    "                        get C at their end\n"
     "  --apply               rename and write; without it nothing on disk changes\n"
     "  --help                show this text\n"
     "\n"
@@ -48,6 +53,7 @@ const char* const kHelp =
 
 struct NumberArguments {
     bool tracks = false, names = false, apply = false, help = false;
+    PortableNames portable;
     NumberingChoice choice;
     QStringList files;
 };
@@ -73,6 +79,11 @@ std::optional<NumberArguments> parse(const QStringList& arguments, QTextStream& 
             a.names = true;
         } else if (options && arg == QLatin1String("--apply")) {
             a.apply = true;
+        } else if (options && (arg == QLatin1String("--portable") || arg.startsWith(QLatin1String("--portable=")))) {
+            const std::optional<PortableNames> portable = portableOption(arg);
+            if (!portable)
+                return usage(QStringLiteral("--portable= takes one character a name can hold on Windows"));
+            a.portable = *portable;
         } else if (options && arg == QLatin1String("--only-number")) {
             ++modes;
         } else if (options && arg == QLatin1String("--remove-numbers")) {
@@ -140,6 +151,7 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
     request.tracks = args->tracks;
     request.names = args->names;
     request.choice = args->choice;
+    request.portable = args->portable;
     const int width = numberWidth(int(args->files.size()));
     RunPlan plan;
     int position = 0;

@@ -97,17 +97,20 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
     const QString base = ruleBaseName(Split_Name(file.path));
     const FieldValues after = valuesForRun(p.before, settings, base);
     p.changes = changesBetween(p.before, after);
+    p.pictures = settings.forAll.pictures;
     setNewName(p, baseNameForRun(after, settings, base), settings.portable);
     return p;
 }
 
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
-                           const QString& newBaseName, const PortableNames& portable)
+                           const QString& newBaseName, const PortableNames& portable,
+                           const QList<PictureEdit>& pictures)
 {
     PlannedFile p;
     p.file = file;
     p.before = before;
     p.changes = changesBetween(before, edited);
+    p.pictures = pictures;
     setNewName(p, newBaseName, portable);
     return p;
 }

@@ -36,6 +36,7 @@ struct PlannedFile {
     FileRef file;
     FieldValues before;            // the values read (all empty when the tag was not read)
     QList<FieldChange> changes;    // the fields written, in field order
+    QList<PictureEdit> pictures;   // the picture changes, in their order
     QString newPath;               // the path after the run; the file's own when it keeps its name
     bool replacesOther = false;    // the new name belongs to a file outside the run: asked first
     // Why the file is left alone ("" when nothing is wrong) and whether that also keeps
@@ -45,7 +46,7 @@ struct PlannedFile {
     QString wantedName;            // the name the rules gave when it differs from the file's own
                                    // (kept when the checks refuse it, for the user to see)
 
-    bool writesTag() const { return !leftAlone && !changes.isEmpty(); }
+    bool writesTag() const { return !leftAlone && (!changes.isEmpty() || !pictures.isEmpty()); }
     bool renames() const { return !leftAlone && newPath != file.path; }
     bool changesAnything() const { return writesTag() || renames(); }
 };
@@ -73,7 +74,8 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
 // The file the user edited in the dialog: `edited` are the fields as left in the dialog,
 // `newBaseName` the name it shows.
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
-                           const QString& newBaseName, const PortableNames& portable = {});
+                           const QString& newBaseName, const PortableNames& portable = {},
+                           const QList<PictureEdit>& pictures = {});
 
 // What the numbering dialog asks.
 struct NumberingRequest {

@@ -35,6 +35,9 @@ FieldValues fieldValuesOf(const TagInfo& tag)
     v[TagField::Comment] = tag.comment;
     v[TagField::Genre] = valueOrNothing(tag.genre);
     v[TagField::Track] = tag.trackText;
+    v[TagField::AlbumArtist] = tag.albumArtist;
+    v[TagField::Disc] = tag.disc;
+    v[TagField::Composer] = tag.composer;
     return v;
 }
 
@@ -72,15 +75,12 @@ TagChanges tagChangesOf(const QList<FieldChange>& changes)
         case TagField::Comment: t.comment = c.after; break;
         case TagField::Genre: t.genre = c.after; break;
         case TagField::Track:
-            if (c.after.isEmpty())
-                t.track = 0;
-            else if (isTrackNumber(c.after))
-                t.track = c.after.toInt();
+            // The whole text, so that a total ("5/14") or a text such as "A1" is kept.
+            t.trackText = c.after.trimmed();
             break;
-        case TagField::AlbumArtist:
-        case TagField::Disc:
-        case TagField::Composer:
-            break;
+        case TagField::AlbumArtist: t.albumArtist = c.after; break;
+        case TagField::Disc: t.disc = c.after.trimmed(); break;
+        case TagField::Composer: t.composer = c.after; break;
         }
     }
     return t;

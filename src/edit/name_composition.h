@@ -13,5 +13,7 @@
 QString Imposta_Nome(const NameRows& rows, const QString& fallback, const QString& separator);
 
 // The pattern with each "$1" … "$6" (or letter token) replaced by its value, whether its
-// row is ticked or not; every other character of the pattern stays where it is.
-QString Imposta_NomeAdv(const NameRows& rows, const QString& pattern, const QString& fallback);
+// row is ticked or not, and "$R", "$D", "$C" by `extra`; every other character of the
+// pattern stays where it is.
+QString Imposta_NomeAdv(const NameRows& rows, const QString& pattern, const QString& fallback,
+                        const NameExtraValues& extra = {});

@@ -13,6 +13,13 @@ inline constexpr int NameParameterCount = 6;
 // The token letters in parameter order: $G $Y $A $B $K $T.
 inline constexpr std::array<char16_t, NameParameterCount> NameParameterLetters = {u'G', u'Y', u'A', u'B', u'K', u'T'};
 
+// The fields a name pattern can hold besides the six parameters: $R album artist,
+// $D disc, $C composer. Their values stand in the name exactly as they are.
+enum class NameExtraField { AlbumArtist, Disc, Composer };
+inline constexpr int NameExtraFieldCount = 3;
+inline constexpr std::array<char16_t, NameExtraFieldCount> NameExtraLetters = {u'R', u'D', u'C'};
+using NameExtraValues = std::array<QString, NameExtraFieldCount>;
+
 // The parameter rows of the tag and rename dialog: what each row holds, where it stands
 // (slot 1 at the top … 6 at the bottom) and whether it is ticked.
 struct NameRows {

@@ -133,6 +133,7 @@ bool PlanRun::writeTag(int i)
     QString error;
     const auto letEventsRun = [this] { s_.view.letEventsRun(); };
     TagChanges changes = tagChangesOf(f.changes);
+    changes.pictures = f.pictures;
     changes.policy = policy_;
     if (!writeTagChanges(f.file.path, changes, &error, nullptr, letEventsRun, journal_ ? &before : nullptr)) {
         // The file keeps its tag, and its name with it.

@@ -20,7 +20,7 @@ QString slotKey(int i) { return QStringLiteral("relPos%1").arg(i + 1); }
 
 bool ForAllValues::any() const
 {
-    if (removeTag || trackTotal)
+    if (removeTag || trackTotal || !pictures.isEmpty())
         return true;
     for (const auto& v : value)
         if (v)
@@ -74,13 +74,19 @@ std::array<QString, NameParameterCount> parameterValuesOf(const FieldValues& val
             values[TagField::Title].trimmed()};
 }
 
+NameExtraValues extraNameValuesOf(const FieldValues& values)
+{
+    return {values[TagField::AlbumArtist].trimmed(), trackNumberPart(values[TagField::Disc]).trimmed(),
+            values[TagField::Composer].trimmed()};
+}
+
 QString baseNameForRun(const FieldValues& values, const RunSettings& s, const QString& baseName)
 {
     if (s.mode != NameMode::Compose)
         return baseName;
     NameRows rows = s.rows;
     rows.value = parameterValuesOf(values);
-    const QString composed = s.advanced ? Imposta_NomeAdv(rows, s.pattern, baseName) : Imposta_Nome(rows, baseName, s.separator);
+    const QString composed = s.advanced ? Imposta_NomeAdv(rows, s.pattern, baseName, extraNameValuesOf(values)) : Imposta_Nome(rows, baseName, s.separator);
     return composed == baseName ? composed : inCase(composed, s.nameCase);
 }
 

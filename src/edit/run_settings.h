@@ -4,6 +4,9 @@
 #include "edit/name_parameters.h"
 #include "edit/portable_name.h"
 #include "edit/text_case.h"
+#include "tags/picture.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -26,6 +29,7 @@ struct ForAllValues {
     std::array<std::optional<QString>, TagFieldCount> value{};  // fields whose box was ticked
     std::optional<QString> trackTotal;  // the total every track gets ("12" in "5/12")
     bool removeTag = false;  // "Remove Tag" with its box: every later tag is emptied (the track stays)
+    QList<PictureEdit> pictures;  // picture changes every later file gets
 
     bool any() const;
 };
@@ -57,6 +61,9 @@ QString baseNameForRun(const FieldValues& values, const RunSettings& settings, c
 // The six name parameters of `values` in their fixed order: genre, year, artist, album,
 // track (its leading number, "" when it has none), title; blanks trimmed.
 std::array<QString, NameParameterCount> parameterValuesOf(const FieldValues& values);
+// The values of the pattern's $R, $D, $C: album artist, the disc's number ("1" of "1/2"),
+// composer; blanks trimmed.
+NameExtraValues extraNameValuesOf(const FieldValues& values);
 
 // What the tag dialog keeps between runs in the settings store (section "UserDef").
 struct NameRuleSettings {

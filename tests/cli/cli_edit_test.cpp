@@ -57,6 +57,10 @@ void CliEditTest::namesPrinted_data()
     QTest::newRow("pattern") << QStringList{"--pattern", "$k. $a - $t ($Y)"}
                              << QStringList{"01 first.mp3\t7. Band - Song (1999).mp3",
                                             "02 second.MP3\t.  - Other ().MP3"};
+    QTest::newRow("names for Windows too") << QStringList{"--pattern", "$A: $T?  ", "--portable"}
+                                           << QStringList{"01 first.mp3\tBand_ Song_.mp3", "02 second.MP3\t_ Other_.MP3"};
+    QTest::newRow("names for Windows, own character") << QStringList{"--pattern", "$T*", "--portable=-"}
+                                                      << QStringList{"01 first.mp3\tSong-.mp3", "02 second.MP3\tOther-.MP3"};
     QTest::newRow("pattern naming nothing") << QStringList{"--pattern", ""}
                                             << QStringList{"01 first.mp3\t01 first.mp3", "02 second.MP3\t02 second.MP3"};
 }
@@ -164,6 +168,8 @@ void CliEditTest::helpAndUsage_data()
     QTest::newRow("bad letter") << QStringList{"name", "--rows", "A,X", "x.mp3"} << 2;
     QTest::newRow("letter twice") << QStringList{"name", "--rows", "A,a", "x.mp3"} << 2;
     QTest::newRow("no path") << QStringList{"fill", "--rows", "A"} << 2;
+    QTest::newRow("unusable replacement") << QStringList{"name", "--rows", "A", "--portable=:", "x.mp3"} << 2;
+    QTest::newRow("portable names are for names only") << QStringList{"fill", "--rows", "A", "--portable", "x.mp3"} << 2;
     QTest::newRow("missing path") << QStringList{"name", "--rows", "A", "/no/such/file.mp3"} << 1;
 }
 

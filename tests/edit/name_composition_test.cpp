@@ -69,6 +69,9 @@ private Q_SLOTS:
         QTest::newRow("empty pattern") << "" << "Band" << "Rock" << "old name";
         QTest::newRow("pattern yields nothing") << "$A" << "" << "Rock" << "old name";
         QTest::newRow("a value holding $6 is replaced again") << "$G" << "Band" << "$6" << "Song";
+        QTest::newRow("album artist, disc, composer") << "$R - $d$K $C" << "Band" << "Rock" << "Various - 17 Bach";
+        QTest::newRow("newer tokens' values are never tokens") << "$C $c" << "Band" << "Rock" << "$T$6 $T$6";
+        QTest::newRow("a parameter value holding $R stays") << "$A" << "$R" << "Rock" << "$R";
     }
     void byPattern()
     {
@@ -79,7 +82,10 @@ private Q_SLOTS:
         NameRows rows = sampleRows({});
         rows.valueOf(NameParameter::Artist) = artist;
         rows.valueOf(NameParameter::Genre) = genre;
-        QCOMPARE(Imposta_NomeAdv(rows, pattern, Fallback), expected);
+        const bool tokensAsValues = QString::fromLatin1(QTest::currentDataTag()).contains(u"never tokens");
+        const NameExtraValues extra = {QStringLiteral("Various"), QStringLiteral("1"),
+                                       tokensAsValues ? QStringLiteral("$T$6") : QStringLiteral("Bach")};
+        QCOMPARE(Imposta_NomeAdv(rows, pattern, Fallback, extra), expected);
     }
 
     void namesThatCannotBeUsed_data()

@@ -4,6 +4,7 @@
 #include "platform/qt/qt_file_operations.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
+#include "tags/picture.h"
 #include "tags/read_tag.h"
 
 #include <QCheckBox>
@@ -11,6 +12,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -120,6 +124,7 @@ private Q_SLOTS:
     void aFailedTagWriteKeepsTheName();
     void editingALongTitleKeepsItWhole();
     void aRenameOnlyRunLeavesEveryTagAsItIs();
+    void theFolderPictureAndAlbumArtistForAllFilesThenUndo();
 
 private:
     void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
@@ -722,6 +727,56 @@ void TagRunTest::aRenameOnlyRunLeavesEveryTagAsItIs()
     QCOMPARE(filesOnDisk(), before);
     for (const QString& name : before)
         QCOMPARE(readFile(path(name)), bytes.value(name));
+}
+
+void TagRunTest::theFolderPictureAndAlbumArtistForAllFilesThenUndo()
+{
+    startWith({{"a.mp3", Tags{"A", "X"}}, {"b.mp3", Tags{"B", "Y"}}, {"c.mp3", Tags{"C", "Z"}}}, true);
+    QImage img(48, 48, QImage::Format_RGB32);
+    img.fill(qRgb(250, 200, 0));
+    QVERIFY(img.save(path("folder.jpg"), "JPG"));
+    QFile cover(path("folder.jpg"));
+    QVERIFY(cover.open(QIODevice::ReadOnly));
+    const QByteArray coverBytes = cover.readAll();
+    QHash<QString, QByteArray> before;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
+        before.insert(QString::fromLatin1(name), readFile(path(QString::fromLatin1(name))));
+
+    QString previewText;
+    h_->dialogAnswers.append([this, &previewText](QDialog& d) {
+        setText(d, "txtAlbArt", "Various");
+        click(d, "chkAllAlbArt");
+        h_->dialogAnswers.prepend([](QDialog& pictures) {
+            [&] { QCOMPARE(pictures.objectName(), QStringLiteral("frmPictures")); }();
+            click(pictures, "cmdFolderPic");
+            click(pictures, "cmdOk");
+            return pictures.result();
+        });
+        click(d, "cmdPictures");
+        [&] { QVERIFY(!child<QLabel>(d, "imgCover")->pixmap().isNull()); }();
+        click(d, "chkAllPic");
+        return saveAll(d, *h_, true, [&previewText](QDialog& preview) {
+            const auto* table = preview.findChild<QAbstractItemView*>();
+            for (int r = 0; table && r < table->model()->rowCount(); ++r)
+                for (int c = 0; c < table->model()->columnCount(); ++c)
+                    previewText += table->model()->index(r, c).data().toString() + u'\n';
+        });
+    });
+    h_->window->cmdTag_Click();
+    QVERIFY2(previewText.count(QStringLiteral("Picture: front cover")) == 3, qPrintable(previewText));
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        const QString file = path(QString::fromLatin1(name));
+        QCOMPARE(tagOf(file).albumArtist, QStringLiteral("Various"));
+        const QList<Picture> pictures = readPictures(file);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.first().type, 3);
+        QCOMPARE(pictures.first().data, coverBytes);
+    }
+
+    h_->fake.dialogs->answer(Button::Yes, "Restore to previous Id3Tag info and filename(s) ...");
+    h_->window->cmdUndo_Click();
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(readFile(path(it.key())), it.value());
 }
 
 QTEST_MAIN(TagRunTest)

@@ -1,5 +1,7 @@
 #include "app/ui/main_window.h"
 
+#include "app/ui/preferences_window.h"
+
 #include "app/interface_text_table.h"
 #include "app/key_routing.h"
 #include "app/message_catalogue.h"
@@ -195,6 +197,7 @@ void frmMain::buildHeader()
         l->setCursor(Qt::PointingHandCursor);
     }
 
+    cmdPrefs = pictureButton(this, "cmdPrefs", themedIcon("preferences-system", QStringLiteral("prefs.svg")), {538, 14, 36, 36});
     cmdSearch = pictureButton(this, "cmdSearch", themedIcon("system-search", QStringLiteral("search.svg")), {580, 14, 36, 36});
     cmdExp = pictureButton(this, "cmdExp", themedIcon("document-export", QStringLiteral("export.svg")), {620, 14, 36, 36});
     cmdHelp = pictureButton(this, "cmdHelp", themedIcon("help-contents", QStringLiteral("help.svg")), {688, 14, 36, 36});
@@ -318,10 +321,13 @@ void frmMain::buildPanel()
     txtArtist = panelBox(FraPlayer, "txtArtist", {8, 48, 300, 18});
     txtAlbum = panelBox(FraPlayer, "txtAlbum", {8, 66, 300, 18});
     txtGenre = panelBox(FraPlayer, "txtGenre", {8, 84, 300, 18});
-    txtComment = panelBox(FraPlayer, "txtComment", {314, 30, 230, 18});
-    txtYea = panelBox(FraPlayer, "txtYea", {314, 48, 110, 18});
-    txtTrk = panelBox(FraPlayer, "txtTrk", {430, 48, 114, 18});
-    txtTime = panelBox(FraPlayer, "txtTime", {314, 66, 230, 18});
+    txtComment = panelBox(FraPlayer, "txtComment", {314, 30, 162, 18});
+    txtYea = panelBox(FraPlayer, "txtYea", {314, 48, 76, 18});
+    txtTrk = panelBox(FraPlayer, "txtTrk", {394, 48, 82, 18});
+    txtTime = panelBox(FraPlayer, "txtTime", {314, 66, 162, 18});
+    txtMore = panelBox(FraPlayer, "txtMore", {314, 84, 162, 18});
+    imgCover = label(FraPlayer, "imgCover", {}, {480, 32, 66, 70});
+    imgCover->setAlignment(Qt::AlignCenter);
     txtDim = panelBox(FraPlayer, "txtDim", {550, 30, 204, 18});
     txtDat = panelBox(FraPlayer, "txtDat", {550, 48, 204, 18});
 
@@ -376,7 +382,7 @@ void frmMain::arrangeGrowth()
     constexpr double folders = 0.25;
     constexpr double files = 1.0 - folders;
     growth_ = std::make_unique<WindowGrowth>(DesignSize);
-    for (QWidget* right : std::initializer_list<QWidget*>{cmdSearch, cmdExp, cmdHelp, cmdAbout, cmdUp, cmdRefr, cmdClear,
+    for (QWidget* right : std::initializer_list<QWidget*>{cmdPrefs, cmdSearch, cmdExp, cmdHelp, cmdAbout, cmdUp, cmdRefr, cmdClear,
                                                           cmdDir, cmdMoveTop, cmdMoveUp, cmdMoveDown, cmdMoveBottom})
         growth_->add(right, Share{1, 0, 0, 0});
     growth_->add(CboURL, Share{0, 1, 0, 0});
@@ -394,10 +400,11 @@ void frmMain::arrangeGrowth()
     growth_->add(txtFil, Share{0, 0.7, 0, 0});
     for (QWidget* left : std::initializer_list<QWidget*>{txtTit, txtArtist, txtAlbum, txtGenre})
         growth_->add(left, Share{0, 0.4, 0, 0});
-    growth_->add(txtComment, Share{0.4, 0.3, 0, 0});
-    growth_->add(txtTime, Share{0.4, 0.3, 0, 0});
+    for (QWidget* middle : std::initializer_list<QWidget*>{txtComment, txtTime, txtMore})
+        growth_->add(middle, Share{0.4, 0.3, 0, 0});
     growth_->add(txtYea, Share{0.4, 0.15, 0, 0});
     growth_->add(txtTrk, Share{0.55, 0.15, 0, 0});
+    growth_->add(imgCover, Share{0.7, 0, 0, 0});
     for (QWidget* r : std::initializer_list<QWidget*>{txtDim, txtDat, LabPlay, LabMusic, txtPlay, MediaPlayer1})
         growth_->add(r, Share{0.7, 0.3, 0, 0});
     growth_->add(CmdPlay, Share{0.7, 0, 0, 0});
@@ -495,6 +502,7 @@ void frmMain::connectControls()
 
     connect(cmdHelp, &QPushButton::clicked, this, &frmMain::cmdHelp_Click);
     connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
+    connect(cmdPrefs, &QPushButton::clicked, this, &frmMain::cmdPrefs_Click);
     connect(cmdTag, &QPushButton::clicked, this, &frmMain::cmdTag_Click);
     connect(cmdUndo, &QPushButton::clicked, this, &frmMain::cmdUndo_Click);
     connect(cmdExp, &QPushButton::clicked, this, [this] { exporter->cmdExp_Click(); });
@@ -560,6 +568,13 @@ void frmMain::cmdAbout_Click()
     parkFocus();
     TechCre box(*platform.shell, *platform.dialogs, ImgLogo->pixmap(), this);
     box.showHelp = [this](int contextId) { help_->showTopic(contextId); };
+    runModal(box);
+}
+
+void frmMain::cmdPrefs_Click()
+{
+    parkFocus();
+    frmPreferences box(this);
     runModal(box);
 }
 
@@ -641,6 +656,7 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
         break;
     }
     case KeyAction::About: cmdAbout_Click(); break;
+    case KeyAction::Preferences: cmdPrefs_Click(); break;
     case KeyAction::ContextHelp: showContextHelp(); break;
     case KeyAction::PlayPause: preview->playPause(); break;
     }

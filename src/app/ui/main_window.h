@@ -80,6 +80,7 @@ public:
     QPushButton* cmdExp;
     QPushButton* cmdHelp;
     QPushButton* cmdAbout;
+    QPushButton* cmdPrefs;
     QPushButton* cmdTrucco;
 
     // Path row, drives and folders.
@@ -114,6 +115,8 @@ public:
     QLineEdit* txtTrk;
     QLineEdit* txtYea;
     QLineEdit* txtTime;
+    QLineEdit* txtMore;   // album artist, composer, disc
+    QLabel* imgCover;     // the current file's front cover
     QLineEdit* txtDim;
     QLineEdit* txtDat;
     QLineEdit* txtPlay;
@@ -206,6 +209,7 @@ public:
     void explore();
     void stopPreview();
     void cmdAbout_Click();
+    void cmdPrefs_Click();
     void cmdHelp_Click();
     void showContextHelp();
     // F1 in another window of the program: opens its topic. False for other keys and

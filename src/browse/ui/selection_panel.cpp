@@ -1,5 +1,9 @@
 #include "browse/ui/selection_panel.h"
 
+#include "tags/picture.h"
+
+#include <QPixmap>
+
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/ui/main_window.h"
@@ -249,9 +253,23 @@ void SelectionPanel::fillPanelTexts(const QString& path)
     w.txtGenre->setText(t.genre);
     w.txtComment->setText(t.comment);
     w.txtTime->setText(t.time);
+    w.txtMore->setText(t.more);
+    w.txtMore->setToolTip(t.more);
     for (QLineEdit* box : {w.txtFil, w.txtDim, w.txtDat, w.txtTit, w.txtYea, w.txtTrk, w.txtArtist, w.txtAlbum,
-                           w.txtGenre, w.txtComment, w.txtTime})
+                           w.txtGenre, w.txtComment, w.txtTime, w.txtMore})
         box->setCursorPosition(0);
+    showFrontCover(path);
+}
+
+void SelectionPanel::showFrontCover(const QString& path)
+{
+    QPixmap cover;
+    for (const Picture& p : readPictures(path))
+        if (p.type == 3 && cover.loadFromData(p.data))
+            break;
+    w.imgCover->setPixmap(cover.isNull() ? QPixmap()
+                                         : cover.scaled(w.imgCover->size() - QSize(2, 2), Qt::KeepAspectRatio,
+                                                        Qt::SmoothTransformation));
 }
 
 void SelectionPanel::Clear_Info()
@@ -262,8 +280,9 @@ void SelectionPanel::Clear_Info()
     st.Tag.copyright.clear();
     st.Tag.comment.clear();
     for (QLineEdit* box : {w.txtFil, w.txtTrk, w.txtYea, w.txtTit, w.txtTime, w.txtArtist, w.txtAlbum, w.txtDim,
-                           w.txtDat, w.txtComment, w.txtGenre})
+                           w.txtDat, w.txtComment, w.txtGenre, w.txtMore})
         box->clear();
+    w.imgCover->clear();
     w.LabStatus->clear();
     QCoreApplication::processEvents();
 }

@@ -32,6 +32,7 @@ private:
     // Counts the checked MP3 rows, enables the buttons and shows the counts.
     void updateCounts();
     void fillPanelTexts(const QString& path);
+    void showFrontCover(const QString& path);
 
     frmMain& w;
 };

@@ -1,5 +1,7 @@
 #include "edit/ui/plan_preview.h"
 
+#include "edit/picture_edits.h"
+
 #include "app/message_catalogue.h"
 #include "app/ui/interface_texts.h"
 #include "browse/path_split.h"
@@ -33,6 +35,8 @@ QString PlanTableModel::changesText(const PlannedFile& f, const QString& between
     for (const FieldChange& c : f.changes)
         parts << fieldName(c.field) + QStringLiteral(": ") + shownValue(c.before) + QStringLiteral(" \u2192 ")
                 + shownValue(c.after);
+    for (const PictureEdit& e : f.pictures)
+        parts << pictureEditText(e);
     return parts.join(between);
 }
 

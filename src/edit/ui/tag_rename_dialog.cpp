@@ -1,5 +1,11 @@
 #include "edit/ui/tag_rename_dialog.h"
 
+#include "edit/picture_edits.h"
+#include "edit/ui/pictures_window.h"
+
+#include <QFrame>
+#include <QPixmap>
+
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/ui/dialog_title.h"
@@ -142,11 +148,19 @@ void frmTagInfo::build()
                        Get_Message(20833, QStringLiteral("Sentence case")), Get_Message(20834, QStringLiteral("lower case")),
                        Get_Message(20835, QStringLiteral("UPPER CASE"))});
     }
+    // The pictures: the front cover as it will be, and the window that changes them.
+    const int yp = 62 + 330 + extraHeight_ + 4;
+    imgCover = placed(new QLabel, "imgCover", this, {8, yp, 64, 64});
+    imgCover->setAlignment(Qt::AlignCenter);
+    imgCover->setFrameStyle(QFrame::Box | QFrame::Plain);
+    cmdPictures = placed(new QPushButton(QStringLiteral("Pictures...")), "cmdPictures", this, {80, yp + 4, 180, 26});
+    chkAllPic = placed(new QCheckBox, "chkAllPic", this, {266, yp + 8, 20, 20});
+    LabPictures = placed(new QLabel, "LabPictures", this, {80, yp + 36, 238, 20});
     cmdAbort->hide();
     cmdSaveAll->hide();
     cmdSave->setDefault(true);
     cmdSave->setAutoDefault(true);
-    for (QPushButton* b : {cmdReload, cmdRemove, cmdAbort, CmdCancel, cmdSaveAll})
+    for (QPushButton* b : {cmdReload, cmdRemove, cmdAbort, CmdCancel, cmdSaveAll, cmdPictures})
         b->setAutoDefault(false);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmTagInfo::cmdSave_Click);
@@ -168,6 +182,8 @@ void frmTagInfo::build()
     for (QCheckBox* b : fields->forAllBoxes())
         connect(b, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
     connect(chkAllRemove, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
+    connect(chkAllPic, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
+    connect(cmdPictures, &QPushButton::clicked, this, &frmTagInfo::cmdPictures_Click);
     connect(cboCaseTag, &QComboBox::activated, this, &frmTagInfo::cboCaseTag_Click);
     connect(cboCaseName, &QComboBox::activated, this, &frmTagInfo::cboCaseName_Click);
 }
@@ -222,6 +238,12 @@ bool frmTagInfo::load()
     result_.read = result_.readOk ? fieldValuesOf(st.Tag) : FieldValues{};
     if (st.RestartMode)
         return false;
+    // Pictures earlier files of the run asked for every file are this file's edits too.
+    storedPictures_ = result_.readOk ? readPictures(setup_.path) : QList<Picture>{};
+    pictureEdits_ = setup_.forAll.pictures;
+    chkAllPic->setChecked(!pictureEdits_.isEmpty());
+    cmdPictures->setEnabled(result_.readOk);
+    showPictures();
 
     names->setRowsReady(true);
     rowChosen(names->firstSelectedRow());
@@ -266,11 +288,13 @@ bool frmTagInfo::load()
     if (!multiFile()) {
         fields->enableForAllBoxes(false);
         chkAllRemove->setEnabled(false);
+        chkAllPic->setEnabled(false);
     } else {
         cmdSaveAll->show();
         cmdAbort->show();
         fields->enableForAllBoxes(true);
         chkAllRemove->setEnabled(true);
+        chkAllPic->setEnabled(true);
         Abilita_SaveAll();
     }
     return true;
@@ -293,7 +317,7 @@ void frmTagInfo::Abilita_SaveAll()
 {
     if (saveAllHeld_)
         return;
-    bool any = chkAllRemove->isChecked();
+    bool any = chkAllRemove->isChecked() || (chkAllPic->isChecked() && !pictureEdits_.isEmpty());
     for (QCheckBox* b : fields->forAllBoxes())
         any = any || b->isChecked();
     cmdSaveAll->setEnabled(any);
@@ -347,7 +371,7 @@ void frmTagInfo::OptParName_Click()
         if (initialised_) {
             NameRows rows = names->rows();
             rows.value = parameterValuesOf(fields->shownValues());
-            showNewName(names->chkAdv->isChecked() ? Imposta_NomeAdv(rows, names->txtAdv->text(), baseName_)
+            showNewName(names->chkAdv->isChecked() ? Imposta_NomeAdv(rows, names->txtAdv->text(), baseName_, extraNameValuesOf(fields->shownValues()))
                                                    : Imposta_Nome(rows, baseName_, separator_));
         }
     }
@@ -421,7 +445,7 @@ void frmTagInfo::txtAdv_Change()
     if (programState().Edit.ComposeNames) {
         NameRows rows = names->rows();
         rows.value = parameterValuesOf(fields->shownValues());
-        showNewName(Imposta_NomeAdv(rows, names->txtAdv->text(), baseName_));
+        showNewName(Imposta_NomeAdv(rows, names->txtAdv->text(), baseName_, extraNameValuesOf(fields->shownValues())));
     } else {
         fillFromName(names->txtAdv->text(), false);
     }
@@ -493,8 +517,11 @@ TagDialogResult frmTagInfo::collect(TagDialogResult::Choice choice) const
     r.edited = fields->values(r.read);
     // The box shows the name for the eye; the name itself keeps the file system's bytes.
     r.newBaseName = names->OptParName->isChecked() ? composedName_ : baseName_;
+    r.pictures = pictureEdits_;
     RunSettings& later = r.later;
     later.forAll = setup_.forAll;
+    if (chkAllPic->isChecked())
+        later.forAll.pictures = pictureEdits_;
     if (chkAllRemove->isChecked()) {
         later.forAll.removeTag = true;
     } else {
@@ -547,6 +574,35 @@ void frmTagInfo::cmdSaveAll_Click()
     result_ = r;
     saveSettings();
     closeWith(TagDialogResult::Choice::SaveAll);
+}
+
+void frmTagInfo::showPictures()
+{
+    const QList<Picture> pictures = picturesAfter(storedPictures_, pictureEdits_);
+    QPixmap cover;
+    for (const Picture& p : pictures)
+        if (p.type == 3 && cover.loadFromData(p.data))
+            break;
+    imgCover->setPixmap(cover.isNull() ? QPixmap()
+                                       : cover.scaled(imgCover->size() - QSize(4, 4), Qt::KeepAspectRatio,
+                                                      Qt::SmoothTransformation));
+    QString text;
+    if (!pictures.isEmpty())
+        text = Get_Message(20891, QStringLiteral("%1 picture(s)")).arg(pictures.size());
+    if (!pictureEdits_.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + Get_Message(20892, QStringLiteral("changed"));
+    LabPictures->setText(text);
+}
+
+void frmTagInfo::cmdPictures_Click()
+{
+    frmPictures window(*platform_.dialogs, setup_.path, storedPictures_, pictureEdits_, this);
+    const int answer = setup_.runModal ? setup_.runModal(window) : window.exec();
+    if (answer != QDialog::Accepted)
+        return;
+    pictureEdits_ = window.edits();
+    showPictures();
+    Abilita_SaveAll();
 }
 
 void frmTagInfo::CmdCancel_Click() { closeWith(TagDialogResult::Choice::Cancel); }

@@ -2,6 +2,9 @@
 
 #include "edit/field_values.h"
 #include "edit/run_settings.h"
+#include "tags/picture.h"
+
+#include <QList>
 
 #include <QDialog>
 #include <functional>
@@ -22,6 +25,7 @@ struct TagDialogResult {
     FieldValues read;        // the file's values as read
     FieldValues edited;      // as the user left them: untouched fields keep the values read
     QString newBaseName;     // the name the file is to have (no folder, no extension)
+    QList<PictureEdit> pictures;  // what the file's pictures are to get
     // Save: the values every later file of the run is to get ("For All Files", Remove
     // Tag). Save All: everything the later files are to get.
     RunSettings later;
@@ -42,6 +46,8 @@ public:
         TextCase nameCase = TextCase::AsIs;
         // Save All: shows what the run will do; false keeps the dialog open.
         std::function<bool(const TagDialogResult&)> confirmSaveAll;
+        // Shows a window of the dialog's own (the pictures) modally; exec() when unset.
+        std::function<int(QDialog&)> runModal;
     };
     frmTagInfo(Platform& platform, Setup setup, QWidget* parent = nullptr);
 
@@ -59,6 +65,9 @@ public:
     class QCheckBox* chkAllRemove;
     QLabel *LabCaseName, *LabCaseTag;
     class QComboBox *cboCaseName, *cboCaseTag;
+    QLabel *imgCover, *LabPictures;
+    QPushButton* cmdPictures;
+    class QCheckBox* chkAllPic;
 
     void cmdSave_Click();
     void cmdSaveAll_Click();
@@ -68,6 +77,7 @@ public:
     void cmdRemove_Click();
     void cboCaseTag_Click(int index);
     void cboCaseName_Click(int index);
+    void cmdPictures_Click();
 
 protected:
     void reject() override;
@@ -94,6 +104,7 @@ private:
     void fillFromName(const QString& pattern, bool byRows);
     void setSaveAllEnabled(bool enabled, bool hold);
     void showNewName(const QString& name);
+    void showPictures();
     void disableNameParameters();
     bool multiFile() const { return setup_.multiFile; }
     // What the dialog holds now, for Save and Save All.
@@ -113,6 +124,8 @@ private:
     TextCase fieldsCase_ = TextCase::AsIs;
     TextCase nameCase_ = TextCase::AsIs;
     PortableNames portable_;
+    QList<Picture> storedPictures_;    // as read from the file
+    QList<PictureEdit> pictureEdits_;  // as the pictures window left them
     int labelHeight_ = 14;
     int extraHeight_ = 0;
 };

@@ -137,6 +137,7 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
         setup.fieldsCase = fieldsCase;
         setup.nameCase = nameCase;
         setup.confirmSaveAll = [&](const TagDialogResult& r) { return confirmSaveAll(r, *file, rest); };
+        setup.runModal = runModal_;
         frmTagInfo dialog(platform_, setup, parent_);
         if (!dialog.load()) {
             stopped = true;
@@ -169,7 +170,8 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
             break;
         }
         RunPlan one;
-        one.files.append(planEditedFile(*file, result.read, result.edited, result.newBaseName, result.later.portable));
+        one.files.append(planEditedFile(*file, result.read, result.edited, result.newBaseName, result.later.portable,
+                                         result.pictures));
         checkNewNames(one);
         PartView part(window_, handled);
         RunServices single{part, *platform_.files, window_, ask};
@@ -223,7 +225,8 @@ void TagRun::tellAtOnce(const QList<RunProblem>& problems)
 bool TagRun::confirmSaveAll(const TagDialogResult& result, const FileRef& file, const QStringList& rest)
 {
     RunPlan plan;
-    plan.files.append(planEditedFile(file, result.read, result.edited, result.newBaseName, result.later.portable));
+    plan.files.append(planEditedFile(file, result.read, result.edited, result.newBaseName, result.later.portable,
+                                    result.pictures));
     window_.showStatus(QStringLiteral("       ") + Get_Message(20830, QStringLiteral("Reading the tags ...")));
     int sinceEvents = 0;
     for (const QString& path : rest) {
