@@ -301,6 +301,11 @@ void TagVersionsTest::moreFieldsReadAndWritten()
     QCOMPARE(info.composer, QStringLiteral("Dvořák"));
     QCOMPARE(info.disc, QStringLiteral("1/2"));
     QCOMPARE(info.trackText, QStringLiteral("5/14"));
+    // The panel's read, with the playing time, gives the same.
+    TagInfo panel;
+    QVERIFY(readTagInfo(file, panel));
+    QCOMPARE((QStringList{panel.albumArtist, panel.composer, panel.disc}),
+             (QStringList{info.albumArtist, info.composer, info.disc}));
 
     TagChanges changes;
     changes.albumArtist = QStringLiteral("Ensemble");
