@@ -361,11 +361,20 @@ void TagVersionsTest::modificationTime()
     TagChanges changes;
     changes.title = grows ? QString(5000, u'T') : QStringLiteral("New");
     changes.policy.keepModificationTime = keep;
+    const QByteArray original = readFile(file);
+    TagBytes old;
     QString error;
-    QVERIFY2(writeTagChanges(file, changes, &error), qPrintable(error));
+    QVERIFY2(writeTagChanges(file, changes, &error, nullptr, {}, &old), qPrintable(error));
     QCOMPARE(statOf(file).st_ino != inode, grows);
     QCOMPARE(readBack(file).title, *changes.title);
     QCOMPARE(mtimeNs(file) == before, keep);
+
+    // Undo under the same setting.
+    ageFile(file);
+    const qint64 written = mtimeNs(file);
+    QVERIFY2(restoreTagBytes(file, old, &error, {}, keep), qPrintable(error));
+    QCOMPARE(readFile(file), original);
+    QCOMPARE(mtimeNs(file) == written, keep);
 }
 
 void TagVersionsTest::policySetting()
