@@ -24,7 +24,7 @@
 namespace {
 
 const char* const kHelp =
-    "usage: vardel-cli art [--add FILE | --extract DIR | --remove] [--type T] [--apply] PATH...\n"
+    "usage: vardel-cli art [--add FILE [--large] | --extract DIR | --remove] [--type T] [--apply] PATH...\n"
     "\n"
     "Shows, adds, saves and removes the pictures of MP3 files (the ID3v2 APIC frames).\n"
     "A PATH is an MP3 file or a folder (its files ending in .mp3, not its subfolders).\n"
@@ -34,11 +34,12 @@ const char* const kHelp =
     "Actions (each prints its plan, one line per file; nothing on disk changes without\n"
     "--apply):\n"
     "  --add FILE     put the JPEG or PNG image FILE into each file as a picture of the\n"
-    "                 type, replacing the pictures of that type the file has\n"
+    "                 type, replacing the pictures of that type the file has; a\n"
+    "                 picture over 1 MB is refused unless --large is given\n"
     "  --extract DIR  save the pictures into the folder DIR as \"NAME TYPE.jpg\" (or .png),\n"
     "                 NAME being the MP3 file's name without .mp3; a second picture of\n"
-    "                 one type gets \"NAME TYPE 2.jpg\". An existing file is never\n"
-    "                 replaced: it is named on standard error and left as it is\n"
+    "                 one type gets \"NAME TYPE 2.jpg\". An existing file is\n"
+    "                 never replaced: it is named on standard error and left as it is\n"
     "  --remove       remove the pictures of the type\n"
     "\n"
     "Options:\n"
@@ -47,6 +48,7 @@ const char* const kHelp =
     "                 lyricist, location, recording, performance, video, fish,\n"
     "                 illustration, band-logo, publisher-logo), its number 0-20, or\n"
     "                 all. Default: front for --add and --remove, all otherwise\n"
+    "  --large        let --add put a picture of more than 1 MB (up to 16 MB)\n"
     "  --apply        do it; without it nothing on disk changes\n"
     "  --help         show this text\n"
     "\n"
@@ -63,6 +65,9 @@ const char* const kHelp =
 // A picture larger than this is no cover: a file of that size is refused before it is
 // read into memory.
 constexpr qint64 kMaxPictureFile = 16 * 1024 * 1024;
+// Larger than this, a picture weighs on every copy of every file it goes into: it is
+// put only when asked for with --large.
+constexpr qint64 kLargePicture = 1024 * 1024;
 
 enum class Action { List, Add, Extract, Remove };
 
@@ -71,6 +76,7 @@ struct ArtArguments {
     QString source;            // --add FILE, --extract DIR
     std::optional<int> type;   // nothing: every type
     bool apply = false;
+    bool large = false;
     bool help = false;
     QStringList paths;
 };
@@ -97,6 +103,8 @@ std::optional<ArtArguments> parseArguments(const QStringList& arguments, QTextSt
             return parsed;
         } else if (a == QLatin1String("--apply")) {
             parsed.apply = true;
+        } else if (a == QLatin1String("--large")) {
+            parsed.large = true;
         } else if (isAction && actionGiven) {
             return usage(QStringLiteral("give one of --add, --extract and --remove"));
         } else if (a == QLatin1String("--remove")) {
@@ -130,6 +138,8 @@ std::optional<ArtArguments> parseArguments(const QStringList& arguments, QTextSt
             return usage(QStringLiteral("--add needs one picture type"));
         parsed.type = 3;
     }
+    if (parsed.large && parsed.action != Action::Add)
+        return usage(QStringLiteral("--large goes with --add"));
     if (parsed.action == Action::Remove && !typeGiven)
         parsed.type = 3;
     if (parsed.paths.isEmpty())
@@ -261,6 +271,12 @@ int runArt(const QStringList& arguments, QTextStream& out, QTextStream& err)
         added = pictureFromFile(args->source, &reason);
         if (!added) {
             fail(args->source, reason);
+            return status;
+        }
+        if (added->data.size() > kLargePicture && !args->large) {
+            fail(args->source, QStringLiteral("The picture is larger than 1 MB (%1 bytes); give --large to put it "
+                                              "all the same")
+                                   .arg(added->data.size()));
             return status;
         }
         added->type = *args->type;

@@ -1,6 +1,7 @@
 #include "tags/picture.h"
 
 #include "tags/id3_text.h"
+#include "tags/read_only_file.h"
 #include "tags/tag_file_reader.h"
 
 #include <array>
@@ -138,6 +139,27 @@ QList<Picture> readPictures(const QString& path, QString* error)
             pictures.append(std::move(*p));
     }
     return pictures;
+}
+
+std::optional<Picture> frontCover(const QString& path)
+{
+    ReadOnlyFile file;
+    if (!file.open(path))
+        return std::nullopt;
+    const Id3v2Scan tag = scanId3v2(file, 0);
+    if (!tag.present || file.failed())
+        return std::nullopt;
+    std::optional<Picture> other;
+    for (const Id3v2RawFrame& f : tag.frames) {
+        if (f.id23 != "APIC")
+            continue;
+        std::optional<Picture> p = pictureOfFrame(f, tag.major);
+        if (p && p->type == 3)
+            return p;
+        if (p && p->type == 0 && !other)
+            other = std::move(p);
+    }
+    return other;
 }
 
 QString pictureTypeName(int type)

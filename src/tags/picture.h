@@ -32,6 +32,12 @@ struct PictureEdit {
 // file cannot be read. A frame that cannot be read (encrypted, damaged) is left out.
 QList<Picture> readPictures(const QString& path, QString* error = nullptr);
 
+// The front cover (type 3) of the file's leading ID3v2 tag, or else its first picture
+// of type 0 ("other"), which many taggers use for the cover; nothing when it has
+// neither or cannot be read. Reads only the tag, never the audio, for a panel that
+// shows the cover of the current file.
+std::optional<Picture> frontCover(const QString& path);
+
 // The picture an APIC (or ID3v2.2 PIC) frame holds; nothing when it cannot be read.
 std::optional<Picture> pictureOfFrame(const Id3v2RawFrame& frame, int major);
 

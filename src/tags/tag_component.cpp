@@ -17,6 +17,7 @@ struct TagComponent::Impl {
     QString trackText;
     QString albumArtist, composer, disc;
     TagChanges changes;
+    WritePolicy policy;
 
     int tagVersion = 0;
     bool copyright = false;
@@ -132,8 +133,13 @@ bool TagComponent::WriteTag()
         d->error = QStringLiteral("No file is set.");
         return false;
     }
-    return writeTagChanges(d->path, d->changes, &d->error, &d->notes, d->letEventsRun);
+    TagChanges changes = d->changes;
+    changes.policy = d->policy;
+    return writeTagChanges(d->path, changes, &d->error, &d->notes, d->letEventsRun);
 }
+
+void TagComponent::setWritePolicy(const WritePolicy& policy) { d->policy = policy; }
+WritePolicy TagComponent::writePolicy() const { return d->policy; }
 
 QString TagComponent::lastError() const
 {

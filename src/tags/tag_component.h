@@ -1,12 +1,15 @@
 #pragma once
 
+#include "tags/write_policy.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 // The ID3 tag component (EzyID3Pro1): one file at a time, read through a read-only
-// stream, written as ID3v2.3 + ID3v1.1 keeping every other frame and the audio intact.
+// stream, written with the tag versions its write policy asks for (by default those
+// the file has) keeping every other frame and the audio intact.
 class TagComponent {
 public:
     TagComponent();
@@ -33,6 +36,9 @@ public:
     QStringList notes() const;
     // Called now and then while a large file is written, so a window stays responsive.
     void setLetEventsRun(std::function<void()> letEventsRun);
+    // The tag versions and times WriteTag keeps or sets; kept across files and Release.
+    void setWritePolicy(const WritePolicy& policy);
+    WritePolicy writePolicy() const;
 
     QString Title() const;
     QString Artist() const;

@@ -70,6 +70,7 @@ public:
 private:
     // A field of the tag and what the changes make of it.
     struct Field {
+        Field(const char* id, unsigned id3v1Part = 0) : id23(id), v1(id3v1Part) {}
         QByteArray id23;          // its frame's ID3v2.3 id
         unsigned v1 = 0;          // its part of an ID3v1 block
         bool changes = false;

@@ -104,7 +104,7 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
 }
 
 bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
-                     const std::function<void()>& letEventsRun)
+                     const std::function<void()>& letEventsRun, bool keepModificationTime)
 {
     QString failure;
     auto fail = [&](const QString& reason) {
@@ -127,7 +127,8 @@ bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
     if (old.id3v2.size() == now.tagsEnd && !(old.id3v1.isEmpty() && tags.v1.present)) {
         if (old.id3v2.isEmpty() && old.id3v1.isEmpty())
             return true; // no tag then, none now
-        if (!writeInPlace(file.name, file.st, old.id3v2, now.audioEnd, old.id3v1, nullptr, &failure, letEventsRun))
+        if (!writeInPlace(file.name, file.st, old.id3v2, now.audioEnd, old.id3v1, nullptr, &failure, letEventsRun,
+                          keepModificationTime))
             return fail(failure);
         return true;
     }
@@ -145,5 +146,6 @@ bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
             *reason = QStringLiteral("The new file did not read back as planned; the file was left unchanged.");
         return sound;
     };
-    return replaceThroughCopy(file, size, content, check, nullptr, &failure, letEventsRun) || fail(failure);
+    return replaceThroughCopy(file, size, content, check, nullptr, &failure, letEventsRun, keepModificationTime)
+        || fail(failure);
 }

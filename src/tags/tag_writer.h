@@ -40,6 +40,7 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
 // when the bytes between the current tags are not old.audioSize long. Written in place
 // when the old tag takes the current one's space, with the same safety as an in-place
 // write; otherwise (a tag that shrinks or vanishes, an ID3v1 block to remove) through
-// the same checked copy as a write whose tag grows.
+// the same checked copy as a write whose tag grows. With `keepModificationTime` the file
+// keeps the modification time it has now, as a write under that policy does.
 bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
-                     const std::function<void()>& letEventsRun = {});
+                     const std::function<void()>& letEventsRun = {}, bool keepModificationTime = false);

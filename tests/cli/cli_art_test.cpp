@@ -35,6 +35,7 @@ private Q_SLOTS:
     void addShowsItsPlanThenWrites();
     void extractNeverReplacesAFile();
     void removeTakesOnlyTheType();
+    void largePictureOnlyWhenAskedFor();
     void refusals_data();
     void refusals();
 
@@ -129,6 +130,23 @@ void CliArtTest::removeTakesOnlyTheType()
     QCOMPARE(readFile(first_).size(), before.size());
 }
 
+void CliArtTest::largePictureOnlyWhenAskedFor()
+{
+    const QString big = env_->scratch() + "/big.jpg";
+    QVERIFY(writeFile(big, jpeg(1024 * 1024 + 1)));
+    const QByteArray before = readFile(second_);
+    const CliRun refused = runCli({"art", "--add", big, second_});
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.err.contains("larger than 1 MB"), qPrintable(refused.err));
+    QCOMPARE(refused.out, QString());
+
+    const CliRun applied = runCli({"art", "--add", big, "--large", "--apply", second_});
+    QCOMPARE(applied.err, QString());
+    QCOMPARE(applied.status, 0);
+    QCOMPARE(readPictures(second_), (QList<Picture>{Picture{3, "image/jpeg", {}, jpeg(1024 * 1024 + 1)}}));
+    QCOMPARE(audioRegion(readFile(second_)), audioRegion(before));
+}
+
 void CliArtTest::refusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -139,6 +157,8 @@ void CliArtTest::refusals_data()
     QTest::newRow("unknown type") << QStringList{"--remove", "--type", "poster", "@first"} << 2 << "unknown picture type";
     QTest::newRow("add to all types") << QStringList{"--add", "@notes", "--type", "all", "@first"} << 2 << "one picture type";
     QTest::newRow("no folder to extract into") << QStringList{"--extract", "@notes", "@first"} << 1 << "Not a folder";
+    QTest::newRow("large without --add") << QStringList{"--remove", "--large", "@first"} << 2 << "--large goes with --add";
+    QTest::newRow("picture over 1 MB") << QStringList{"--add", "@big", "--apply", "@first"} << 1 << "give --large";
     QTest::newRow("help") << QStringList{"--help"} << 0 << "never replaced";
 }
 
@@ -149,8 +169,10 @@ void CliArtTest::refusals()
     QFETCH(QString, text);
     const QString notes = env_->scratch() + "/notes.txt";
     QVERIFY(writeFile(notes, "GIF89a, or rather text"));
+    const QString big = env_->scratch() + "/big.jpg";
+    QVERIFY(writeFile(big, jpeg(1024 * 1024 + 1)));
     for (QString& a : arguments)
-        a = a == u"@notes" ? notes : a == u"@first" ? first_ : a;
+        a = a == u"@notes" ? notes : a == u"@first" ? first_ : a == u"@big" ? big : a;
     const QByteArray before = readFile(first_);
     const CliRun run = runCli(QStringList{"art"} + arguments);
     QCOMPARE(run.status, status);

@@ -1,5 +1,6 @@
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
+#include "tags/id3v2_scan.h"
 #include "tags/read_tag.h"
 #include "tags/tag_component.h"
 #include "tags/tag_file_reader.h"
@@ -71,15 +72,20 @@ void CorpusTest::initTestCase()
 void CorpusTest::everyFile_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("toId3v23");
     const QStringList names = corpus_.entryList({"*.mp3", "*.id3"}, QDir::Files, QDir::Name);
     QVERIFY(names.size() >= 60);
-    for (const QString& n : names)
-        QTest::newRow(qPrintable(n)) << n;
+    // Each file as it stays by default (its tag versions kept), and converted.
+    for (const QString& n : names) {
+        QTest::newRow(qPrintable(n)) << n << false;
+        QTest::newRow(qPrintable(n + " as ID3v2.3")) << n << true;
+    }
 }
 
 void CorpusTest::everyFile()
 {
     QFETCH(QString, name);
+    QFETCH(bool, toId3v23);
     const QString original = corpus_.filePath(name);
     const QByteArray originalBytes = mp3fixture::readFile(original);
 
@@ -98,6 +104,8 @@ void CorpusTest::everyFile()
     QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
     TagComponent writer;
     writer.SetFile(copy);
+    if (toId3v23)
+        writer.setWritePolicy({WritePolicy::Id3v2::Always23});
     writer.setTitle("Vardel probe title");
     if (!writer.WriteTag()) {
         QVERIFY(!writer.lastError().isEmpty());
@@ -123,14 +131,30 @@ void CorpusTest::everyFile()
     QCOMPARE(after.Frequency(), before.Frequency());
     QCOMPARE(after.DurationMs(), before.DurationMs());
 
+    // A tag that keeps its version keeps every other frame's stored bytes (frames that
+    // carried nothing are left out).
+    const Id3v2Scan scanBefore = scanId3v2(originalBytes);
+    const Id3v2Scan scanAfter = scanId3v2(mp3fixture::readFile(copy));
+    const bool converted = scanBefore.present && scanAfter.major != scanBefore.major;
+    QVERIFY(!converted || toId3v23);
+    if (!converted && scanBefore.present && scanBefore.offset == 0) {
+        QList<QPair<QByteArray, QByteArray>> stored;
+        for (const Id3v2RawFrame& f : scanAfter.frames)
+            stored.append({f.id, f.data});
+        for (const Id3v2RawFrame& f : scanBefore.frames) {
+            if (f.id23 != "TIT2" && !f.data.isEmpty())
+                QVERIFY2(stored.contains(qMakePair(f.id, f.data)), f.id.constData());
+        }
+    }
+
     // Every frame but the title is still there with the same text; an ID3v2.4 date
-    // becomes the ID3v2.3 year (with TDAT/TIME frames for the rest of it).
+    // converted becomes the ID3v2.3 year (with TDAT/TIME frames for the rest of it).
     const QList<Listed> kept = listedFrames(after);
     for (const Listed& frame : listedFrames(before)) {
         if (frame.id == u"TIT2")
             continue;
         Listed expected = frame;
-        if (frame.id == u"TDRC")
+        if (frame.id == u"TDRC" && converted)
             expected = {QStringLiteral("TYER"), yearPart(frame.text)};
         // A frame the first read could not describe (TagLib stopped before it) is
         // only looked for by its id.

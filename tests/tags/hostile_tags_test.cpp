@@ -111,6 +111,7 @@ private:
     void expectRefused(const QString& file, const QString& reasonPart);
     // The write of a new title must keep every other frame, content byte for byte.
     void expectEveryFrameKept(const QString& file);
+    void expectEveryFrameKept(const QString& file, const WritePolicy& policy);
     TestEnvironment env_;
     QString path(const QString& name) const { return QDir(env_.scratch()).filePath(name); }
 };
@@ -130,11 +131,21 @@ void HostileTagsTest::expectRefused(const QString& file, const QString& reasonPa
 
 void HostileTagsTest::expectEveryFrameKept(const QString& file)
 {
+    // As the file's own version, then converted to ID3v2.3 from the same bytes.
+    const QByteArray original = readFile(file);
+    expectEveryFrameKept(file, WritePolicy{});
+    QVERIFY(writeFile(file, original));
+    expectEveryFrameKept(file, WritePolicy{WritePolicy::Id3v2::Always23});
+}
+
+void HostileTagsTest::expectEveryFrameKept(const QString& file, const WritePolicy& policy)
+{
     const QByteArray before = readFile(file);
     const auto framesBefore = contentsOf(before);
     const QStringList listedBefore = listedFrames(file);
     TagComponent c;
     c.SetFile(file);
+    c.setWritePolicy(policy);
     c.setTitle("New");
     QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
     const QByteArray after = readFile(file);
@@ -247,17 +258,27 @@ void HostileTagsTest::wrongUnsynchronisationFlagKeepsEveryFrame()
     QCOMPARE(scan.frames.size(), 11);
     QVERIFY(scan.unsyncFlagIgnored);
 
-    TagComponent c;
-    c.SetFile(file);
-    c.setArtist("Someone");
-    QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
-    const auto after = contentsOf(readFile(file));
-    QCOMPARE(after.size(), 12);
-    for (const Id3v2RawFrame& f : scan.frames) {
-        if (f.id != "PIC")
-            QVERIFY2(after.contains(qMakePair(f.id23, f.data)), f.id.constData());
+    // Kept as ID3v2.2 (now without the flag), and converted to ID3v2.3.
+    for (const bool toId3v23 : {false, true}) {
+        QVERIFY(writeRaw(file, tag));
+        TagComponent c;
+        c.SetFile(file);
+        if (toId3v23)
+            c.setWritePolicy({WritePolicy::Id3v2::Always23});
+        c.setArtist("Someone");
+        QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
+        const QByteArray written = readFile(file);
+        QCOMPARE(int(written.at(3)), toId3v23 ? 3 : 2);
+        QCOMPARE(int(written.at(5)), 0);
+        const auto after = contentsOf(written);
+        QCOMPARE(after.size(), 12);
+        for (const Id3v2RawFrame& f : scan.frames) {
+            if (f.id != "PIC" || !toId3v23)
+                QVERIFY2(after.contains(qMakePair(f.id23, f.data)), f.id.constData());
+        }
+        if (toId3v23)
+            QVERIFY(after.contains(qMakePair(QByteArray("APIC"), QByteArray("\0image/png\0", 11) + picture.mid(4))));
     }
-    QVERIFY(after.contains(qMakePair(QByteArray("APIC"), QByteArray("\0image/png\0", 11) + picture.mid(4))));
 
     // The sample this came from, when the shared folder is there.
     const QString sample = hostileFile("write_v22_false_unsync_drops_frames.mp3");

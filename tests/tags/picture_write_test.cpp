@@ -63,6 +63,7 @@ private Q_SLOTS:
     void undoPutsBackEveryByte();
     void otherDataIsRefused();
     void compressedPictureIsRead();
+    void frontCoverOfAFile();
 
 private:
     TestEnvironment env_;
@@ -173,6 +174,24 @@ void PictureWriteTest::compressedPictureIsRead()
     // Replaced like any other.
     QVERIFY(writePictures(file, {put(picture(3, png(100)))}));
     QCOMPARE(readPictures(file), QList<Picture>{picture(3, png(100))});
+}
+
+void PictureWriteTest::frontCoverOfAFile()
+{
+    const QString file = path("cover.mp3");
+    const QByteArray other = QByteArray("\0image/png\0\0\0", 13) + png(600);
+    const QByteArray back = QByteArray("\0image/png\0\4\0", 13) + png(700);
+    const QByteArray front = QByteArray("\0image/jpeg\0\3\0", 14) + jpeg(800, 3);
+    // The front cover wins wherever it stands; else a picture of type "other"; else none.
+    QVERIFY(writeRaw(file, id3v2Tag({{"APIC", other}, {"APIC", back}, {"APIC", front}}, 4)));
+    QCOMPARE(frontCover(file), std::optional<Picture>(picture(3, jpeg(800, 3))));
+    QVERIFY(writeRaw(file, id3v2Tag({{"APIC", back}, {"APIC", other}}, 3)));
+    QCOMPARE(frontCover(file), std::optional<Picture>(picture(0, png(600))));
+    QVERIFY(writeRaw(file, id3v2Tag({{"APIC", back}, {"TIT2", textFrameBody("Song")}}, 3)));
+    QCOMPARE(frontCover(file), std::nullopt);
+    QVERIFY(writeRaw(file, QByteArray(), Audio{}, id3v1Tag(Tags{"Song"})));
+    QCOMPARE(frontCover(file), std::nullopt);
+    QCOMPARE(frontCover(path("missing.mp3")), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(PictureWriteTest)

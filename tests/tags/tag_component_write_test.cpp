@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 using namespace mp3fixture;
+Q_DECLARE_METATYPE(WritePolicy)
 using Frames = QList<QPair<QByteArray, QByteArray>>;
 
 namespace {
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void fittingTagIsWrittenInPlace_data();
     void fittingTagIsWrittenInPlace();
     void outgrowingTagIsCopiedWithRoomForTheNext();
+    void untouchedFramesKeepTheirStoredBytes_data();
     void untouchedFramesKeepTheirStoredBytes();
     void wholeId3v10CommentSurvivesANewTrack();
     void fileStillBeingWrittenIsLeftAlone();
@@ -119,7 +121,8 @@ private Q_SLOTS:
 
 private:
     void expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
-                                         const QString& title = QStringLiteral("Must not be written"));
+                                         const QString& title = QStringLiteral("Must not be written"),
+                                         const WritePolicy& policy = {});
     TestEnvironment env_;
     QString path(const QString& name) const { return QDir(env_.scratch()).filePath(name); }
 };
@@ -129,13 +132,22 @@ void TagComponentWriteTest::roundTrip_data()
     QTest::addColumn<QByteArray>("prefix");
     QTest::addColumn<QByteArray>("suffix");
     QTest::addColumn<bool>("keepsOthers");
-    QTest::newRow("no tag") << QByteArray() << QByteArray() << false;
-    QTest::newRow("ID3v1 only") << QByteArray() << id3v1Tag(Tags{"Old", "Old", "Old", "1970"}) << false;
+    QTest::addColumn<WritePolicy>("policy");
+    QTest::addColumn<int>("version");   // of the tag written
+    QTest::addColumn<bool>("id3v1");    // whether the file ends in an ID3v1 block then
+    // By default a file keeps its versions; a file without an ID3v2 tag gets ID3v2.3.
+    const WritePolicy asFile;
+    const WritePolicy always23WithId3v1{WritePolicy::Id3v2::Always23, WritePolicy::Id3v1::Always};
+    QTest::newRow("no tag") << QByteArray() << QByteArray() << false << asFile << 3 << false;
+    QTest::newRow("no tag, ID3v1 always") << QByteArray() << QByteArray() << false << always23WithId3v1 << 3 << true;
+    QTest::newRow("ID3v1 only") << QByteArray() << id3v1Tag(Tags{"Old", "Old", "Old", "1970"}) << false << asFile << 3
+                                << true;
     const Frames old{{"TIT2", textFrameBody("Old")}, {"COMM", commentFrameBody("", "Old main comment")}};
-    QTest::newRow("ID3v2.3") << id3v2Tag(old + otherFrames(), 3, 500)
-                             << id3v1Tag(Tags{"Old"}) << true;
-    QTest::newRow("ID3v2.4") << id3v2Tag(old + otherFrames(), 4, 100)
-                             << QByteArray() << true;
+    QTest::newRow("ID3v2.3") << id3v2Tag(old + otherFrames(), 3, 500) << id3v1Tag(Tags{"Old"}) << true << asFile << 3
+                             << true;
+    QTest::newRow("ID3v2.4") << id3v2Tag(old + otherFrames(), 4, 100) << QByteArray() << true << asFile << 4 << false;
+    QTest::newRow("ID3v2.4 as ID3v2.3 with ID3v1")
+        << id3v2Tag(old + otherFrames(), 4, 100) << QByteArray() << true << always23WithId3v1 << 3 << true;
 }
 
 void TagComponentWriteTest::roundTrip()
@@ -143,12 +155,16 @@ void TagComponentWriteTest::roundTrip()
     QFETCH(QByteArray, prefix);
     QFETCH(QByteArray, suffix);
     QFETCH(bool, keepsOthers);
+    QFETCH(WritePolicy, policy);
+    QFETCH(int, version);
+    QFETCH(bool, id3v1);
     const QString file = path("round.mp3");
     QVERIFY(writeRaw(file, prefix, Audio{}, suffix));
     const QByteArray before = readFile(file);
 
     TagComponent c;
     c.SetFile(file);
+    c.setWritePolicy(policy);
     c.setTitle(QStringLiteral("Tïtle ☃ with a name longer than thirty characters"));
     c.setArtist("Artist");
     c.setAlbum("Album");
@@ -160,7 +176,7 @@ void TagComponentWriteTest::roundTrip()
 
     const QByteArray after = readFile(file);
     QCOMPARE(audioRegion(after), audioRegion(before));
-    QCOMPARE(int(after.at(3)), 3); // ID3v2.3
+    QCOMPARE(int(after.at(3)), version);
 
     TagComponent r;
     r.SetFile(file);
@@ -174,12 +190,14 @@ void TagComponentWriteTest::roundTrip()
     QCOMPARE(r.Track(), 12);
     QCOMPARE(r.TagVersion(), 3);
 
-    // ID3v1.1 carries what fits: Latin-1, 30 characters, the genre's number.
     const QByteArray v1 = after.right(128);
-    QVERIFY(v1.startsWith("TAG"));
-    QCOMPARE(lastTag(after), QStringLiteral("T\u00EFtle ? with a name longer tha"));
-    QCOMPARE(int(uchar(v1.at(126))), 12);
-    QCOMPARE(int(uchar(v1.at(127))), 67);
+    QCOMPARE(v1.startsWith("TAG"), id3v1);
+    if (id3v1) {
+        // ID3v1.1 carries what fits: Latin-1, 30 characters, the genre's number.
+        QCOMPARE(lastTag(after), QStringLiteral("T\u00EFtle ? with a name longer tha"));
+        QCOMPARE(int(uchar(v1.at(126))), 12);
+        QCOMPARE(int(uchar(v1.at(127))), 67);
+    }
 
     if (keepsOthers) {
         const Frames others = otherFrames();
@@ -272,6 +290,7 @@ void TagComponentWriteTest::id3v24FramesBecomeId3v23()
                                     4)));
     TagComponent c;
     c.SetFile(file);
+    c.setWritePolicy({WritePolicy::Id3v2::Always23});
     c.setArtist("Someone");
     QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
 
@@ -316,6 +335,7 @@ void TagComponentWriteTest::id3v22FramesBecomeId3v23()
                                     2)));
     TagComponent c;
     c.SetFile(file);
+    c.setWritePolicy({WritePolicy::Id3v2::Always23});
     c.setYear("1995");
     QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
     const Frames frames = framesOf(readFile(file));
@@ -337,39 +357,43 @@ void TagComponentWriteTest::refusals_data()
     QTest::addColumn<QByteArray>("prefix");
     QTest::addColumn<Audio>("audio");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<WritePolicy>("policy");
     const Audio audio;
     Audio none;
     none.frames = 0;
     const QByteArray title = textFrameBody("t");
-    QTest::newRow("invalid frame id") << id3v2Tag({{"Date", title}, {"TIT2", title}}) << audio << "invalid id";
+    QTest::newRow("invalid frame id") << id3v2Tag({{"Date", title}, {"TIT2", title}}) << audio << "invalid id" << WritePolicy{};
     QByteArray overrun = id3v2Tag({{"TIT2", title}});
     overrun[17] = char(0x40);
-    QTest::newRow("frame runs past the tag") << overrun << audio << "runs past the end of the tag";
+    QTest::newRow("frame runs past the tag") << overrun << audio << "runs past the end of the tag" << WritePolicy{};
     QByteArray cut = id3v2Tag({{"TIT2", title}}, 3, 10);
     cut[7] = 0x7F; // declared far longer than the file
-    QTest::newRow("tag runs past the file") << cut << audio << "end of the file";
+    QTest::newRow("tag runs past the file") << cut << audio << "end of the file" << WritePolicy{};
     QTest::newRow("second tag with frames")
-        << id3v2Tag({{"TIT2", title}}) + id3v2Tag({{"TRCK", textFrameBody("7/11")}}, 4) << audio << "second ID3v2 tag";
-    QTest::newRow("no MPEG audio") << id3v2Tag({{"TIT2", title}}) << none << "no MPEG audio";
-    QTest::newRow("nothing at all") << QByteArray() << none << "no MPEG audio";
-    QTest::newRow("ID3v2.5") << QByteArray("ID3\5\0\0\0\0\0\x0A", 10) + QByteArray(10, 'z') << audio << "not supported";
+        << id3v2Tag({{"TIT2", title}}) + id3v2Tag({{"TRCK", textFrameBody("7/11")}}, 4) << audio << "second ID3v2 tag" << WritePolicy{};
+    QTest::newRow("no MPEG audio") << id3v2Tag({{"TIT2", title}}) << none << "no MPEG audio" << WritePolicy{};
+    QTest::newRow("nothing at all") << QByteArray() << none << "no MPEG audio" << WritePolicy{};
+    QTest::newRow("ID3v2.5") << QByteArray("ID3\5\0\0\0\0\0\x0A", 10) + QByteArray(10, 'z') << audio << "not supported" << WritePolicy{};
+    // Frames a conversion cannot carry over; the file keeping its version keeps them.
+    const WritePolicy as23{WritePolicy::Id3v2::Always23};
     QTest::newRow("ID3v2.2 frame without counterpart")
-        << id3v2Tag({{"TT2", title}, {"CRM", QByteArray("owner\0secret", 12)}}, 2) << audio << "counterpart";
+        << id3v2Tag({{"TT2", title}, {"CRM", QByteArray("owner\0secret", 12)}}, 2) << audio << "counterpart" << as23;
     QByteArray encrypted = id3v2Tag({{"TPE2", QByteArray("\x80\x03x", 3)}}, 4);
     encrypted[19] = char(0x04);
-    QTest::newRow("encrypted ID3v2.4 text frame") << encrypted << audio << "encrypted";
+    QTest::newRow("encrypted ID3v2.4 text frame") << encrypted << audio << "encrypted" << as23;
     QTest::newRow("ID3v2.4 frame of unknown layout in UTF-8")
-        << id3v2Tag({{"USER", QByteArray("\3engTerms", 9)}}, 4) << audio << "cannot be converted";
+        << id3v2Tag({{"USER", QByteArray("\3engTerms", 9)}}, 4) << audio << "cannot be converted" << as23;
 }
 
 void TagComponentWriteTest::expectUnchangedAfterFailedWrite(const QString& file, const QString& reasonPart,
-                                                            const QString& title)
+                                                            const QString& title, const WritePolicy& policy)
 {
     const QByteArray before = readFile(file);
     const QFileInfo info(file);
     const QDateTime modified = info.lastModified();
     TagComponent c;
     c.SetFile(file);
+    c.setWritePolicy(policy);
     c.setTitle(title);
     QVERIFY(!c.WriteTag());
     QVERIFY2(c.lastError().contains(reasonPart, Qt::CaseInsensitive), qPrintable(c.lastError()));
@@ -384,9 +408,10 @@ void TagComponentWriteTest::refusals()
     QFETCH(QByteArray, prefix);
     QFETCH(Audio, audio);
     QFETCH(QString, reason);
+    QFETCH(WritePolicy, policy);
     const QString file = path("refused.mp3");
     QVERIFY(writeRaw(file, prefix, audio));
-    expectUnchangedAfterFailedWrite(file, reason);
+    expectUnchangedAfterFailedWrite(file, reason, QStringLiteral("Must not be written"), policy);
 }
 
 void TagComponentWriteTest::oddButUnderstoodTags_data()
@@ -550,7 +575,9 @@ void TagComponentWriteTest::fullDiskLeavesNoHalfWrittenFile()
     rlimit limited = old;
     limited.rlim_cur = rlim_t(QFileInfo(file).size() * limitPercent / 100 + limitPlus);
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
-    expectUnchangedAfterFailedWrite(file, "large", outgrows ? QString(8000, u'L') : QStringLiteral("New"));
+    // A file without an ID3v1 block gets one only when the policy asks for it.
+    expectUnchangedAfterFailedWrite(file, "large", outgrows ? QString(8000, u'L') : QStringLiteral("New"),
+                                    {WritePolicy::Id3v2::AsFile, WritePolicy::Id3v1::Always});
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &old) == 0);
     std::signal(SIGXFSZ, previousHandler);
 }
@@ -628,6 +655,7 @@ void TagComponentWriteTest::fittingTagIsWrittenInPlace()
 
     TagComponent c;
     c.SetFile(file);
+    c.setWritePolicy({WritePolicy::Id3v2::AsFile, WritePolicy::Id3v1::Always});
     c.setTitle("New");
     c.setYear("2026");
     QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
@@ -702,8 +730,16 @@ void TagComponentWriteTest::outgrowingTagIsCopiedWithRoomForTheNext()
     }
 }
 
+void TagComponentWriteTest::untouchedFramesKeepTheirStoredBytes_data()
+{
+    QTest::addColumn<bool>("toId3v23");
+    QTest::newRow("ID3v2.4 kept") << false;
+    QTest::newRow("converted to ID3v2.3") << true;
+}
+
 void TagComponentWriteTest::untouchedFramesKeepTheirStoredBytes()
 {
+    QFETCH(bool, toId3v23);
     // Latin-1 bytes in ID3v2.4 frames marked UTF-8, as some taggers left them: read as
     // UTF-8 they would turn into U+FFFD, and written back that way they would be lost.
     const QString file = path("latin1-in-utf8.mp3");
@@ -716,6 +752,8 @@ void TagComponentWriteTest::untouchedFramesKeepTheirStoredBytes()
                                     4, 200)));
     TagComponent c;
     c.SetFile(file);
+    if (toId3v23)
+        c.setWritePolicy({WritePolicy::Id3v2::Always23});
     QVERIFY(c.ReadTag());
     c.setTrack(3);
     QVERIFY2(c.WriteTag(), qPrintable(c.lastError()));
@@ -725,8 +763,11 @@ void TagComponentWriteTest::untouchedFramesKeepTheirStoredBytes()
     for (const auto& kept : Frames{{"TALB", album}, {"TCOM", composer}, {"COMM", comment}, {"APIC", cover}})
         QVERIFY2(frames.contains(kept), kept.first.constData());
     QVERIFY(!after.left(tagSizeOf(after)).contains("\xEF\xBF\xBD"));
-    // Valid UTF-8 is still converted.
-    QVERIFY(frames.contains(qMakePair(QByteArray("TIT2"), textFrameBody(QStringLiteral("Très bien")))));
+    QCOMPARE(int(after.at(3)), toId3v23 ? 3 : 4);
+    // Valid UTF-8 is converted where the version changes, and kept where it does not.
+    const QByteArray title = toId3v23 ? textFrameBody(QStringLiteral("Très bien"))
+                                      : QByteArray("\3") + QStringLiteral("Très bien").toUtf8();
+    QVERIFY(frames.contains(qMakePair(QByteArray("TIT2"), title)));
 }
 
 void TagComponentWriteTest::wholeId3v10CommentSurvivesANewTrack()

@@ -301,6 +301,11 @@ void TagVersionsTest::moreFieldsReadAndWritten()
     QCOMPARE(info.composer, QStringLiteral("Dvořák"));
     QCOMPARE(info.disc, QStringLiteral("1/2"));
     QCOMPARE(info.trackText, QStringLiteral("5/14"));
+    // The panel's read, with the playing time, gives the same.
+    TagInfo panel;
+    QVERIFY(readTagInfo(file, panel));
+    QCOMPARE((QStringList{panel.albumArtist, panel.composer, panel.disc}),
+             (QStringList{info.albumArtist, info.composer, info.disc}));
 
     TagChanges changes;
     changes.albumArtist = QStringLiteral("Ensemble");
@@ -356,11 +361,20 @@ void TagVersionsTest::modificationTime()
     TagChanges changes;
     changes.title = grows ? QString(5000, u'T') : QStringLiteral("New");
     changes.policy.keepModificationTime = keep;
+    const QByteArray original = readFile(file);
+    TagBytes old;
     QString error;
-    QVERIFY2(writeTagChanges(file, changes, &error), qPrintable(error));
+    QVERIFY2(writeTagChanges(file, changes, &error, nullptr, {}, &old), qPrintable(error));
     QCOMPARE(statOf(file).st_ino != inode, grows);
     QCOMPARE(readBack(file).title, *changes.title);
     QCOMPARE(mtimeNs(file) == before, keep);
+
+    // Undo under the same setting.
+    ageFile(file);
+    const qint64 written = mtimeNs(file);
+    QVERIFY2(restoreTagBytes(file, old, &error, {}, keep), qPrintable(error));
+    QCOMPARE(readFile(file), original);
+    QCOMPARE(mtimeNs(file) == written, keep);
 }
 
 void TagVersionsTest::policySetting()
