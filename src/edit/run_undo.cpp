@@ -6,6 +6,7 @@
 #include "edit/undo_journal.h"
 #include "platform/native_path.h"
 #include "tags/tag_writer.h"
+#include "tags/write_policy.h"
 
 #include <sys/stat.h>
 
@@ -36,6 +37,8 @@ bool entryExists(const QString& path)
 UndoOutcome undoJournal(const UndoJournal& journal, RunServices& s)
 {
     UndoOutcome out;
+    // A user who keeps files' dates has them kept by Undo too.
+    const bool keepDate = loadWritePolicy().keepModificationTime;
     const QList<UndoJournal::Step>& steps = journal.steps();
     s.view.runStarted(int(steps.size()), false);
     int done = 0;
@@ -75,7 +78,7 @@ UndoOutcome undoJournal(const UndoJournal& journal, RunServices& s)
             s.holders.releaseFile(path);
             if (!old)
                 out.failures.append(line(path, Get_Message(20810, QStringLiteral("The old tag could not be read back."))));
-            else if (!restoreTagBytes(path, *old, &error, [&s] { s.view.letEventsRun(); }))
+            else if (!restoreTagBytes(path, *old, &error, [&s] { s.view.letEventsRun(); }, keepDate))
                 out.failures.append(line(path, tagErrorInWords(error)));
         }
         s.view.letEventsRun();

@@ -5,8 +5,13 @@
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
 #include "tags/read_tag.h"
+#include "tags/write_policy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 using namespace mp3fixture;
@@ -203,6 +208,54 @@ private Q_SLOTS:
         const UndoOutcome undone = undoJournal(journal, services);
         QVERIFY2(undone.failures.isEmpty(), qPrintable(undone.failures.join('\n')));
         QCOMPARE(readFile(path), before);
+    }
+
+    // With "keep the file's modification time" set, a run and its Undo both leave the
+    // file's date as it was, whether the tag fits or grows.
+    void keepingTheDateThroughRunAndUndo_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("fits") << "New";
+        QTest::newRow("grows") << QString(3000, u'g');
+    }
+    void keepingTheDateThroughRunAndUndo()
+    {
+        QFETCH(QString, title);
+        TestEnvironment env;
+        WritePolicy policy;
+        policy.keepModificationTime = true;
+        saveWritePolicy(policy);
+        const QString path = env.scratch() + "/a.mp3";
+        QVERIFY(writeMp3(path, Tags{"Old"}));
+        const timespec then{1'000'000'000, 123'456'789};
+        const timespec times[2] = {then, then};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        const QByteArray before = readFile(path);
+        const auto mtimeNs = [&path] {
+            struct stat st {};
+            ::stat(QFile::encodeName(path).constData(), &st);
+            return qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+        };
+        const qint64 original = mtimeNs();
+
+        const ReadValues read = readValuesOf(path);
+        FieldValues edited = *read.values;
+        edited[TagField::Title] = title;
+        RunPlan plan;
+        plan.files.append(planEditedFile(*fileRefOf(path), *read.values, edited, QStringLiteral("a")));
+        QtFileOperations files;
+        QuietRunView quiet;
+        RunServices services{quiet, files, quiet, {}};
+        UndoJournal journal;
+        const RunOutcome out = applyPlan(plan, services, &journal);
+        QVERIFY2(out.problems.isEmpty(), qPrintable(passedOverLines(out.problems).join('\n')));
+        QVERIFY(readFile(path) != before);
+        QCOMPARE(mtimeNs(), original);
+
+        const UndoOutcome undone = undoJournal(journal, services);
+        QVERIFY2(undone.failures.isEmpty(), qPrintable(undone.failures.join('\n')));
+        QCOMPARE(readFile(path), before);
+        QCOMPARE(mtimeNs(), original);
     }
 };
 

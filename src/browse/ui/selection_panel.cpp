@@ -264,9 +264,8 @@ void SelectionPanel::fillPanelTexts(const QString& path)
 void SelectionPanel::showFrontCover(const QString& path)
 {
     QPixmap cover;
-    for (const Picture& p : readPictures(path))
-        if (p.type == 3 && cover.loadFromData(p.data))
-            break;
+    if (const std::optional<Picture> front = frontCover(path))
+        cover.loadFromData(front->data);
     w.imgCover->setPixmap(cover.isNull() ? QPixmap()
                                          : cover.scaled(w.imgCover->size() - QSize(2, 2), Qt::KeepAspectRatio,
                                                         Qt::SmoothTransformation));
