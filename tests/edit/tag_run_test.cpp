@@ -1,5 +1,6 @@
 #include "app/program_state.h"
 #include "app/settings_store.h"
+#include "edit/portable_name.h"
 #include "browse/ui/file_list_rows.h"
 #include "platform/qt/qt_file_operations.h"
 #include "support/main_window_harness.h"
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void editingALongTitleKeepsItWhole();
     void aRenameOnlyRunLeavesEveryTagAsItIs();
     void theFolderPictureAndAlbumArtistForAllFilesThenUndo();
+    void caseAndNamesForWindowsGoToEveryFile();
 
 private:
     void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
@@ -777,6 +779,29 @@ void TagRunTest::theFolderPictureAndAlbumArtistForAllFilesThenUndo()
     h_->window->cmdUndo_Click();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(readFile(path(it.key())), it.value());
+}
+
+void TagRunTest::caseAndNamesForWindowsGoToEveryFile()
+{
+    savePortableNames(PortableNames{true, u'_'});
+    startWith({{"a.mp3", Tags{"the long and winding road"}}, {"b.mp3", Tags{"HELLO AGAIN"}},
+               {"c.mp3", Tags{"what: now?"}}},
+              true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        composeFrom(d, {6});
+        QComboBox* tagCase = child<QComboBox>(d, "cboCaseTag");
+        tagCase->setCurrentIndex(1);
+        emit tagCase->activated(1);
+        [&] {
+            QCOMPARE(child<QLineEdit>(d, "txtTit")->text(), QStringLiteral("The Long and Winding Road"));
+            QVERIFY(child<QPushButton>(d, "cmdSaveAll")->isEnabled());
+        }();
+        return saveAll(d, *h_);
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), (QStringList{"Hello Again.mp3", "The Long and Winding Road.mp3", "What_ Now_.mp3"}));
+    QCOMPARE(tagOf(path("What_ Now_.mp3")).title, QStringLiteral("What: Now?"));
+    QCOMPARE(tagOf(path("Hello Again.mp3")).title, QStringLiteral("Hello Again"));
 }
 
 QTEST_MAIN(TagRunTest)

@@ -207,6 +207,7 @@ void frmTagInfo::cboCaseTag_Click(int index)
         if (takesCase(f))
             v[f] = inCase(v[f], fieldsCase_);
     fields->putValues(v);
+    Abilita_SaveAll();
 }
 
 void frmTagInfo::cboCaseName_Click(int index)
@@ -214,6 +215,7 @@ void frmTagInfo::cboCaseName_Click(int index)
     nameCase_ = ListedCases.at(size_t(std::clamp(index, 0, int(ListedCases.size()) - 1)));
     if (programState().Edit.ComposeNames)
         names->chkAdv->isChecked() ? txtAdv_Change() : recompose();
+    Abilita_SaveAll();
 }
 
 bool frmTagInfo::load()
@@ -317,7 +319,9 @@ void frmTagInfo::Abilita_SaveAll()
 {
     if (saveAllHeld_)
         return;
-    bool any = chkAllRemove->isChecked() || (chkAllPic->isChecked() && !pictureEdits_.isEmpty());
+    // A case is given to every file of the run, as a ticked field is.
+    bool any = chkAllRemove->isChecked() || (chkAllPic->isChecked() && !pictureEdits_.isEmpty())
+        || fieldsCase_ != TextCase::AsIs || (nameCase_ != TextCase::AsIs && programState().Edit.ComposeNames);
     for (QCheckBox* b : fields->forAllBoxes())
         any = any || b->isChecked();
     cmdSaveAll->setEnabled(any);
