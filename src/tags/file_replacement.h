@@ -17,6 +17,41 @@ struct NewContent {
     QByteArray tail;
 };
 
+// A replacement through a copy in two steps, so that a batch of them shares one sync:
+// prepare() writes the new file beside the old one (not synced), gives it the old one's
+// permissions, owner and extended attributes and reads it back with `check`; once the
+// caller has made it durable, commit() makes it take the old file's place, as long as
+// the old file is still the one read. The folder's entry is left for the caller to sync
+// (folderDescriptor()). A new file not committed goes with the object.
+class CopyReplacement {
+public:
+    CopyReplacement() = default;
+    ~CopyReplacement();
+    CopyReplacement(const CopyReplacement&) = delete;
+    CopyReplacement& operator=(const CopyReplacement&) = delete;
+
+    bool prepare(const WritableFile& file, qint64 expectedSize, const NewContent& content,
+                 const std::function<bool(const QString& newPath, QString* error)>& check, QString* error,
+                 const std::function<void()>& letEventsRun, bool keepTime);
+    bool commit(QString* error, const std::function<void()>& letEventsRun);
+
+    int descriptor() const { return fd_; }
+    int folderDescriptor() const { return dirFd_; }
+    dev_t device() const { return file_.st.st_dev; }
+    // The old file's bytes that the new one replaced.
+    const TagBytes& replaced() const { return replaced_; }
+
+private:
+    WritableFile file_;
+    TagBytes replaced_;
+    QByteArray folder_;
+    QByteArray baseName_;
+    int dirFd_ = -1;
+    int fd_ = -1;
+    QByteArray name_;   // the new file's hidden name while it has one
+    bool keepName_ = false;
+};
+
 // Writes `content` into a new file next to `file`, given the old one's permissions,
 // owner and extended attributes, reads it back with `check`, and renames it over the
 // old one; the old file's size must still be `expectedSize`. `before` receives the old
