@@ -79,6 +79,14 @@ bool InPlaceWrite::prepare(const QByteArray& targetName, const struct stat& st, 
     // Bytes already what they would become are not written: the file keeps every byte
     // and its times.
     needed_ = !(oldHead_ == head && oldTail_ == tail);
+    // Only the stretch of the tag that changes is journaled and written: the header and
+    // the padding after the frames usually stay as they are.
+    const qint64 size = head.size();
+    while (changedFrom_ < size && head.at(changedFrom_) == oldHead_.at(changedFrom_))
+        ++changedFrom_;
+    changedTo_ = size;
+    while (changedTo_ > changedFrom_ && head.at(changedTo_ - 1) == oldHead_.at(changedTo_ - 1))
+        --changedTo_;
     return true;
 }
 
@@ -87,8 +95,12 @@ JournalEntry InPlaceWrite::journalEntry() const
     JournalEntry entry{targetName_, quint64(st_.st_dev), quint64(st_.st_ino), qint64(st_.st_size), {}};
     if (!tail_.isEmpty())
         entry.regions.append(JournalRegion{tailAt_, oldTail_, tail_});
-    if (!head_.isEmpty())
-        entry.regions.append(JournalRegion{0, oldHead_, head_});
+    if (changedTo_ > changedFrom_) {
+        const qint64 length = changedTo_ - changedFrom_;
+        // Views, not copies: the entry lives no longer than this write.
+        entry.regions.append(JournalRegion{changedFrom_, QByteArray::fromRawData(oldHead_.constData() + changedFrom_, length),
+                                           QByteArray::fromRawData(head_.constData() + changedFrom_, length)});
+    }
     return entry;
 }
 
@@ -144,7 +156,6 @@ bool InPlaceWrite::write(QString* error)
     }
     QString failure;
     const qint64 tailSize = tail_.size();
-    const qint64 headSize = head_.size();
     // The ID3v1 block first: appending it is the one step that needs new space on the
     // disk, and it fails before the tag at the start is touched.
     if (appendsTail_ && tailSize > 0) {
@@ -161,8 +172,9 @@ bool InPlaceWrite::write(QString* error)
         if (tailWritten_ != tailSize)
             return failWith(QStringLiteral("The tag could not be written: %1").arg(failure), error);
     }
-    headWritten_ = writeAllAt(fd_, head_.constData(), headSize, 0, &failure);
-    if (headWritten_ != headSize)
+    const qint64 changed = changedTo_ - changedFrom_;
+    headWritten_ = writeAllAt(fd_, head_.constData() + changedFrom_, changed, changedFrom_, &failure);
+    if (headWritten_ != changed)
         return failWith(QStringLiteral("The tag could not be written: %1").arg(failure), error);
     return true;
 }

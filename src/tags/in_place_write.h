@@ -38,6 +38,7 @@ public:
     bool prepare(const QByteArray& targetName, const struct stat& st, const QByteArray& head, qint64 tailAt,
                  const QByteArray& tail, QString* error, bool keepTime);
     bool needed() const { return needed_; }
+    // Its bytes point into this object: valid while it lives.
     JournalEntry journalEntry() const;
     bool write(QString* error);
     bool failSync(int errorNumber, QString* error);
@@ -70,4 +71,7 @@ private:
     qint64 tailLanded_ = -1;
     qint64 tailWritten_ = 0;
     qint64 headWritten_ = 0;
+    // The bytes of the head that differ from the old ones: [changedFrom_, changedTo_).
+    qint64 changedFrom_ = 0;
+    qint64 changedTo_ = 0;
 };
