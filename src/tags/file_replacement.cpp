@@ -353,7 +353,8 @@ CopyReplacement::~CopyReplacement()
 
 bool CopyReplacement::prepare(const WritableFile& file, qint64 expectedSize, const NewContent& content,
                               const std::function<bool(const QString& newPath, QString* error)>& check,
-                              QString* error, const std::function<void()>& letEventsRun, bool keepTime)
+                              QString* error, const std::function<void()>& letEventsRun, bool keepTime,
+                              bool clearFolder)
 {
     file_ = file;
     const struct stat& st = file.st;
@@ -389,7 +390,8 @@ bool CopyReplacement::prepare(const WritableFile& file, qint64 expectedSize, con
         *error = QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno));
         return false;
     }
-    removeStaleCopies(dirFd_);
+    if (clearFolder)
+        removeStaleCopies(dirFd_);
     NewFile fresh;
     const bool created = createNewFile(dirFd_, folder_, fresh, error);
     fd_ = fresh.fd;

@@ -30,9 +30,11 @@ public:
     CopyReplacement(const CopyReplacement&) = delete;
     CopyReplacement& operator=(const CopyReplacement&) = delete;
 
+    // `clearFolder`: first remove the hidden copies a killed writer left in the folder
+    // (a batch does it once per folder).
     bool prepare(const WritableFile& file, qint64 expectedSize, const NewContent& content,
                  const std::function<bool(const QString& newPath, QString* error)>& check, QString* error,
-                 const std::function<void()>& letEventsRun, bool keepTime);
+                 const std::function<void()>& letEventsRun, bool keepTime, bool clearFolder = true);
     bool commit(QString* error, const std::function<void()>& letEventsRun);
 
     int descriptor() const { return fd_; }

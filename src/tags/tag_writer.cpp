@@ -125,7 +125,10 @@ struct WriteBatch::Item {
     dev_t device() const { return copy ? copy->device() : inPlace->device(); }
 };
 
-WriteBatch::WriteBatch(std::function<void()> letEventsRun) : letEventsRun_(std::move(letEventsRun)) {}
+WriteBatch::WriteBatch(std::function<void()> letEventsRun)
+    : letEventsRun_(std::move(letEventsRun)), fileLimit_(groupFileLimit())
+{
+}
 
 WriteBatch::~WriteBatch() { flush(); }
 
@@ -136,7 +139,7 @@ void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
     Item& it = *item;
     auto queue = [&] {
         items_.push_back(std::move(item));
-        if (int(items_.size()) >= groupFileLimit() || copyBytes_ >= kGroupCopyBytes
+        if (int(items_.size()) >= fileLimit_ || copyBytes_ >= kGroupCopyBytes
             || journalBytes_ >= kGroupJournalBytes)
             flush();
     };
@@ -194,8 +197,13 @@ void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
         const auto check = [&](const QString& newPath, QString* reason) {
             return checkNewFile(newPath, plan, tags, reason);
         };
+        // Copies a killed writer left behind are looked for once per folder and batch.
+        const QByteArray folder = file.name.left(file.name.lastIndexOf('/'));
+        const bool clearFolder = !clearedFolders_.contains(folder);
+        if (clearFolder)
+            clearedFolders_.insert(folder);
         it.copy = std::make_unique<CopyReplacement>();
-        if (!it.copy->prepare(file, tags.fileSize, content, check, &failure, letEventsRun_, keepTime)) {
+        if (!it.copy->prepare(file, tags.fileSize, content, check, &failure, letEventsRun_, keepTime, clearFolder)) {
             it.fail(failure);
             return queue();
         }

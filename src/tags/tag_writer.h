@@ -3,6 +3,7 @@
 #include "tags/tag_rewrite_plan.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -87,4 +88,6 @@ private:
     std::vector<std::unique_ptr<Item>> items_;
     qint64 copyBytes_ = 0;
     qint64 journalBytes_ = 0;
+    int fileLimit_ = 0;
+    QSet<QByteArray> clearedFolders_;  // where no copy of a killed writer is left
 };
