@@ -12,7 +12,8 @@
 // the file moves). Each run gets a fresh copy of the tree, made and synced outside the
 // clock, in rounds whose order rotates.
 // Usage: write_speed_bench [FILES] [ROUNDS]   (defaults 1000 3)
-// VARDEL_BENCH_KEEP=1 keeps the generated trees (their folder is printed), for profiling.
+// VARDEL_BENCH_KEEP=1 keeps the generated trees (their folder is printed), for profiling;
+// VARDEL_BENCH_CLI=PATH times that vardel-cli instead of this build's.
 #include "support/collection_files.h"
 #include "support/mp3_fixture.h"
 #include "support/reference_reads.h"
@@ -198,7 +199,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
-    const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vardel-cli");
+    // VARDEL_BENCH_CLI times another build's vardel-cli (an older one, for the figures before a change).
+    const QString cli = qEnvironmentVariableIsEmpty("VARDEL_BENCH_CLI")
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vardel-cli")
+        : qEnvironmentVariable("VARDEL_BENCH_CLI");
     if (!QFile::exists(cli)) {
         std::fprintf(stderr, "vardel-cli not found at %s\n", qPrintable(cli));
         return 1;
