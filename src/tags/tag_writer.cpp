@@ -73,10 +73,11 @@ bool readWritableFile(const QString& path, WritableFile& file, FileTags& tags, Q
 namespace {
 
 // A group's bounds: the bytes of its new files (the free space a run needs beyond the
-// files themselves), the bytes of its crash journal, and the files it holds open.
+// files themselves), the bytes of its crash journal, and the files it holds open. Each
+// group costs two syncs.
 constexpr qint64 kGroupCopyBytes = qint64(128) << 20;
-constexpr qint64 kGroupJournalBytes = qint64(16) << 20;
-constexpr int kGroupFiles = 256;
+constexpr qint64 kGroupJournalBytes = qint64(32) << 20;
+constexpr int kGroupFiles = 1024;
 // Up to this many files a group syncs each of them; more share one sync of their file
 // system, which costs one journal commit rather than one each.
 constexpr int kSyncEachUpTo = 2;
@@ -87,6 +88,14 @@ int groupFileLimit()
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return kGroupFiles;
+    // The soft limit is often kept low for programs that still use select(); this one
+    // does not, and may go up to what the system allows.
+    const rlim_t wanted = rlim_t(kGroupFiles) * 3 + 64;
+    if (limit.rlim_cur < wanted && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
     return int(std::clamp<qint64>((qint64(limit.rlim_cur) - 64) / 3, 1, kGroupFiles));
 }
 
