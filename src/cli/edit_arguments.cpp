@@ -4,7 +4,6 @@
 #include "cli/cli_output.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
-#include "tags/tag_component.h"
 #include "tags/tag_read_pool.h"
 
 #include <sys/stat.h>
@@ -12,8 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
-#include <vector>
 
 std::optional<NameRows> rowsFromLetters(const QString& letters)
 {
@@ -125,31 +122,13 @@ void forEachTaggedFile(const QStringList& paths, const std::function<void(const 
         // Read on several threads, handed on in the files' order. The plans need the
         // values only: no playing time, which would read a stream without a Xing
         // header whole.
-        struct Read {
-            bool read = false;
-            TagInfo tag;
-            QString error;
-        };
-        std::vector<Read> reads(size_t(mp3s.size()));
-        TagReadJob job;
-        job.count = int(mp3s.size());
-        job.path = [&mp3s](int i) { return mp3s.at(i); };
-        job.prepare = [](TagComponent& tag) { tag.setMeasureDuration(false); };
-        job.take = [&reads](int i, const TagComponent& tag, bool read) {
-            Read& r = reads[size_t(i)];
-            r.read = read;
-            if (read)
-                takeTagInfo(tag, r.tag, nullptr);
-            else
-                r.error = tag.lastError();
-        };
-        job.ready = [&](int i) {
-            const Read r = std::exchange(reads[size_t(i)], Read{});
-            if (r.read)
-                each(mp3s.at(i), r.tag);
-            else
-                fail(mp3s.at(i), r.error);
-        };
-        readTagsInOrder(job);
+        readTagInfosInOrder(
+            int(mp3s.size()), [&mp3s](int i) { return mp3s.at(i); }, false,
+            [&](int i, TagInfoRead& r) {
+                if (r.read)
+                    each(mp3s.at(i), r.info);
+                else
+                    fail(mp3s.at(i), r.error);
+            });
     }
 }

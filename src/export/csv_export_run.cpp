@@ -4,13 +4,10 @@
 #include "export/csv_output_file.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
-#include "tags/tag_component.h"
 #include "tags/tag_read_pool.h"
 
 #include <QElapsedTimer>
 
-#include <utility>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -74,37 +71,17 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
     if (hooks.rowsStarting)
         hooks.rowsStarting(result.filesFound);
     // The tags are read on several threads and the rows written here in the files' order.
-    struct Read {
-        bool read = false;
-        TagInfo info;
-        AudioFacts audio;
-        QString error;
-    };
-    std::vector<Read> reads(size_t(result.filesFound));
     QString previousFolder;
     bool first = true;
     bool halted = false;
     bool failed = false;
-    TagReadJob job;
-    job.count = result.filesFound;
-    job.path = [&files](int i) { return files.at(i)->sFilename; };
-    job.prepare = [](TagComponent& tag) { tag.setMeasureDuration(true); };
-    job.take = [&reads](int i, const TagComponent& tag, bool read) {
-        Read& r = reads[size_t(i)];
-        r.read = read;
-        if (read)
-            takeTagInfo(tag, r.info, &r.audio);
-        else
-            r.error = tag.lastError();
-    };
-    job.ready = [&](int index) {
+    const auto ready = [&](int index, TagInfoRead& r) {
         if (halted || failed)
             return;
         if (hooks.stopRequested && hooks.stopRequested()) {
             halted = true;
             return;
         }
-        const Read r = std::exchange(reads[size_t(index)], Read{});
         const int i = index + 1;
         const clsFile& f = *files.at(index);
         if (first || f.sPath != previousFolder) {
@@ -146,14 +123,15 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
         }
         ++result.rowsWritten;
     };
-    job.breathe = [&](int) {
+    const auto breathe = [&](int) {
         letEventsRun(false);
         if (!halted && !failed && result.rowsWritten < result.filesFound && hooks.stopRequested
             && hooks.stopRequested())
             halted = true;
         return !halted && !failed;
     };
-    readTagsInOrder(job);
+    readTagInfosInOrder(
+        result.filesFound, [&files](int i) { return files.at(i)->sFilename; }, true, ready, breathe);
     if (failed) {
         result.outcome = ExportResult::Outcome::RowFailed;
         result.error = out.error();

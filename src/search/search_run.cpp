@@ -3,14 +3,11 @@
 #include "browse/folder_scan.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
-#include "tags/tag_component.h"
 #include "tags/tag_info.h"
 #include "tags/tag_read_pool.h"
 
 #include <QElapsedTimer>
 
-#include <utility>
-#include <vector>
 
 SearchResult runSearch(const SearchRequest& request, const SearchHooks& hooks)
 {
@@ -64,26 +61,8 @@ SearchResult runSearch(const SearchRequest& request, const SearchHooks& hooks)
     }
 
     // The tags are read on several threads and the files kept here in their order.
-    struct Read {
-        bool read = false;
-        TagInfo values;
-        QString error;
-    };
-    std::vector<Read> reads(size_t(scan.Count()));
-    TagReadJob job;
-    job.count = scan.Count();
-    job.path = [&scan](int index) { return scan.Item(index + 1).sFilename; };
-    job.prepare = [](TagComponent& tag) { tag.setMeasureDuration(false); };
-    job.take = [&reads](int index, const TagComponent& tag, bool read) {
-        Read& r = reads[size_t(index)];
-        r.read = read;
-        if (read)
-            takeTagInfo(tag, r.values, nullptr);
-        else
-            r.error = tag.lastError();
-    };
     int handedOn = 0;
-    job.ready = [&](int index) {
+    const auto ready = [&](int index, TagInfoRead& r) {
         if (result.halted)
             return;
         if (halted()) {
@@ -91,21 +70,21 @@ SearchResult runSearch(const SearchRequest& request, const SearchHooks& hooks)
             return;
         }
         handedOn = index + 1;
-        const Read r = std::exchange(reads[size_t(index)], Read{});
         const clsFile& f = scan.Item(index + 1);
         if (!r.read) {
             result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
                                      + (r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error));
-        } else if (criteriaMet(request.criteria, r.values)) {
+        } else if (criteriaMet(request.criteria, r.info)) {
             kept(index + 1);
         }
     };
-    job.breathe = [&](int) {
+    const auto breathe = [&](int) {
         letEventsRun(false);
         if (!result.halted && handedOn < scan.Count() && halted())
             result.halted = true;
         return !result.halted;
     };
-    readTagsInOrder(job);
+    readTagInfosInOrder(
+        scan.Count(), [&scan](int index) { return scan.Item(index + 1).sFilename; }, false, ready, breathe);
     return result;
 }
