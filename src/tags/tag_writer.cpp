@@ -240,15 +240,24 @@ void WriteBatch::flush()
             entries.append(item->inPlace->journalEntry());
     }
     WriteJournal journal;
-    if (!entries.isEmpty() && !journal.begin(writeJournalFolder(), entries, &failure)) {
+    // Made durable on a thread of its own, as the syncs below are.
+    const QString journalFolder = entries.isEmpty() ? QString() : writeJournalFolder();
+    const auto journaled = [&] { return entries.isEmpty() || journal.begin(journalFolder, entries, &failure); };
+    if (!whileEventsRun(journaled, letEventsRun_)) {
         for (const auto& item : items) {
             if (item->awaitsSync() && item->inPlace)
                 item->fail(QStringLiteral("%1. The file was left as it is.").arg(failure));
         }
     }
+    int sinceEvents = 0;
+    const auto nowAndThen = [&] {
+        if (letEventsRun_ && ++sinceEvents % 32 == 0)
+            letEventsRun_();
+    };
     for (const auto& item : items) {
         if (item->awaitsSync() && item->inPlace && !item->inPlace->write(&failure))
             item->fail(failure);
+        nowAndThen();
     }
 
     // One durability point for the group: the new files and the bytes written in place.
@@ -295,6 +304,7 @@ void WriteBatch::flush()
     for (const auto& item : items) {
         if (item->failed || (!item->inPlace && !item->copy))
             continue;
+        nowAndThen();
         if (item->inPlace) {
             if (item->inPlace->needed() && !item->inPlace->finish(&failure))
                 item->fail(failure);

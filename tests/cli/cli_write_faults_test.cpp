@@ -85,15 +85,16 @@ void CliWriteFaultsTest::init()
 void CliWriteFaultsTest::killBetweenTheTwoInPlaceWritesIsPutBack()
 {
     // A tag with room to spare and an ID3v1 block: both are written in place, after the
-    // crash journal, the ID3v1 block first. The kill comes at the third write, as the
-    // tag at the start is about to be written.
+    // crash journal (made durable on a thread of its own), the ID3v1 block first. The
+    // kill comes at the main thread's second write, as the tag at the start is about to
+    // be written.
     const QString file = folder() + "/New title.mp3";
     QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("Old title")}}, 3, 500), Audio{},
                      id3v1Tag(Tags{"Old title"})));
     const QByteArray original = readFile(file);
     QProcess killed;
     startTraced(killed, env_->scratch() + "/strace.log",
-                {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=3"},
+                {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"},
                 {"fill", "--pattern", "$T", "--apply", file});
     finished(killed);
     const QByteArray half = readFile(file);
@@ -175,18 +176,21 @@ void CliWriteFaultsTest::writeGroup(const QString& dir)
 void CliWriteFaultsTest::killDuringAGroupLeavesEachFileOldOrNew_data()
 {
     QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<bool>("putBack");  // a file caught between its two writes
     // The group's files share one sync; the kill comes before it, between an in-place
     // file's two writes, and after the first new file took its old one's place.
-    QTest::newRow("at the group's sync") << QStringList{"-e", "trace=syncfs", "-e", "inject=syncfs:signal=SIGKILL"};
+    QTest::newRow("at the group's sync")
+        << QStringList{"-e", "trace=syncfs", "-e", "inject=syncfs:signal=SIGKILL"} << false;
     QTest::newRow("between two in-place writes")
-        << QStringList{"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=3"};
+        << QStringList{"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"} << true;
     QTest::newRow("after the first exchange")
-        << QStringList{"-e", "trace=renameat2", "-e", "inject=renameat2:signal=SIGKILL:when=2"};
+        << QStringList{"-e", "trace=renameat2", "-e", "inject=renameat2:signal=SIGKILL:when=2"} << false;
 }
 
 void CliWriteFaultsTest::killDuringAGroupLeavesEachFileOldOrNew()
 {
     QFETCH(QStringList, fault);
+    QFETCH(bool, putBack);
     const QString written = env_->scratch() + "/written";
     writeGroup(written);
     writeGroup(folder());
@@ -205,7 +209,9 @@ void CliWriteFaultsTest::killDuringAGroupLeavesEachFileOldOrNew()
     // The next command puts back a file caught between its writes.
     const QString other = env_->scratch() + "/other.mp3";
     QVERIFY(writeMp3(other, Tags{"Other"}));
-    QCOMPARE(runCli({"number", "--tracks", "--apply", other}).status, 0);
+    const CliRun next = runCli({"number", "--tracks", "--apply", other});
+    QCOMPARE(next.status, 0);
+    QCOMPARE(next.err.contains("put back"), putBack);
     int fresh = 0;
     for (const QString& name : names) {
         const QByteArray now = readFile(folder() + '/' + name);
