@@ -342,9 +342,11 @@ QByteArray folderOf(const QByteArray& path)
 
 CopyReplacement::~CopyReplacement()
 {
-    // A hidden name left is the new file's, after a failure.
+    // A hidden name left is the new file's, after a failure, or the old file's.
     if (!name_.isEmpty() && !keepName_)
         ::unlinkat(dirFd_, name_.constData(), 0);
+    if (!oldName_.isEmpty())
+        ::unlinkat(dirFd_, oldName_.constData(), 0);
     if (fd_ >= 0)
         ::close(fd_);
     if (dirFd_ >= 0)
@@ -457,8 +459,9 @@ bool CopyReplacement::commit(QString* error, const std::function<void()>& letEve
             *error = changed;
             return false;
         }
-        // The old file goes at once: a writer killed later in its group leaves no copy.
-        ::unlinkat(dirFd_, name_.constData(), 0);
+        // The old file, now under the hidden name, is the caller's to remove
+        // (oldFileName()); it goes with this object otherwise.
+        oldName_ = name_;
         name_.clear();
     } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
         if (::renameat(dirFd_, name_.constData(), dirFd_, baseName_.constData()) != 0) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // What a write makes of a file: `head` in place of its bytes [0, keepFrom), then its
 // bytes [keepFrom, keepTo) as they are, then `tail` in place of the rest.
@@ -42,6 +43,9 @@ public:
     dev_t device() const { return file_.st.st_dev; }
     // The old file's bytes that the new one replaced.
     const TagBytes& replaced() const { return replaced_; }
+    // After commit(): the hidden name the old file has in the folder until it is
+    // removed. Taking it leaves the removal to the caller.
+    QByteArray takeOldFileName() { return std::exchange(oldName_, QByteArray()); }
 
 private:
     WritableFile file_;
@@ -51,6 +55,7 @@ private:
     int dirFd_ = -1;
     int fd_ = -1;
     QByteArray name_;   // the new file's hidden name while it has one
+    QByteArray oldName_;
     bool keepName_ = false;
 };
 

@@ -139,7 +139,12 @@ WriteBatch::WriteBatch(std::function<void()> letEventsRun)
 {
 }
 
-WriteBatch::~WriteBatch() { flush(); }
+WriteBatch::~WriteBatch()
+{
+    flush();
+    if (removal_.valid())
+        removal_.wait();
+}
 
 void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
 {
@@ -300,6 +305,7 @@ void WriteBatch::flush()
 
     // Read back in place; the new files take their old ones' places.
     std::map<QByteArray, int> folders;
+    std::vector<std::pair<int, QByteArray>> replacedFiles;  // a folder and the old file's hidden name in it
     bool damaged = false;
     for (const auto& item : items) {
         if (item->failed || (!item->inPlace && !item->copy))
@@ -319,6 +325,9 @@ void WriteBatch::flush()
         }
         item->out.before = item->copy->replaced();
         folders.try_emplace(item->name.left(item->name.lastIndexOf('/')), item->copy->folderDescriptor());
+        const int folder = ::dup(item->copy->folderDescriptor());
+        if (folder >= 0)
+            replacedFiles.emplace_back(folder, item->copy->takeOldFileName());
     }
     for (const auto& item : items)
         damaged = damaged || (item->inPlace && item->inPlace->damaged());
@@ -332,6 +341,21 @@ void WriteBatch::flush()
     // A file whose old tag could not be put back keeps the journal for the next start.
     if (!damaged)
         journal.finish();
+    // The replaced files go on a thread of their own: removing a file drops its pages from
+    // the cache, milliseconds for a song, while the next group is being written. A writer
+    // killed meanwhile leaves them under our hidden names, which the next write in their
+    // folder removes.
+    if (removal_.valid())
+        removal_.wait();
+    if (!replacedFiles.empty()) {
+        removal_ = std::async(std::launch::async, [files = std::move(replacedFiles)] {
+            for (const auto& [folder, name] : files) {
+                if (!name.isEmpty())
+                    ::unlinkat(folder, name.constData(), 0);
+                ::close(folder);
+            }
+        });
+    }
 
     std::vector<std::pair<Done, Outcome>> outcomes;
     for (auto& item : items) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -89,5 +90,7 @@ private:
     qint64 copyBytes_ = 0;
     qint64 journalBytes_ = 0;
     int fileLimit_ = 0;
+    // The removal of a group's replaced files, which goes on while the next is written.
+    std::future<void> removal_;
     QSet<QByteArray> clearedFolders_;  // where no copy of a killed writer is left
 };
