@@ -4,7 +4,8 @@
 // the padding it already has (written in place), and on files whose tag has no padding
 // (the new tag outgrows its space and goes through the checked copy). Prints files per
 // second and the longest time the window went without running its events; the time the
-// plan's preview stands open is left out.
+// plan's preview stands open is left out. With tags that grow, `cp` of the same files is
+// timed after it for the ratio.
 // VARDEL_BENCH_FILE_KB sets another file size.
 #include "app/program_state.h"
 #include "browse/ui/file_list_rows.h"
@@ -24,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -114,6 +116,21 @@ int main(int argc, char** argv)
             << (padded ? " files/s (target >= 500)" : " files/s (reported; the target is for tags that fit)")
             << ", longest without events "
             << r.longestGapMs << " ms (target <= 100); " << renamed << " files renamed\n";
+        if (!padded) {
+            // cp of the same files, synced, measured right after: a writer that moves every
+            // byte of a file cannot beat it by much.
+            QElapsedTimer c;
+            c.start();
+            QProcess cp;
+            cp.start(QStringLiteral("cp"), {QStringLiteral("-r"), folder, folder + QStringLiteral("-cp")});
+            cp.waitForFinished(-1);
+            ::sync();
+            const qint64 cpMs = std::max<qint64>(1, c.elapsed());
+            out << "  cp -r of the same files and sync: " << cpMs << " ms; Save All at "
+                << QString::number(double(cpMs) / std::max<qint64>(1, ms), 'f', 2)
+                << "x the speed of cp (target >= 0.50)\n";
+            QDir(folder + QStringLiteral("-cp")).removeRecursively();
+        }
         out.flush();
         if (renamed != count)
             status = 1;

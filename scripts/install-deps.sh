@@ -19,6 +19,7 @@ packages=(
   desktop-file-utils appstream         # the install test validates the desktop entry and metadata
   bindfs                               # tests: a FUSE volume, whose renames know no "no replace"
   strace                               # the writer's fault tests kill or delay it at a chosen call
+  python3-mutagen                      # bench/write_speed_bench times a mutagen loop beside vardel-cli
 )
 
 missing=()

@@ -61,7 +61,7 @@ const QStringList& wideWords()
 
 namespace collection {
 
-QList<QByteArray> templates(const QString& scratch, int count)
+QList<QByteArray> templates(const QString& scratch, int count, int frames)
 {
     QList<QByteArray> result;
     const QList<Audio::Kind> kinds = {Audio::Kind::Cbr, Audio::Kind::VbrWithXing, Audio::Kind::Cbr,
@@ -71,6 +71,8 @@ QList<QByteArray> templates(const QString& scratch, int count)
         Audio audio;
         audio.kind = kinds.at(i % kinds.size());
         audio.frames = 10 + int(random.bounded(60));
+        if (frames > 0)
+            audio.frames = frames;
         // The first CBR of every four has a LAME Info header; the second has none.
         audio.lameHeader = (i % 4 == 0) || audio.kind == Audio::Kind::VbrWithXing;
         if (audio.lameHeader) {

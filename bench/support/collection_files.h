@@ -10,7 +10,8 @@
 namespace collection {
 
 // `count` distinct files made with TagLib in `scratch`; empty when one could not be made.
-QList<QByteArray> templates(const QString& scratch, int count);
+// With `frames` each holds that many MPEG frames (about 418 bytes each), else a few dozen.
+QList<QByteArray> templates(const QString& scratch, int count, int frames = 0);
 
 // Writes `count` files into `folder` (created), each a copy of one of `kinds`, named as a
 // collection names them ("00042 Café del Mar - Blue in Green.mp3", accented and upper-case

@@ -4,6 +4,7 @@
 #include "cli/cli_output.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
+#include "tags/tag_read_pool.h"
 
 #include <sys/stat.h>
 
@@ -139,13 +140,16 @@ void forEachTaggedFile(const QStringList& paths, const std::function<void(const 
         const QStringList mp3s = mp3FilesOf(argument, &problem);
         if (!problem.isEmpty())
             fail(argument, problem);
-        for (const QString& path : mp3s) {
-            TagInfo tag;
-            QString error;
-            if (readTagInfo(path, tag, &error))
-                each(path, tag);
-            else
-                fail(path, error);
-        }
+        // Read on several threads, handed on in the files' order. The plans need the
+        // values only: no playing time, which would read a stream without a Xing
+        // header whole.
+        readTagInfosInOrder(
+            int(mp3s.size()), [&mp3s](int i) { return mp3s.at(i); }, false,
+            [&](int i, TagInfoRead& r) {
+                if (r.read)
+                    each(mp3s.at(i), r.info);
+                else
+                    fail(mp3s.at(i), r.error);
+            });
     }
 }

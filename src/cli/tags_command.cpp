@@ -59,12 +59,7 @@ const char* const kHelp =
     "2 for a usage error.\n";
 
 // What a read of a file gives to its line.
-struct Result {
-    bool read = false;
-    TagInfo info;
-    AudioFacts audio;
-    QString error;
-};
+using Result = TagInfoRead;
 
 struct Column {
     const char* name;
@@ -206,22 +201,7 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
             status = CliSomeFailed;
         }
         // Files are read on all processors and printed in their order.
-        std::vector<Result> results(size_t(files.size()));
-        TagReadJob job;
-        job.count = int(files.size());
-        job.path = [&files](int i) { return files.at(i); };
-        job.prepare = [](TagComponent& tag) { tag.setMeasureDuration(true); };
-        job.take = [&results](int i, const TagComponent& tag, bool read) {
-            Result& r = results[size_t(i)];
-            r.read = read;
-            if (read)
-                takeTagInfo(tag, r.info, &r.audio);
-            else
-                r.error = tag.lastError();
-        };
-        job.ready = [&](int i) {
-            Result r = std::move(results[size_t(i)]);
-            results[size_t(i)] = Result{};
+        const auto print = [&](int i, const Result& r) {
             const QString& file = files.at(i);
             if (!r.read) {
                 out << printed(csvLine({shownPath(file), r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error}))
@@ -235,7 +215,7 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 fields.append(kColumns[size_t(c)].value(file, r));
             out << printed(csvLine(fields)) << "\n";
         };
-        readTagsInOrder(job);
+        readTagInfosInOrder(int(files.size()), [&files](int i) { return files.at(i); }, true, print);
     }
     out.flush();
     return status;

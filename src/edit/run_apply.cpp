@@ -44,7 +44,7 @@ public:
     RunOutcome run();
 
 private:
-    bool writeTag(int i);
+    void writeTag(int i);
     void rename(int i);
     void moveTo(int i, const QString& target);
     // What became of a name a file of the run held: whoever waits for it goes on.
@@ -73,6 +73,7 @@ private:
     };
     QList<NameEvent> events_;           // settled one after the other: a long chain needs no deep calls
     bool settling_ = false;
+    WriteBatch* batch_ = nullptr;
 };
 
 RunOutcome PlanRun::run()
@@ -96,6 +97,10 @@ RunOutcome PlanRun::run()
     }
 
     s_.view.runStarted(int(plan_.files.size()), true);
+    // The tag writes go in groups that share their syncs; a file's rename follows once
+    // its tag is written.
+    WriteBatch batch([this] { s_.view.letEventsRun(); });
+    batch_ = &batch;
     for (int i = 0; i < plan_.files.size(); ++i) {
         if (s_.view.stopRequested()) {
             out_.stopped = true;
@@ -111,40 +116,45 @@ RunOutcome PlanRun::run()
                 problem(RunProblem::Step::Plan, f.file.path, Get_Message(20804, QStringLiteral(
                     "It is no longer the file the run started with; it was left as it is.")));
                 nameStaysTaken(f.file.path);
-            } else if (writeTag(i) && f.renames()) {
+            } else if (f.writesTag()) {
+                writeTag(i);
+            } else if (f.renames()) {
+                // Renames keep the order of the list.
+                batch.flush();
                 rename(i);
             }
         }
         ++out_.filesDone;
         s_.view.showProgress(out_.filesDone);
     }
+    batch.flush();
+    batch_ = nullptr;
     resolveWaiting();
     s_.view.runEnded(out_.stopped);
     return out_;
 }
 
-bool PlanRun::writeTag(int i)
+void PlanRun::writeTag(int i)
 {
     const PlannedFile& f = plan_.files[i];
-    if (!f.writesTag())
-        return true;
     s_.holders.releaseFile(f.file.path);
-    TagBytes before;
-    QString error;
-    const auto letEventsRun = [this] { s_.view.letEventsRun(); };
     TagChanges changes = tagChangesOf(f.changes);
     changes.pictures = f.pictures;
     changes.policy = policy_;
-    if (!writeTagChanges(f.file.path, changes, &error, nullptr, letEventsRun, journal_ ? &before : nullptr)) {
-        // The file keeps its tag, and its name with it.
-        problem(RunProblem::Step::Tag, f.file.path, error);
-        nameStaysTaken(f.file.path);
-        return false;
-    }
-    if (journal_)
-        journal_->recordTagWrite(f.file.path, before, f.changes);
-    out_.anyChanged = true;
-    return true;
+    batch_->add(f.file.path, changes, [this, i](const WriteBatch::Outcome& out) {
+        const PlannedFile& written = plan_.files[i];
+        if (!out.written) {
+            // The file keeps its tag, and its name with it.
+            problem(RunProblem::Step::Tag, written.file.path, out.error);
+            nameStaysTaken(written.file.path);
+            return;
+        }
+        if (journal_)
+            journal_->recordTagWrite(written.file.path, out.before, written.changes);
+        out_.anyChanged = true;
+        if (written.renames())
+            rename(i);
+    });
 }
 
 void PlanRun::rename(int i)

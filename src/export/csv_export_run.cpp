@@ -4,8 +4,10 @@
 #include "export/csv_output_file.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
+#include "tags/tag_read_pool.h"
 
 #include <QElapsedTimer>
+
 
 #include <sys/stat.h>
 
@@ -68,21 +70,26 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
 
     if (hooks.rowsStarting)
         hooks.rowsStarting(result.filesFound);
+    // The tags are read on several threads and the rows written here in the files' order.
     QString previousFolder;
     bool first = true;
-    for (int i = 1; i <= result.filesFound; ++i) {
+    bool halted = false;
+    bool failed = false;
+    const auto ready = [&](int index, TagInfoRead& r) {
+        if (halted || failed)
+            return;
         if (hooks.stopRequested && hooks.stopRequested()) {
-            result.outcome = ExportResult::Outcome::Halted;
-            return result;
+            halted = true;
+            return;
         }
-        const clsFile& f = *files.at(i - 1);
+        const int i = index + 1;
+        const clsFile& f = *files.at(index);
         if (first || f.sPath != previousFolder) {
             first = false;
             previousFolder = f.sPath;
             if (!out.writeLine(QStringLiteral(" "))) {
-                result.outcome = ExportResult::Outcome::RowFailed;
-                result.error = out.error();
-                return result;
+                failed = true;
+                return;
             }
         }
         if (hooks.rowStarting)
@@ -93,11 +100,9 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
         values.name = shownPath(f.sNameAndExtension);
         // The length itself, also of a file the user may not read.
         values.length = f.scannedLength;
-        TagInfo info;
-        AudioFacts audio;
-        QString error;
-        values.tagRead = readTagInfo(f.sFilename, info, &error, &audio);
+        values.tagRead = r.read;
         if (values.tagRead) {
+            const TagInfo& info = r.info;
             values.artist = info.artist;
             values.title = info.title;
             values.album = info.album;
@@ -105,21 +110,33 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
             values.genre = info.genre;
             values.comment = info.comment;
             values.track = info.track;
-            values.bitrateKbps = audio.bitrateKbps;
-            values.frequencyHz = audio.frequencyHz;
+            values.bitrateKbps = r.audio.bitrateKbps;
+            values.frequencyHz = r.audio.frequencyHz;
             values.durationMs = info.duration;
         } else {
             result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
-                                     + (error.isEmpty() ? QStringLiteral("Cannot be read") : error));
+                                     + (r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error));
         }
-        letEventsRun(false);
         if (!out.writeLine(exportRow(request.columns, values))) {
-            result.outcome = ExportResult::Outcome::RowFailed;
-            result.error = out.error();
-            return result;
+            failed = true;
+            return;
         }
         ++result.rowsWritten;
+    };
+    const auto breathe = [&](int) {
         letEventsRun(false);
+        if (!halted && !failed && result.rowsWritten < result.filesFound && hooks.stopRequested
+            && hooks.stopRequested())
+            halted = true;
+        return !halted && !failed;
+    };
+    readTagInfosInOrder(
+        result.filesFound, [&files](int i) { return files.at(i)->sFilename; }, true, ready, breathe);
+    if (failed) {
+        result.outcome = ExportResult::Outcome::RowFailed;
+        result.error = out.error();
+    } else if (halted) {
+        result.outcome = ExportResult::Outcome::Halted;
     }
     return result;
 }

@@ -4,8 +4,10 @@
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
 #include "tags/tag_info.h"
+#include "tags/tag_read_pool.h"
 
 #include <QElapsedTimer>
+
 
 SearchResult runSearch(const SearchRequest& request, const SearchHooks& hooks)
 {
@@ -41,31 +43,48 @@ SearchResult runSearch(const SearchRequest& request, const SearchHooks& hooks)
     // A halt or Esc pressed during a short scan is seen before the first file.
     letEventsRun(true);
 
-    for (int i = 1; i <= scan.Count(); ++i) {
-        if (halted()) {
-            result.halted = true;
-            break;
-        }
-        letEventsRun(false);
-        const clsFile& f = scan.Item(i);
-        bool keep = true;
-        if (request.tagFilter) {
-            TagInfo values;
-            QString error;
-            if (!readTagValues(f.sFilename, values, &error)) {
-                keep = false;
-                result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
-                                         + (error.isEmpty() ? QStringLiteral("Cannot be read") : error));
-            } else {
-                keep = criteriaMet(request.criteria, values);
+    const auto kept = [&](int i) {
+        ++result.filesKept;
+        if (hooks.fileKept)
+            hooks.fileKept(i, scan.Item(i));
+    };
+    if (!request.tagFilter) {
+        for (int i = 1; i <= scan.Count(); ++i) {
+            if (halted()) {
+                result.halted = true;
+                break;
             }
             letEventsRun(false);
+            kept(i);
         }
-        if (keep) {
-            ++result.filesKept;
-            if (hooks.fileKept)
-                hooks.fileKept(i, f);
-        }
+        return result;
     }
+
+    // The tags are read on several threads and the files kept here in their order.
+    int handedOn = 0;
+    const auto ready = [&](int index, TagInfoRead& r) {
+        if (result.halted)
+            return;
+        if (halted()) {
+            result.halted = true;
+            return;
+        }
+        handedOn = index + 1;
+        const clsFile& f = scan.Item(index + 1);
+        if (!r.read) {
+            result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
+                                     + (r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error));
+        } else if (criteriaMet(request.criteria, r.info)) {
+            kept(index + 1);
+        }
+    };
+    const auto breathe = [&](int) {
+        letEventsRun(false);
+        if (!result.halted && handedOn < scan.Count() && halted())
+            result.halted = true;
+        return !result.halted;
+    };
+    readTagInfosInOrder(
+        scan.Count(), [&scan](int index) { return scan.Item(index + 1).sFilename; }, false, ready, breathe);
     return result;
 }

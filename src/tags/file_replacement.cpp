@@ -10,21 +10,93 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 
-// Writes the new file (already created as `fd`).
+// Copies [from, to) of `source` to `at` in `fd` with copy_file_range, in slices of a few
+// MiB so that events run while a long file is copied. Returns the bytes copied: fewer
+// where the kernel cannot copy between these files (the caller copies the rest through
+// memory), -1 after an error a copy through memory would meet too.
+qint64 copyRange(int source, qint64 from, qint64 to, int fd, qint64 at, const std::function<void()>& letEventsRun)
+{
+    constexpr qint64 kSlice = 4 * 1024 * 1024;
+    qint64 done = 0;
+    while (from + done < to) {
+        loff_t in = from + done;
+        loff_t out = at + done;
+        const ssize_t n = ::copy_file_range(source, &in, fd, &out, size_t(std::min(kSlice, to - from - done)), 0);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            // Not between these files (two file systems on an old kernel, a kernel
+            // without the call, a file system or a sandbox that refuses it).
+            if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL || errno == EBADF
+                || errno == EPERM)
+                return done;
+            return -1;
+        }
+        if (n == 0)
+            return done; // the source ended early; the size check after the copy says so
+        done += n;
+        if (letEventsRun)
+            letEventsRun();
+    }
+    return done;
+}
+
+// Copies [from, to) of `source` to `at` in `fd` within the kernel: the whole blocks as
+// shared extents where the file system can clone them (the two offsets agree within a
+// block), which costs neither data nor time; the rest with copy_file_range.
+qint64 copyInKernel(int source, qint64 from, qint64 to, int fd, qint64 at, const std::function<void()>& letEventsRun)
+{
+    constexpr qint64 kBlock = 4096;
+    qint64 done = 0;
+    if ((from - at) % kBlock == 0) {
+        const qint64 lead = (kBlock - at % kBlock) % kBlock;
+        const qint64 blocks = (to - from - lead) / kBlock * kBlock;
+        if (blocks > 0) {
+            done = copyRange(source, from, from + lead, fd, at, letEventsRun);
+            if (done != lead)
+                return done;
+            struct file_clone_range range {};
+            range.src_fd = source;
+            range.src_offset = quint64(from + lead);
+            range.src_length = quint64(blocks);
+            range.dest_offset = quint64(at + lead);
+            if (::ioctl(fd, FICLONERANGE, &range) == 0)
+                done += blocks;
+        }
+    }
+    const qint64 rest = copyRange(source, from + done, to, fd, at + done, letEventsRun);
+    return rest < 0 ? -1 : done + rest;
+}
+
+// Writes the new file (already created as `fd`); not synced.
 bool writeNewFile(int fd, ReadOnlyFile& source, const NewContent& content, QString* error,
                   const std::function<void()>& letEventsRun)
 {
     if (!writeAll(fd, content.head.constData(), content.head.size(), error))
         return false;
-    QByteArray buffer(1024 * 1024, Qt::Uninitialized);
+    qint64 at = content.keepFrom;
+    const qint64 copied = copyInKernel(source.descriptor(), at, content.keepTo, fd, content.head.size(), letEventsRun);
+    if (copied < 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    at += copied;
+    if (::lseek(fd, off_t(content.head.size() + copied), SEEK_SET) < 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    // What the kernel could not copy goes through memory.
+    QByteArray buffer(at < content.keepTo ? 1024 * 1024 : 0, Qt::Uninitialized);
     int sinceEvents = 0;
-    for (qint64 at = content.keepFrom; at < content.keepTo;) {
+    while (at < content.keepTo) {
         const qint64 want = std::min<qint64>(buffer.size(), content.keepTo - at);
         const qint64 got = source.readAt(at, buffer.data(), want);
         if (got != want) {
@@ -34,15 +106,19 @@ bool writeNewFile(int fd, ReadOnlyFile& source, const NewContent& content, QStri
         if (!writeAll(fd, buffer.constData(), got, error))
             return false;
         at += got;
-        if (letEventsRun && ++sinceEvents == 16) {
+        if (letEventsRun && ++sinceEvents == 4) {
             sinceEvents = 0;
             letEventsRun();
         }
     }
     if (!writeAll(fd, content.tail.constData(), content.tail.size(), error))
         return false;
-    if (::fsync(fd) != 0) {
-        *error = systemError(errno);
+    // The new file must be as long as planned: a source that shrank meanwhile ends the
+    // kernel's copy early without an error.
+    struct stat written {};
+    if (::fstat(fd, &written) != 0
+        || written.st_size != content.head.size() + (content.keepTo - content.keepFrom) + content.tail.size()) {
+        *error = QStringLiteral("The file changed while it was read.");
         return false;
     }
     return true;
@@ -264,11 +340,25 @@ QByteArray folderOf(const QByteArray& path)
 
 } // namespace
 
-bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const NewContent& content,
-                        const std::function<bool(const QString& newPath, QString* error)>& check,
-                        TagBytes* before, QString* error, const std::function<void()>& letEventsRun,
-                        bool keepTime)
+CopyReplacement::~CopyReplacement()
 {
+    // A hidden name left is the new file's, after a failure, or the old file's.
+    if (!name_.isEmpty() && !keepName_)
+        ::unlinkat(dirFd_, name_.constData(), 0);
+    if (!oldName_.isEmpty())
+        ::unlinkat(dirFd_, oldName_.constData(), 0);
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (dirFd_ >= 0)
+        ::close(dirFd_);
+}
+
+bool CopyReplacement::prepare(const WritableFile& file, qint64 expectedSize, const NewContent& content,
+                              const std::function<bool(const QString& newPath, QString* error)>& check,
+                              QString* error, const std::function<void()>& letEventsRun, bool keepTime,
+                              bool clearFolder)
+{
+    file_ = file;
     const struct stat& st = file.st;
     // The new file would be separate from the old one's other names.
     if (st.st_nlink > 1) {
@@ -288,105 +378,120 @@ bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const New
         *error = QStringLiteral("The file changed while it was read.");
         return false;
     }
-    TagBytes replaced{source.bytesAt(0, content.keepFrom), source.bytesAt(content.keepTo, expectedSize - content.keepTo),
-                      content.keepTo - content.keepFrom};
+    replaced_ = TagBytes{source.bytesAt(0, content.keepFrom), source.bytesAt(content.keepTo, expectedSize - content.keepTo),
+                         content.keepTo - content.keepFrom};
     if (source.failed()) {
         *error = source.failure();
         return false;
     }
 
-    const QByteArray folderName = folderOf(file.name);
-    const QByteArray baseName = file.name.mid(file.name.lastIndexOf('/') + 1);
-    const int dirFd = ::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
+    folder_ = folderOf(file.name);
+    baseName_ = file.name.mid(file.name.lastIndexOf('/') + 1);
+    dirFd_ = ::open(folder_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0) {
         *error = QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno));
         return false;
     }
-    removeStaleCopies(dirFd);
+    if (clearFolder)
+        removeStaleCopies(dirFd_);
     NewFile fresh;
-    bool keepName = false;
-    struct Cleanup {
-        int dirFd;
-        NewFile& fresh;
-        const bool& keepName;
-        ~Cleanup()
-        {
-            // The hidden name ends up on whichever file is not wanted any more: the new
-            // one after a failure, the old one after the exchange.
-            if (!fresh.name.isEmpty() && !keepName)
-                ::unlinkat(dirFd, fresh.name.constData(), 0);
-            if (fresh.fd >= 0)
-                ::close(fresh.fd);
-            ::close(dirFd);
-        }
-    } cleanup{dirFd, fresh, keepName};
-    if (!createNewFile(dirFd, folderName, fresh, error))
+    const bool created = createNewFile(dirFd_, folder_, fresh, error);
+    fd_ = fresh.fd;
+    name_ = fresh.name;
+    if (!created)
         return false;
 
     QString failure;
-    bool written = writeNewFile(fresh.fd, source, content, &failure, letEventsRun) && keepOwner(fresh.fd, st, &failure);
+    bool written = writeNewFile(fd_, source, content, &failure, letEventsRun) && keepOwner(fd_, st, &failure);
     // After the owner, whose change clears the set-user-ID and set-group-ID bits.
-    if (written && ::fchmod(fresh.fd, st.st_mode & 07777) != 0) {
+    if (written && ::fchmod(fd_, st.st_mode & 07777) != 0) {
         failure = systemError(errno);
         written = false;
     }
     // After the owner and mode: an ACL set before a chmod would be narrowed by it.
-    if (written && !copyExtendedAttributes(source.descriptor(), fresh.fd, &failure))
+    if (written && !copyExtendedAttributes(source.descriptor(), fd_, &failure))
         written = false;
     const timespec times[2] = {st.st_atim, st.st_mtim};
-    if (written && keepTime && ::futimens(fresh.fd, times) != 0) {
+    if (written && keepTime && ::futimens(fd_, times) != 0) {
         failure = systemError(errno);
         written = false;
     }
-    if (written && !check(pathFromNative(fresh.readablePath(folderName)), &failure))
+    if (written && !check(pathFromNative(fresh.readablePath(folder_)), &failure))
         written = false;
-    if (!written) {
+    if (!written)
         *error = failure;
-        return false;
-    }
+    return written;
+}
 
+bool CopyReplacement::commit(QString* error, const std::function<void()>& letEventsRun)
+{
+    const struct stat& st = file_.st;
     if (letEventsRun)
         letEventsRun();
     // Anyone who changed the file meanwhile keeps their change; the write is refused.
     const QString changed = QStringLiteral("The file changed while it was written; it was left as it is.");
     struct stat now {};
-    if (::stat(file.name.constData(), &now) != 0 || !unchangedSince(st, now)) {
+    if (::stat(file_.name.constData(), &now) != 0 || !unchangedSince(st, now)) {
         *error = changed;
         return false;
     }
-    if (openForWritingElsewhere(file.name)) {
+    if (openForWritingElsewhere(file_.name)) {
         *error = openElsewhereReason();
         return false;
     }
-    if (!nameNewFile(dirFd, fresh, error))
+    NewFile fresh{fd_, name_};
+    const bool named = nameNewFile(dirFd_, fresh, error);
+    name_ = fresh.name;
+    if (!named)
         return false;
     // The two files change places in one step; the one swapped out must still be the
     // file that was read, else they change back. A file system without the exchange
     // gets a plain rename after the look above.
-    if (::renameat2(dirFd, fresh.name.constData(), dirFd, baseName.constData(), RENAME_EXCHANGE) == 0) {
-        if (!stillTheFileRead(dirFd, fresh.name, st)) {
-            if (::renameat2(dirFd, fresh.name.constData(), dirFd, baseName.constData(), RENAME_EXCHANGE) != 0) {
-                keepName = true;
+    if (::renameat2(dirFd_, name_.constData(), dirFd_, baseName_.constData(), RENAME_EXCHANGE) == 0) {
+        if (!stillTheFileRead(dirFd_, name_, st)) {
+            if (::renameat2(dirFd_, name_.constData(), dirFd_, baseName_.constData(), RENAME_EXCHANGE) != 0) {
+                keepName_ = true;
                 *error = QStringLiteral("The file changed while it was written. The new tag went in, and the "
                                         "changed file was kept as %1.")
-                             .arg(pathFromNative(folderName + '/' + fresh.name));
+                             .arg(pathFromNative(folder_ + '/' + name_));
                 return false;
             }
             *error = changed;
             return false;
         }
+        // The old file, now under the hidden name, is the caller's to remove
+        // (oldFileName()); it goes with this object otherwise.
+        oldName_ = name_;
+        name_.clear();
     } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-        if (::renameat(dirFd, fresh.name.constData(), dirFd, baseName.constData()) != 0) {
+        if (::renameat(dirFd_, name_.constData(), dirFd_, baseName_.constData()) != 0) {
             *error = systemError(errno);
             return false;
         }
-        fresh.name.clear();
+        name_.clear();
     } else {
         *error = systemError(errno);
         return false;
     }
-    ::fsync(dirFd);
+    return true;
+}
+
+bool replaceThroughCopy(const WritableFile& file, qint64 expectedSize, const NewContent& content,
+                        const std::function<bool(const QString& newPath, QString* error)>& check,
+                        TagBytes* before, QString* error, const std::function<void()>& letEventsRun,
+                        bool keepTime)
+{
+    CopyReplacement copy;
+    if (!copy.prepare(file, expectedSize, content, check, error, letEventsRun, keepTime))
+        return false;
+    if (::fsync(copy.descriptor()) != 0) {
+        *error = systemError(errno);
+        return false;
+    }
+    if (!copy.commit(error, letEventsRun))
+        return false;
+    ::fsync(copy.folderDescriptor());
     if (before)
-        *before = std::move(replaced);
+        *before = copy.replaced();
     return true;
 }

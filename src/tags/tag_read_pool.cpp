@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -108,4 +109,30 @@ bool readTagsInOrder(const TagReadJob& job, int threads)
     if (stopped)
         return false;
     return !job.breathe || job.breathe(delivered);
+}
+
+bool readTagInfosInOrder(int count, const std::function<QString(int index)>& path, bool measureDuration,
+                         const std::function<void(int index, TagInfoRead& read)>& ready,
+                         const std::function<bool(int done)>& breathe)
+{
+    std::vector<TagInfoRead> reads(size_t(std::max(0, count)));
+    TagReadJob job;
+    job.count = count;
+    job.path = path;
+    job.prepare = [measureDuration](TagComponent& tag) { tag.setMeasureDuration(measureDuration); };
+    job.take = [&reads](int i, const TagComponent& tag, bool read) {
+        TagInfoRead& r = reads[size_t(i)];
+        r.read = read;
+        if (read)
+            takeTagInfo(tag, r.info, &r.audio);
+        else
+            r.error = tag.lastError();
+    };
+    job.ready = [&](int i) {
+        // Handed on once: its memory goes as soon as it is used.
+        TagInfoRead r = std::exchange(reads[size_t(i)], TagInfoRead{});
+        ready(i, r);
+    };
+    job.breathe = breathe;
+    return readTagsInOrder(job);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tags/read_tag.h"
+
 #include <QString>
 
 #include <functional>
@@ -41,3 +43,19 @@ bool readTagsInOrder(const TagReadJob& job, int threads = 0);
 
 // The number of worker threads readTagsInOrder uses by default.
 int tagReadThreads();
+
+// What the pool's read of one file gives a reader of its values, as readTagInfo() gives
+// them.
+struct TagInfoRead {
+    bool read = false;
+    TagInfo info;
+    AudioFacts audio;
+    QString error;  // the reason when it could not be read; may be empty
+};
+
+// Reads the values of files 0 … count-1 (`path(i)`, on worker threads) with the pool,
+// with their playing time when `measureDuration`, and hands each read to `ready` on the
+// calling thread in the files' order. `breathe` as in TagReadJob.
+bool readTagInfosInOrder(int count, const std::function<QString(int index)>& path, bool measureDuration,
+                         const std::function<void(int index, TagInfoRead& read)>& ready,
+                         const std::function<bool(int done)>& breathe = {});

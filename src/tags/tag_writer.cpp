@@ -4,6 +4,15 @@
 #include "tags/in_place_write.h"
 #include "tags/read_only_file.h"
 #include "tags/write_io.h"
+#include "tags/write_journal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <map>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,22 +70,121 @@ bool readWritableFile(const QString& path, WritableFile& file, FileTags& tags, Q
 
 } // namespace
 
-bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
-                     QStringList* notes, const std::function<void()>& letEventsRun, TagBytes* before)
+namespace {
+
+// A group's bounds: the bytes of its new files (the free space a run needs beyond the
+// files themselves), the bytes of its crash journal, and the files it holds open. Each
+// group costs two syncs.
+constexpr qint64 kGroupCopyBytes = qint64(128) << 20;
+constexpr qint64 kGroupJournalBytes = qint64(32) << 20;
+constexpr int kGroupFiles = 1024;
+// Up to this many files a group syncs each of them; more share one sync of their file
+// system, which costs one journal commit rather than one each.
+constexpr int kSyncEachUpTo = 2;
+
+int groupFileLimit()
 {
-    QString failure;
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
+    // An in-place write holds one descriptor until its group is written, a new file two.
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return kGroupFiles;
+    // The soft limit is often kept low for programs that still use select(); this one
+    // does not, and may go up to what the system allows.
+    const rlim_t wanted = rlim_t(kGroupFiles) * 3 + 64;
+    if (limit.rlim_cur < wanted && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return int(std::clamp<qint64>((qint64(limit.rlim_cur) - 64) / 3, 1, kGroupFiles));
+}
+
+// Runs `work` on a thread of its own while events run here, so that a long sync does not
+// freeze a window.
+template<typename Work>
+auto whileEventsRun(Work work, const std::function<void()>& letEventsRun)
+{
+    if (!letEventsRun)
+        return work();
+    auto result = std::async(std::launch::async, std::move(work));
+    while (result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        letEventsRun();
+    return result.get();
+}
+
+} // namespace
+
+struct WriteBatch::Item {
+    Done done;
+    Outcome out;
+    bool failed = false;
+    QByteArray name;
+    std::unique_ptr<InPlaceWrite> inPlace;
+    std::unique_ptr<CopyReplacement> copy;
+
+    bool fail(const QString& reason)
+    {
+        failed = true;
+        out.error = reason;
         return false;
+    }
+    // Whether its bytes wait for the group's sync.
+    bool awaitsSync() const { return !failed && (copy || (inPlace && inPlace->needed())); }
+    int descriptor() const { return copy ? copy->descriptor() : inPlace->descriptor(); }
+    dev_t device() const { return copy ? copy->device() : inPlace->device(); }
+};
+
+WriteBatch::WriteBatch(std::function<void()> letEventsRun)
+    : letEventsRun_(std::move(letEventsRun)), fileLimit_(groupFileLimit())
+{
+}
+
+WriteBatch::~WriteBatch()
+{
+    flush();
+    if (removal_.valid())
+        removal_.wait();
+}
+
+void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
+{
+    auto item = std::make_unique<Item>();
+    item->done = std::move(done);
+    Item& it = *item;
+    auto queue = [&] {
+        items_.push_back(std::move(item));
+        if (int(items_.size()) >= fileLimit_ || copyBytes_ >= kGroupCopyBytes
+            || journalBytes_ >= kGroupJournalBytes)
+            flush();
     };
     WritableFile file;
     FileTags tags;
-    if (!readWritableFile(path, file, tags, &failure))
-        return fail(failure);
+    QString failure;
+    if (!resolveWritableFile(path, file, &failure)) {
+        it.fail(failure);
+        return queue();
+    }
+    // The same file twice: the first write goes in before the second is planned.
+    for (const auto& pending : items_) {
+        if (pending->name == file.name) {
+            flush();
+            if (!resolveWritableFile(path, file, &failure)) {
+                it.fail(failure);
+                return queue();
+            }
+            break;
+        }
+    }
+    it.name = file.name;
+    if (!readFileTags(file.path, kValuesOnly, tags, &failure)) {
+        it.fail(failure);
+        return queue();
+    }
     const TagRewrite plan = planTagRewrite(tags, changes);
-    if (!plan.refusal.isEmpty())
-        return fail(plan.refusal);
+    if (!plan.refusal.isEmpty()) {
+        it.fail(plan.refusal);
+        return queue();
+    }
 
     const bool keepTime = changes.policy.keepModificationTime;
     // An ID3v1 block that goes takes the file's last bytes with it, which only a new file
@@ -84,22 +192,203 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
     const bool dropsId3v1 = tags.v1.present && plan.id3v1.isEmpty();
     if (plan.keepFrom > 0 && plan.id3v2.size() == plan.keepFrom && plan.keepFrom <= plan.keepTo
         && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(file.st.st_size) && !dropsId3v1) {
-        if (!plannedTagIsSound(plan))
-            return fail(QStringLiteral("The new tag did not read back as planned; the file was left unchanged."));
-        if (!writeInPlace(file.name, file.st, plan.id3v2, plan.keepTo, plan.id3v1, before, &failure, letEventsRun,
-                          keepTime))
-            return fail(failure);
+        if (!plannedTagIsSound(plan)) {
+            it.fail(QStringLiteral("The new tag did not read back as planned; the file was left unchanged."));
+            return queue();
+        }
+        if (letEventsRun_)
+            letEventsRun_();
+        it.inPlace = std::make_unique<InPlaceWrite>();
+        if (!it.inPlace->prepare(file.name, file.st, plan.id3v2, plan.keepTo, plan.id3v1, &failure, keepTime)) {
+            it.fail(failure);
+            return queue();
+        }
+        if (it.inPlace->needed())
+            journalBytes_ += 2 * (plan.id3v2.size() + plan.id3v1.size());
     } else {
         // The new tag outgrows the old one's space, so the file is written anew.
         const NewContent content{plan.id3v2, plan.keepFrom, plan.keepTo, plan.id3v1};
         const auto check = [&](const QString& newPath, QString* reason) {
             return checkNewFile(newPath, plan, tags, reason);
         };
-        if (!replaceThroughCopy(file, tags.fileSize, content, check, before, &failure, letEventsRun, keepTime))
-            return fail(failure);
+        // Copies a killed writer left behind are looked for once per folder and batch.
+        const QByteArray folder = file.name.left(file.name.lastIndexOf('/'));
+        const bool clearFolder = !clearedFolders_.contains(folder);
+        if (clearFolder)
+            clearedFolders_.insert(folder);
+        it.copy = std::make_unique<CopyReplacement>();
+        if (!it.copy->prepare(file, tags.fileSize, content, check, &failure, letEventsRun_, keepTime, clearFolder)) {
+            it.fail(failure);
+            return queue();
+        }
+        copyBytes_ += content.head.size() + (content.keepTo - content.keepFrom) + content.tail.size();
+    }
+    it.out.notes = plan.notes;
+    queue();
+}
+
+void WriteBatch::flush()
+{
+    if (items_.empty())
+        return;
+    std::vector<std::unique_ptr<Item>> items;
+    items.swap(items_);
+    copyBytes_ = 0;
+    journalBytes_ = 0;
+    QString failure;
+
+    // The crash journal of every in-place write, made durable once, before the first
+    // byte of any of them goes in.
+    QList<JournalEntry> entries;
+    for (const auto& item : items) {
+        if (item->awaitsSync() && item->inPlace)
+            entries.append(item->inPlace->journalEntry());
+    }
+    WriteJournal journal;
+    // Made durable on a thread of its own, as the syncs below are.
+    const QString journalFolder = entries.isEmpty() ? QString() : writeJournalFolder();
+    const auto journaled = [&] { return entries.isEmpty() || journal.begin(journalFolder, entries, &failure); };
+    if (!whileEventsRun(journaled, letEventsRun_)) {
+        for (const auto& item : items) {
+            if (item->awaitsSync() && item->inPlace)
+                item->fail(QStringLiteral("%1. The file was left as it is.").arg(failure));
+        }
+    }
+    int sinceEvents = 0;
+    const auto nowAndThen = [&] {
+        if (letEventsRun_ && ++sinceEvents % 32 == 0)
+            letEventsRun_();
+    };
+    for (const auto& item : items) {
+        if (item->awaitsSync() && item->inPlace && !item->inPlace->write(&failure))
+            item->fail(failure);
+        nowAndThen();
+    }
+
+    // One durability point for the group: the new files and the bytes written in place.
+    std::vector<Item*> waiting;
+    for (const auto& item : items) {
+        if (item->awaitsSync())
+            waiting.push_back(item.get());
+    }
+    const std::vector<int> syncErrors = whileEventsRun(
+        [&waiting] {
+            std::vector<int> errors(waiting.size(), 0);
+            if (waiting.size() <= size_t(kSyncEachUpTo)) {
+                for (size_t i = 0; i < waiting.size(); ++i) {
+                    const int fd = waiting[i]->descriptor();
+                    if ((waiting[i]->copy ? ::fsync(fd) : ::fdatasync(fd)) != 0)
+                        errors[i] = errno;
+                }
+                return errors;
+            }
+            std::map<dev_t, int> byDevice;
+            for (size_t i = 0; i < waiting.size(); ++i) {
+                const auto [at, first] = byDevice.try_emplace(waiting[i]->device(), 0);
+                if (first && ::syncfs(waiting[i]->descriptor()) != 0)
+                    at->second = errno;
+                errors[i] = at->second;
+            }
+            return errors;
+        },
+        letEventsRun_);
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        Item& item = *waiting[i];
+        if (syncErrors[i] == 0)
+            continue;
+        if (item.inPlace)
+            item.inPlace->failSync(syncErrors[i], &failure);
+        else
+            failure = systemError(syncErrors[i]);
+        item.fail(failure);
+    }
+
+    // Read back in place; the new files take their old ones' places.
+    std::map<QByteArray, int> folders;
+    std::vector<std::pair<int, QByteArray>> replacedFiles;  // a folder and the old file's hidden name in it
+    bool damaged = false;
+    for (const auto& item : items) {
+        if (item->failed || (!item->inPlace && !item->copy))
+            continue;
+        nowAndThen();
+        if (item->inPlace) {
+            if (item->inPlace->needed() && !item->inPlace->finish(&failure))
+                item->fail(failure);
+            else
+                item->out.before = item->inPlace->before();
+            damaged = damaged || item->inPlace->damaged();
+            continue;
+        }
+        if (!item->copy->commit(&failure, letEventsRun_)) {
+            item->fail(failure);
+            continue;
+        }
+        item->out.before = item->copy->replaced();
+        folders.try_emplace(item->name.left(item->name.lastIndexOf('/')), item->copy->folderDescriptor());
+        const int folder = ::dup(item->copy->folderDescriptor());
+        if (folder >= 0)
+            replacedFiles.emplace_back(folder, item->copy->takeOldFileName());
+    }
+    for (const auto& item : items)
+        damaged = damaged || (item->inPlace && item->inPlace->damaged());
+    whileEventsRun(
+        [&folders] {
+            for (const auto& [name, fd] : folders)
+                ::fsync(fd);
+            return 0;
+        },
+        letEventsRun_);
+    // A file whose old tag could not be put back keeps the journal for the next start.
+    if (!damaged)
+        journal.finish();
+    // The replaced files go on a thread of their own: removing a file drops its pages from
+    // the cache, milliseconds for a song, while the next group is being written. A writer
+    // killed meanwhile leaves them under our hidden names, which the next write in their
+    // folder removes.
+    if (removal_.valid())
+        removal_.wait();
+    if (!replacedFiles.empty()) {
+        removal_ = std::async(std::launch::async, [files = std::move(replacedFiles)] {
+            for (const auto& [folder, name] : files) {
+                if (!name.isEmpty())
+                    ::unlinkat(folder, name.constData(), 0);
+                ::close(folder);
+            }
+        });
+    }
+
+    std::vector<std::pair<Done, Outcome>> outcomes;
+    for (auto& item : items) {
+        item->out.written = !item->failed;
+        if (item->failed)
+            item->out.notes.clear();
+        outcomes.emplace_back(std::move(item->done), std::move(item->out));
+    }
+    items.clear();
+    for (const auto& [done, out] : outcomes) {
+        if (done)
+            done(out);
+    }
+}
+
+bool writeTagChanges(const QString& path, const TagChanges& changes, QString* error,
+                     QStringList* notes, const std::function<void()>& letEventsRun, TagBytes* before)
+{
+    WriteBatch::Outcome out;
+    {
+        WriteBatch batch(letEventsRun);
+        batch.add(path, changes, [&out](const WriteBatch::Outcome& o) { out = o; });
+        batch.flush();
+    }
+    if (!out.written) {
+        if (error)
+            *error = out.error;
+        return false;
     }
     if (notes)
-        *notes = plan.notes;
+        *notes = out.notes;
+    if (before)
+        *before = out.before;
     return true;
 }
 

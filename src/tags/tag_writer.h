@@ -3,10 +3,14 @@
 #include "tags/tag_rewrite_plan.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <future>
+#include <memory>
+#include <vector>
 
 // A file's tag bytes as they were before a write: enough to put that tag back exactly.
 struct TagBytes {
@@ -44,3 +48,50 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
 // keeps the modification time it has now, as a write under that policy does.
 bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
                      const std::function<void()>& letEventsRun = {}, bool keepModificationTime = false);
+
+// The tag writes of a run, in groups that share their syncs. Each file is planned and
+// prepared as it is added: a tag that fits is read for the crash journal, a tag that
+// grows gets its new file written beside the old one and read back. A group (bounded
+// in files and in the bytes of its new files, so that a run never needs much more free
+// space than one group) is then written at once: the crash journal of all its in-place
+// writes made durable in one sync, the in-place bytes written, the new files and those
+// bytes made durable in one sync per file system, the in-place writes read back, and
+// the new files checked against the old ones and put in their places. Every guarantee
+// of writeTagChanges() holds for each file; a file's failure touches no other.
+class WriteBatch {
+public:
+    struct Outcome {
+        bool written = false;
+        QString error;
+        QStringList notes;
+        TagBytes before;
+    };
+    using Done = std::function<void(const Outcome&)>;
+
+    // `letEventsRun` is called while new files are copied and between the files of a
+    // group.
+    explicit WriteBatch(std::function<void()> letEventsRun = {});
+    // Writes what is still pending.
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Adds a write; `done` receives its outcome once its group has been written (within
+    // this call, a later one, or flush()), in the order the writes were added.
+    void add(const QString& path, const TagChanges& changes, Done done);
+    // Writes the pending group now.
+    void flush();
+    bool isEmpty() const { return items_.empty(); }
+
+    struct Item;
+
+private:
+    std::function<void()> letEventsRun_;
+    std::vector<std::unique_ptr<Item>> items_;
+    qint64 copyBytes_ = 0;
+    qint64 journalBytes_ = 0;
+    int fileLimit_ = 0;
+    // The removal of a group's replaced files, which goes on while the next is written.
+    std::future<void> removal_;
+    QSet<QByteArray> clearedFolders_;  // where no copy of a killed writer is left
+};

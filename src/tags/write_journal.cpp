@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include <dirent.h>
@@ -20,7 +21,12 @@
 
 namespace {
 
-constexpr quint32 kMagic = 0x56574A31; // "VWJ1"
+// "VWJ1" journals end with a SHA-256 checksum; "VWJ2" ones, written since, with a
+// 64-bit one that costs a fraction of its time over the megabytes of a run's tags. It
+// only has to tell a journal cut short by a crash, in a folder only its user writes.
+constexpr quint32 kMagicSha256 = 0x56574A31;
+constexpr quint32 kMagic = 0x56574A32;
+constexpr qsizetype kChecksumSize = 8;
 constexpr char kPrefix[] = "write-journal-";
 // Writers running at once, each with a slot of its own.
 constexpr int kSlots = 64;
@@ -29,37 +35,101 @@ constexpr qint64 kLengthSize = 8;
 // No journal of ours comes near this; a larger file is not read into memory.
 constexpr qint64 kMaxJournalSize = qint64(1) << 30;
 
-QByteArray serialized(const QList<JournalEntry>& entries)
+quint64 checksumOf(const char* data, qsizetype size)
 {
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << kMagic << quint32(entries.size());
-    for (const JournalEntry& e : entries) {
-        out << e.path << e.device << e.inode << e.sizeBefore << quint32(e.regions.size());
-        for (const JournalRegion& r : e.regions)
-            out << r.offset << r.before << r.after;
+    constexpr quint64 k1 = 0x9E3779B97F4A7C15ull;
+    constexpr quint64 k2 = 0xFF51AFD7ED558CCDull;
+    quint64 h = k1 ^ quint64(size);
+    qsizetype at = 0;
+    for (; at + 8 <= size; at += 8) {
+        quint64 word;
+        std::memcpy(&word, data + at, 8);
+        h ^= word * k2;
+        h = ((h << 31) | (h >> 33)) * k1;
     }
+    quint64 last = 0;
+    std::memcpy(&last, data + at, size_t(size - at));
+    h ^= last * k2;
+    // Every bit of the result depends on every bit of the state.
+    h ^= h >> 33;
+    h *= k2;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
+    return h;
+}
+
+// What a slot holds: the length of the journal, then the journal, which a QDataStream
+// (Qt 6.0) reads back, and its checksum. Written by hand into one buffer of the right
+// size: a run's journal holds every tag it writes.
+QByteArray slotBytes(const QList<JournalEntry>& entries)
+{
+    qint64 size = 8 + 4 + 4;
+    for (const JournalEntry& e : entries) {
+        size += 4 + e.path.size() + 8 + 8 + 8 + 4;
+        for (const JournalRegion& r : e.regions)
+            size += 8 + 4 + r.before.size() + 4 + r.after.size();
+    }
+    constexpr qint64 checksum = kChecksumSize;
+    QByteArray bytes(kLengthSize + size - 8 + checksum, Qt::Uninitialized);
+    char* at = bytes.data() + kLengthSize;
+    auto put32 = [&at](quint32 v) {
+        qToBigEndian(v, at);
+        at += 4;
+    };
+    auto put64 = [&at](quint64 v) {
+        qToBigEndian(v, at);
+        at += 8;
+    };
+    auto putBytes = [&](const QByteArray& b) {
+        if (b.isNull()) {
+            put32(0xffffffffu);
+            return;
+        }
+        put32(quint32(b.size()));
+        std::memcpy(at, b.constData(), size_t(b.size()));
+        at += b.size();
+    };
+    put32(kMagic);
+    put32(quint32(entries.size()));
+    for (const JournalEntry& e : entries) {
+        putBytes(e.path);
+        put64(e.device);
+        put64(e.inode);
+        put64(quint64(e.sizeBefore));
+        put32(quint32(e.regions.size()));
+        for (const JournalRegion& r : e.regions) {
+            put64(quint64(r.offset));
+            putBytes(r.before);
+            putBytes(r.after);
+        }
+    }
+    const qint64 body = at - (bytes.constData() + kLengthSize);
+    qToBigEndian(quint64(body + checksum), bytes.data());
     // A journal cut short by a kill while it was written ends without its checksum.
-    bytes += QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    qToBigEndian(checksumOf(bytes.constData() + kLengthSize, body), at);
     return bytes;
 }
 
 std::optional<QList<JournalEntry>> parsed(const QByteArray& bytes)
 {
-    constexpr qsizetype checksum = 32;
-    if (bytes.size() < checksum)
+    if (bytes.size() < 4)
+        return std::nullopt;
+    const quint32 magic = qFromBigEndian<quint32>(bytes.constData());
+    const qsizetype checksum = magic == kMagicSha256 ? 32 : kChecksumSize;
+    if ((magic != kMagic && magic != kMagicSha256) || bytes.size() < 4 + checksum)
         return std::nullopt;
     const QByteArray body = bytes.left(bytes.size() - checksum);
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != bytes.right(checksum))
+    const bool sound = magic == kMagic
+        ? qFromBigEndian<quint64>(bytes.constData() + body.size()) == checksumOf(body.constData(), body.size())
+        : QCryptographicHash::hash(body, QCryptographicHash::Sha256) == bytes.right(checksum);
+    if (!sound)
         return std::nullopt;
     QDataStream in(body);
     in.setVersion(QDataStream::Qt_6_0);
-    quint32 magic = 0;
     quint32 count = 0;
-    in >> magic >> count;
-    if (magic != kMagic)
-        return std::nullopt;
+    in.skipRawData(4);
+    in >> count;
     QList<JournalEntry> entries;
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         JournalEntry e;
@@ -195,10 +265,7 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
 {
     finish();
     const QByteArray dir = nativePath(folder);
-    const QByteArray body = serialized(entries);
-    QByteArray bytes(kLengthSize, Qt::Uninitialized);
-    qToBigEndian(quint64(body.size()), bytes.data());
-    bytes += body;
+    const QByteArray bytes = slotBytes(entries);
     auto fail = [&](int errorNumber) {
         *error = QStringLiteral("The crash journal cannot be kept in %1: %2")
                      .arg(shownPath(folder), systemError(errorNumber ? errorNumber : EIO));

@@ -13,9 +13,8 @@
 // read back. A journal found later is one whose writer was killed, and
 // recoverInterruptedWrites() puts its files back as they were.
 //
-// A journal holds any number of files, so a run that writes many of them could make
-// one journal durable for all (begin with every file, finish after the last); each
-// write now keeps its own. Journals go into slots, files that stay in the folder for
+// A journal holds any number of files: a run's writes make one journal durable for a
+// whole group of files (begin with every file, finish after the last, see WriteBatch). Journals go into slots, files that stay in the folder for
 // the next writes (one per writer running at once): written again, a slot changes only
 // its data, and making it durable costs what a data write costs.
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -21,7 +22,8 @@ namespace {
 
 QString cliProgram() { return QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli"; }
 
-// vardel-cli under strace with the given options; `log` receives strace's own lines.
+// vardel-cli under strace with the given options, its threads too (a sync may run on
+// one); `log` receives strace's own lines.
 void startTraced(QProcess& process, const QString& log, const QStringList& straceOptions,
                  const QStringList& arguments)
 {
@@ -32,7 +34,7 @@ void startTraced(QProcess& process, const QString& log, const QStringList& strac
                            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     process.setProcessEnvironment(environment);
     process.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
-                  QStringList{"-qq", "-o", log} + straceOptions + QStringList{cliProgram()} + arguments);
+                  QStringList{"-f", "-qq", "-o", log} + straceOptions + QStringList{cliProgram()} + arguments);
 }
 
 CliRun finished(QProcess& process)
@@ -60,8 +62,14 @@ private Q_SLOTS:
     void killBetweenTheTwoInPlaceWritesIsPutBack();
     void killedCopyLeavesNoFileBehind();
     void changeRightBeforeTheReplaceIsKept();
+    void killDuringAGroupLeavesEachFileOldOrNew_data();
+    void killDuringAGroupLeavesEachFileOldOrNew();
+    void kernelCopyRefusedFallsBack_data();
+    void kernelCopyRefusedFallsBack();
 
 private:
+    // Three files whose new tag fits in place and three whose tag must grow, in `dir`.
+    void writeGroup(const QString& dir);
     QString folder() const { return env_->scratch() + "/album"; }
     QStringList leftovers() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden); }
     std::unique_ptr<TestEnvironment> env_;
@@ -77,15 +85,16 @@ void CliWriteFaultsTest::init()
 void CliWriteFaultsTest::killBetweenTheTwoInPlaceWritesIsPutBack()
 {
     // A tag with room to spare and an ID3v1 block: both are written in place, after the
-    // crash journal, the ID3v1 block first. The kill comes at the third write, as the
-    // tag at the start is about to be written.
+    // crash journal (made durable on a thread of its own), the ID3v1 block first. The
+    // kill comes at the main thread's second write, as the tag at the start is about to
+    // be written.
     const QString file = folder() + "/New title.mp3";
     QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("Old title")}}, 3, 500), Audio{},
                      id3v1Tag(Tags{"Old title"})));
     const QByteArray original = readFile(file);
     QProcess killed;
     startTraced(killed, env_->scratch() + "/strace.log",
-                {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=3"},
+                {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"},
                 {"fill", "--pattern", "$T", "--apply", file});
     finished(killed);
     const QByteArray half = readFile(file);
@@ -149,6 +158,101 @@ void CliWriteFaultsTest::changeRightBeforeTheReplaceIsKept()
     QVERIFY2(run.err.contains("changed"), qPrintable(run.err));
     QCOMPARE(readFile(file), theirs);
     QCOMPARE(leftovers(), QStringList{"A title that outgrows the tag.mp3"});
+}
+
+void CliWriteFaultsTest::writeGroup(const QString& dir)
+{
+    QVERIFY(QDir().mkpath(dir));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(writeRaw(QStringLiteral("%1/Fits %2.mp3").arg(dir).arg(i),
+                         id3v2Tag({{"TIT2", textFrameBody("Old")}}, 3, 500), Audio{}, id3v1Tag(Tags{"Old"})));
+        Audio audio;
+        audio.frames = 300 + 50 * i;
+        QVERIFY(writeRaw(QStringLiteral("%1/A title that outgrows the tag %2.mp3").arg(dir).arg(i),
+                         id3v2Tag({{"TIT2", textFrameBody("x")}}), audio, i == 1 ? QByteArray() : id3v1Tag(Tags{"x"})));
+    }
+}
+
+void CliWriteFaultsTest::killDuringAGroupLeavesEachFileOldOrNew_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<bool>("putBack");  // a file caught between its two writes
+    // The group's files share one sync; the kill comes before it, between an in-place
+    // file's two writes, and after the first new file took its old one's place.
+    QTest::newRow("at the group's sync")
+        << QStringList{"-e", "trace=syncfs", "-e", "inject=syncfs:signal=SIGKILL"} << false;
+    QTest::newRow("between two in-place writes")
+        << QStringList{"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"} << true;
+    QTest::newRow("after the first exchange")
+        << QStringList{"-e", "trace=renameat2", "-e", "inject=renameat2:signal=SIGKILL:when=2"} << false;
+}
+
+void CliWriteFaultsTest::killDuringAGroupLeavesEachFileOldOrNew()
+{
+    QFETCH(QStringList, fault);
+    QFETCH(bool, putBack);
+    const QString written = env_->scratch() + "/written";
+    writeGroup(written);
+    writeGroup(folder());
+    QCOMPARE(runCli({"fill", "--pattern", "$T", "--apply", written}).status, 0);
+    const QStringList names = QDir(folder()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(names.size(), 6);
+    QHash<QString, QByteArray> original;
+    for (const QString& name : names)
+        original.insert(name, readFile(folder() + '/' + name));
+
+    QProcess killed;
+    const QString log = env_->scratch() + "/strace.log";
+    startTraced(killed, log, fault, {"fill", "--pattern", "$T", "--apply", folder()});
+    const CliRun run = finished(killed);
+    QVERIFY2(run.status == -1, qPrintable(readFile(log)));
+    // The next command puts back a file caught between its writes.
+    const QString other = env_->scratch() + "/other.mp3";
+    QVERIFY(writeMp3(other, Tags{"Other"}));
+    const CliRun next = runCli({"number", "--tracks", "--apply", other});
+    QCOMPARE(next.status, 0);
+    QCOMPARE(next.err.contains("put back"), putBack);
+    int fresh = 0;
+    for (const QString& name : names) {
+        const QByteArray now = readFile(folder() + '/' + name);
+        const QByteArray theNew = readFile(written + '/' + name);
+        QVERIFY2(now == original.value(name) || now == theNew, qPrintable(name));
+        fresh += now == theNew ? 1 : 0;
+    }
+    QVERIFY(fresh < names.size());
+    // Whatever was left old is written by running again, which also removes a copy
+    // killed right before it took its file's place.
+    QCOMPARE(runCli({"fill", "--pattern", "$T", "--apply", folder()}).status, 0);
+    for (const QString& name : names)
+        QCOMPARE(readFile(folder() + '/' + name), readFile(written + '/' + name));
+    QCOMPARE(leftovers(), names);
+}
+
+void CliWriteFaultsTest::kernelCopyRefusedFallsBack_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::newRow("across file systems") << "EXDEV";
+    QTest::newRow("an old kernel") << "ENOSYS";
+}
+
+void CliWriteFaultsTest::kernelCopyRefusedFallsBack()
+{
+    QFETCH(QString, error);
+    const QString written = env_->scratch() + "/written";
+    writeGroup(written);
+    writeGroup(folder());
+    QCOMPARE(runCli({"fill", "--pattern", "$T", "--apply", written}).status, 0);
+    QProcess traced;
+    const QString log = env_->scratch() + "/strace.log";
+    startTraced(traced, log, {"-e", "trace=copy_file_range", "-e", "inject=copy_file_range:error=" + error},
+                {"fill", "--pattern", "$T", "--apply", folder()});
+    const CliRun run = finished(traced);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(readFile(log).contains("copy_file_range") && readFile(log).contains(error.toLatin1()),
+             readFile(log).constData());
+    for (const QString& name : QDir(written).entryList(QDir::Files))
+        QCOMPARE(readFile(folder() + '/' + name), readFile(written + '/' + name));
+    QCOMPARE(leftovers(), QDir(written).entryList(QDir::Files | QDir::Hidden));
 }
 
 QTEST_GUILESS_MAIN(CliWriteFaultsTest)

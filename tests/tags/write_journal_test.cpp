@@ -2,9 +2,12 @@
 #include "support/test_environment.h"
 #include "tags/write_journal.h"
 
+#include <QCryptographicHash>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QtEndian>
 
 #include <sys/stat.h>
 
@@ -74,6 +77,7 @@ private Q_SLOTS:
     void journalOfARunningWriterIsLeftAlone();
     void nextWriterLeavesAJournalBehindAlone();
     void journalCutShortIsDropped();
+    void journalOfTheEarlierFormatIsUsed();
 
 private:
     QString journals() const { return env_->cacheFolder() + "/journals"; }
@@ -180,6 +184,29 @@ void WriteJournalTest::journalCutShortIsDropped()
     QCOMPARE(recoverInterruptedWrites(journals()), QStringList());
     QCOMPARE(readFile(file), theirs);
     QCOMPARE(journalFiles(), QStringList());
+}
+
+void WriteJournalTest::journalOfTheEarlierFormatIsUsed()
+{
+    // Left by a writer of the version before, which ended its journals with a SHA-256.
+    const QString file = env_->scratch() + "/song.mp3";
+    const Written w = makeWrite(file, false);
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint32(0x56574A31) << quint32(1) << w.entry.path << w.entry.device << w.entry.inode
+        << w.entry.sizeBefore << quint32(w.entry.regions.size());
+    for (const JournalRegion& r : w.entry.regions)
+        out << r.offset << r.before << r.after;
+    body += QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+    QByteArray slot(8, Qt::Uninitialized);
+    qToBigEndian(quint64(body.size()), slot.data());
+    QVERIFY(writeFile(journals() + "/write-journal-0", slot + body));
+    patch(file, w.after.size() - 128, w.after.right(128));
+
+    const QStringList report = recoverInterruptedWrites(journals());
+    QCOMPARE(readFile(file), w.before);
+    QVERIFY2(report.size() == 1 && report.first().contains("put back"), qPrintable(report.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(WriteJournalTest)

@@ -1,0 +1,250 @@
+// Times tag writes as a user runs them on a collection, against mutagen and cp measured
+// in the same run: FILES files of about 3.8 MB in 20 folders (pictures of 0-30 KiB,
+// Latin-1 and UTF-16 text, CBR with and without an Info header, VBR with and without a
+// Xing header), named "YEAR - Title N.mp3". Each writer sets the title and the year of
+// every file from its name:
+//   - `vardel-cli fill --pattern '$Y $T' --sep ' - ' --apply` on the folders;
+//   - a mutagen loop doing the same (python3-mutagen);
+//   - `cp -r` of the same tree, the floor of a writer that rewrites every file.
+// Each is followed by `sync` inside its time: vardel-cli promises the tags are on the disk
+// when it exits, the others do not. Twice: on tags with room to spare in their padding
+// (written in place), and on tags without padding (the tag must grow, and every byte of
+// the file moves). Each run gets a fresh copy of the tree, made and synced outside the
+// clock, in rounds whose order rotates.
+// Usage: write_speed_bench [FILES] [ROUNDS]   (defaults 1000 3)
+// VARDEL_BENCH_KEEP=1 keeps the generated trees (their folder is printed), for profiling;
+// VARDEL_BENCH_CLI=PATH times that vardel-cli instead of this build's.
+#include "support/collection_files.h"
+#include "support/mp3_fixture.h"
+#include "support/reference_reads.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+using namespace mp3fixture;
+
+namespace {
+
+constexpr int kFolders = 20;
+// About 3.8 MB of 128 kbit/s frames.
+constexpr int kFrames = 9100;
+
+// The mutagen loop: the title and year of every .mp3 under the folders from its name.
+const char* const kMutagenLoop = R"(
+import os, sys
+from mutagen.id3 import ID3, TIT2, TDRC
+for root in sys.argv[1:]:
+    for folder, _, names in os.walk(root):
+        for name in names:
+            if not name.endswith('.mp3'):
+                continue
+            year, title = name[:-4].split(' - ', 1)
+            tags = ID3(os.path.join(folder, name))
+            tags.add(TIT2(encoding=3, text=title))
+            tags.add(TDRC(encoding=3, text=year))
+            tags.save(v2_version=tags.version[1] if tags.version[1] in (3, 4) else 4)
+)";
+
+// The same bytes with the ID3v2 tag's padding taken out, so that any longer value makes
+// the tag grow.
+QByteArray withoutPadding(const QByteArray& file)
+{
+    if (!file.startsWith("ID3") || file.size() < 10)
+        return file;
+    const int major = file.at(3);
+    const auto syncsafe = [](const char* p) {
+        return (quint32(quint8(p[0])) << 21) | (quint32(quint8(p[1])) << 14) | (quint32(quint8(p[2])) << 7)
+            | quint32(quint8(p[3]));
+    };
+    const qint64 end = 10 + syncsafe(file.constData() + 6);
+    qint64 at = 10;
+    while (at + 10 <= end && file.at(at) != 0) {
+        const quint32 size = major == 4 ? syncsafe(file.constData() + at + 4)
+                                        : qFromBigEndian<quint32>(file.constData() + at + 4);
+        at += 10 + size;
+    }
+    if (at > end)
+        return file;
+    QByteArray out = file.left(at) + file.mid(end);
+    const quint32 size = quint32(at - 10);
+    out[6] = char((size >> 21) & 0x7f);
+    out[7] = char((size >> 14) & 0x7f);
+    out[8] = char((size >> 7) & 0x7f);
+    out[9] = char(size & 0x7f);
+    return out;
+}
+
+// `count` files in kFolders folders; `padded` keeps the padding TagLib gave them.
+QStringList makeTree(const QString& root, int count, const QList<QByteArray>& kinds, bool padded)
+{
+    QStringList folders;
+    for (int f = 0; f < kFolders; ++f) {
+        folders << QStringLiteral("%1/Artist %2").arg(root).arg(f, 2, 10, QChar(u'0'));
+        QDir().mkpath(folders.last());
+    }
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("%1 - %2 %3.mp3")
+                                 .arg(1950 + i % 70)
+                                 .arg(i % 3 == 0 ? QStringLiteral("Caf\u00e9 \u00c6on \u2014 \u6625\u306e\u6d77, a longer title than before")
+                                                 : QStringLiteral("A title longer than any of the tags had"))
+                                 .arg(i);
+        const QByteArray& kind = kinds.at(i % kinds.size());
+        if (!writeFile(folders.at(i % kFolders) + u'/' + name, padded ? kind : withoutPadding(kind)))
+            return {};
+    }
+    return folders;
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().left(2000).constData());
+        return false;
+    }
+    return true;
+}
+
+double timed(const std::function<bool()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!work())
+        std::exit(1);
+    ::sync();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+struct Figures {
+    double vardel, mutagen, cp;
+};
+
+Figures measure(const QString& pristine, const QString& scratch, const QString& cli, int rounds)
+{
+    std::vector<double> v, m, c;
+    const QString work = scratch + QStringLiteral("/work");
+    const auto fresh = [&] {
+        QDir(work).removeRecursively();
+        if (!run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, work}))
+            std::exit(1);
+        ::sync();
+    };
+    const auto foldersOf = [](const QString& root) {
+        QStringList folders;
+        for (const QString& f : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            folders << root + u'/' + f;
+        return folders;
+    };
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 3; ++k) {
+            switch ((r + k) % 3) {
+            case 0:
+                fresh();
+                v.push_back(timed([&] {
+                    return run(cli, QStringList{"fill", "--pattern", "$Y $T", "--sep", " - ", "--apply"}
+                                   + foldersOf(work));
+                }));
+                break;
+            case 1:
+                fresh();
+                m.push_back(timed([&] {
+                    return run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kMutagenLoop), work});
+                }));
+                break;
+            case 2: {
+                fresh();
+                const QString copy = scratch + QStringLiteral("/copy");
+                QDir(copy).removeRecursively();
+                c.push_back(timed([&] { return run(QStringLiteral("cp"), {QStringLiteral("-r"), work, copy}); }));
+                QDir(copy).removeRecursively();
+                break;
+            }
+            }
+        }
+    }
+    QDir(work).removeRecursively();
+    return {median(v), median(m), median(c)};
+}
+
+void report(const char* what, int count, const Figures& x, bool grows)
+{
+    std::printf("%s, median seconds (files/s), sync included:\n", what);
+    std::printf("  vardel-cli fill --apply %8.2f s (%6.0f/s)\n", x.vardel, count / x.vardel);
+    std::printf("  mutagen loop            %8.2f s (%6.0f/s)\n", x.mutagen, count / x.mutagen);
+    std::printf("  cp -r                   %8.2f s (%6.0f/s)\n", x.cp, count / x.cp);
+    std::printf("  vardel-cli / mutagen %5.2f (target <= 1.00)\n", x.vardel / x.mutagen);
+    if (grows)
+        std::printf("  vardel-cli / cp      %5.2f (target <= 2.00)\n", x.vardel / x.cp);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
+    // VARDEL_BENCH_CLI times another build's vardel-cli (an older one, for the figures before a change).
+    const QString cli = qEnvironmentVariableIsEmpty("VARDEL_BENCH_CLI")
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vardel-cli")
+        : qEnvironmentVariable("VARDEL_BENCH_CLI");
+    if (!QFile::exists(cli)) {
+        std::fprintf(stderr, "vardel-cli not found at %s\n", qPrintable(cli));
+        return 1;
+    }
+    if (!run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")})) {
+        std::fprintf(stderr, "mutagen is needed (python3-mutagen)\n");
+        return 1;
+    }
+    // Next to the build, on the file system the music would be on, not in a tmpfs.
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/write-speed-bench-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot create a folder here\n");
+        return 1;
+    }
+    const bool keep = qEnvironmentVariableIntValue("VARDEL_BENCH_KEEP") != 0;
+    dir.setAutoRemove(!keep);
+    if (keep)
+        std::printf("files kept in %s\n", qPrintable(dir.path()));
+    const QList<QByteArray> kinds = collection::templates(dir.path(), 16, kFrames);
+    if (kinds.isEmpty()) {
+        std::fprintf(stderr, "cannot make the sample files\n");
+        return 1;
+    }
+    qint64 bytes = 0;
+    for (const QByteArray& k : kinds)
+        bytes += k.size();
+    std::printf("%d files in %d folders, %.2f MB on average: pictures 0-30 KiB, a third UTF-16 text, CBR with "
+                "and without Info, VBR with and without Xing; %d interleaved rounds\n",
+                count, kFolders, double(bytes) / kinds.size() / 1e6, rounds);
+    std::fflush(stdout);
+    for (const bool padded : {true, false}) {
+        const QString pristine = dir.path() + (padded ? QStringLiteral("/fit") : QStringLiteral("/grow"));
+        if (makeTree(pristine, count, kinds, padded).isEmpty()) {
+            std::fprintf(stderr, "cannot write the tree\n");
+            return 1;
+        }
+        ::sync();
+        report(padded ? "tags that fit their padding" : "tags that must grow", count,
+               measure(pristine, dir.path(), cli, rounds), !padded);
+        std::fflush(stdout);
+        if (!keep)
+            QDir(pristine).removeRecursively();
+    }
+    return 0;
+}
