@@ -791,7 +791,7 @@ void TagRunTest::caseAndNamesForWindowsGoToEveryFile()
         composeFrom(d, {6});
         QComboBox* tagCase = child<QComboBox>(d, "cboCaseTag");
         tagCase->setCurrentIndex(1);
-        emit tagCase->activated(1);
+        Q_EMIT tagCase->activated(1);
         [&] {
             QCOMPARE(child<QLineEdit>(d, "txtTit")->text(), QStringLiteral("The Long and Winding Road"));
             QVERIFY(child<QPushButton>(d, "cmdSaveAll")->isEnabled());
