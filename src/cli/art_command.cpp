@@ -10,6 +10,7 @@
 #include "platform/native_path.h"
 #include "tags/picture.h"
 #include "tags/tag_writer.h"
+#include "tags/write_io.h"
 #include "tags/write_policy.h"
 
 #include <QHash>
@@ -184,21 +185,11 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
         *error = errno == EEXIST ? QStringLiteral("File exists") : QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
-            break;
-        }
-        done += n;
-    }
+    const bool written = writeAll(fd, bytes.constData(), bytes.size(), error);
     const bool closed = ::close(fd) == 0;
-    if (done == bytes.size() && !closed)
-        *error = QString::fromLocal8Bit(std::strerror(errno));
-    if (done != bytes.size() || !closed) {
+    if (written && !closed)
+        *error = systemError(errno);
+    if (!written || !closed) {
         // Half a picture is worth nothing; the file is ours, made just now.
         ::unlink(name.constData());
         return false;

@@ -99,6 +99,61 @@ private Q_SLOTS:
             QCOMPARE(readFile(folder + "/" + n), bytes.value(n));
     }
 
+    // Tags that change in files whose names chain and go round in one run, written together:
+    // each file ends under its new name with its own new title, and Undo puts every byte
+    // back under every old name.
+    void tagsOfFilesWhoseNamesGoRound_data()
+    {
+        QTest::addColumn<bool>("grow");
+        QTest::newRow("tags fit") << false;
+        QTest::newRow("tags grow") << true;
+    }
+    void tagsOfFilesWhoseNamesGoRound()
+    {
+        QFETCH(bool, grow);
+        // The same length fits the old tag's space; 3,000 more characters do not.
+        const auto newTitle = [grow](const QString& n) {
+            return grow ? "Title " + n + QString(3000, u'g') : "TITLE " + n;
+        };
+        TestEnvironment env;
+        const QString folder = env.scratch();
+        const QStringList names{"a", "b", "c", "d"};
+        const QStringList targets{"b", "c", "a", "e"};  // a, b and c go round; d moves on
+        QHash<QString, QByteArray> before;
+        for (const QString& n : names) {
+            QVERIFY(writeMp3(folder + "/" + n + ".mp3", Tags{"Title " + n}, Audio{Audio::Kind::Cbr, 20 + int(before.size())}));
+            before.insert(n, readFile(folder + "/" + n + ".mp3"));
+        }
+        RunPlan plan;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString path = folder + "/" + names[i] + ".mp3";
+            const ReadValues read = readValuesOf(path);
+            QVERIFY(read.values);
+            FieldValues edited = *read.values;
+            edited[TagField::Title] = newTitle(names[i]);
+            plan.files.append(planEditedFile(*fileRefOf(path), *read.values, edited, targets[i]));
+        }
+        checkNewNames(plan);
+        QtFileOperations files;
+        QuietRunView quiet;
+        RunServices services{quiet, files, quiet, {}};
+        UndoJournal journal;
+        const RunOutcome out = applyPlan(plan, services, &journal);
+        QVERIFY2(out.problems.isEmpty(), qPrintable(passedOverLines(out.problems).join('\n')));
+        QCOMPARE(filesIn(folder), (QStringList{"a.mp3", "b.mp3", "c.mp3", "e.mp3"}));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            TagInfo written;
+            QVERIFY(readTagValues(folder + "/" + targets[i] + ".mp3", written));
+            QCOMPARE(written.title, newTitle(names[i]));
+        }
+
+        const UndoOutcome undone = undoJournal(journal, services);
+        QVERIFY2(undone.failures.isEmpty(), qPrintable(undone.failures.join('\n')));
+        QCOMPARE(filesIn(folder), (QStringList{"a.mp3", "b.mp3", "c.mp3", "d.mp3"}));
+        for (const QString& n : names)
+            QCOMPARE(readFile(folder + "/" + n + ".mp3"), before.value(n));
+    }
+
     // A run halted before the file that holds a name another file waits for: the waiting
     // file keeps its own name, and nothing is left under a passing name.
     void aStopLeavesNoFileHalfWay()

@@ -1,5 +1,7 @@
 #include "edit/ui/name_rules_box.h"
 
+#include "edit/ui/placed_widget.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
@@ -11,15 +13,6 @@ namespace {
 
 constexpr int RowTop = 92;
 constexpr int RowHeight = 24;
-
-template <typename W>
-W* placed(W* w, const char* name, QWidget* parent, const QRect& geometry)
-{
-    w->setParent(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
 
 } // namespace
 

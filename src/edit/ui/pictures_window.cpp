@@ -2,6 +2,7 @@
 
 #include "app/message_catalogue.h"
 #include "edit/picture_edits.h"
+#include "edit/ui/placed_widget.h"
 #include "platform/dialog_service.h"
 
 #include <QComboBox>
@@ -23,15 +24,6 @@
 #include <array>
 
 namespace {
-
-template <typename W>
-W* placed(W* widget, const char* name, QWidget* parent, const QRect& geometry)
-{
-    widget->setParent(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 // The types offered for a new picture, front cover first.
 constexpr std::array<int, 4> OfferedTypes = {3, 4, 8, 0};

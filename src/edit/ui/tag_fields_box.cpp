@@ -1,6 +1,7 @@
 #include "edit/ui/tag_fields_box.h"
 
 #include "edit/ui/limited_box.h"
+#include "edit/ui/placed_widget.h"
 #include "tags/genre_table.h"
 #include "tags/ui/genre_box.h"
 
@@ -9,15 +10,6 @@
 #include <QLabel>
 
 namespace {
-
-template <typename W>
-W* placed(W* w, const char* name, QWidget* parent, const QRect& geometry)
-{
-    w->setParent(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
 
 QString trimmedBlanks(const QString& s)
 {

@@ -1,11 +1,5 @@
 #include "edit/ui/tag_rename_dialog.h"
 
-#include "edit/picture_edits.h"
-#include "edit/ui/pictures_window.h"
-
-#include <QFrame>
-#include <QPixmap>
-
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/ui/dialog_title.h"
@@ -14,10 +8,13 @@
 #include "edit/file_rename.h"
 #include "edit/name_composition.h"
 #include "edit/number_text.h"
-#include "edit/tags_from_name.h"
-#include "edit/ui/name_rules_box.h"
+#include "edit/picture_edits.h"
 #include "edit/portable_name.h"
+#include "edit/tags_from_name.h"
 #include "edit/text_case.h"
+#include "edit/ui/name_rules_box.h"
+#include "edit/ui/pictures_window.h"
+#include "edit/ui/placed_widget.h"
 #include "edit/ui/tag_fields_box.h"
 #include "platform/native_path.h"
 #include "platform/platform.h"
@@ -27,8 +24,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,15 +46,6 @@ public:
 private:
     bool was_;
 };
-
-template <typename W>
-W* placed(W* w, const char* name, QWidget* parent, const QRect& geometry)
-{
-    w->setParent(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
 
 } // namespace
 
