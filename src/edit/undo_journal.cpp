@@ -28,6 +28,15 @@ bool statNow(const QString& path, UndoJournal::Step& step)
 UndoJournal::UndoJournal() = default;
 UndoJournal::~UndoJournal() = default;
 
+QStringList UndoJournal::writtenPaths() const
+{
+    QStringList paths;
+    for (const Step& step : steps_)
+        if (step.kind == Step::Kind::TagWrite)
+            paths.append(step.file.path);
+    return paths;
+}
+
 void UndoJournal::clear()
 {
     steps_.clear();

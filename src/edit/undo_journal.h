@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ public:
     UndoJournal& operator=(const UndoJournal&) = delete;
 
     bool isEmpty() const { return steps_.isEmpty(); }
+    // The files whose tags the steps wrote, as the steps left them (names included).
+    QStringList writtenPaths() const;
     const QList<Step>& steps() const { return steps_; }
     void clear();
 

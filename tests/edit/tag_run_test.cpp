@@ -127,6 +127,7 @@ private Q_SLOTS:
     void aRenameOnlyRunLeavesEveryTagAsItIs();
     void theFolderPictureAndAlbumArtistForAllFilesThenUndo();
     void caseAndNamesForWindowsGoToEveryFile();
+    void theListShowsWhatTheWritesMadeOfItsFiles();
 
 private:
     void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
@@ -804,5 +805,55 @@ void TagRunTest::caseAndNamesForWindowsGoToEveryFile()
     QCOMPARE(tagOf(path("Hello Again.mp3")).title, QStringLiteral("Hello Again"));
 }
 
+// Tags that grow change the files' sizes and dates without renaming them: the rows show
+// the files as they are after the run, and again after its Undo.
+void TagRunTest::theListShowsWhatTheWritesMadeOfItsFiles()
+{
+    startWith({{"a.mp3", Tags{"A"}}, {"b.mp3", Tags{"B"}}}, true);
+    const auto rowsShowTheFiles = [this] {
+        const QList<ListedFile>& rows = h_->window->rows->files();
+        QCOMPARE(rows.size(), 2);
+        for (const ListedFile& row : rows) {
+            const QFileInfo file(path(row.name));
+            QCOMPARE(row.length, file.size());
+            QCOMPARE(row.modified, file.lastModified().toUTC());
+        }
+    };
+    const qint64 sizeBefore = QFileInfo(path("a.mp3")).size();
+    h_->dialogAnswers.append([this](QDialog& d) {
+        setText(d, "txtTit", QString(3000, u'g'));
+        click(d, "chkAllTit");
+        return saveAll(d, *h_);
+    });
+    h_->window->cmdTag_Click();
+    QVERIFY(QFileInfo(path("a.mp3")).size() > sizeBefore);
+    rowsShowTheFiles();
+    if (QTest::currentTestFailed())
+        return;
+
+    h_->fake.dialogs->answer(Button::Yes, "Restore to previous Id3Tag info and filename(s) ...");
+    h_->window->cmdUndo_Click();
+    QCOMPARE(QFileInfo(path("a.mp3")).size(), sizeBefore);
+    rowsShowTheFiles();
+    if (QTest::currentTestFailed())
+        return;
+
+    // One file through its own dialog (F7), then its Undo of one step.
+    h_->clickRow(QStringLiteral("b.mp3"));
+    h_->dialogAnswers.append([](QDialog& d) {
+        setText(d, "txtTit", QString(3000, u'h'));
+        return save(d);
+    });
+    h_->window->mnuTag_Click();
+    QVERIFY(QFileInfo(path("b.mp3")).size() > sizeBefore);
+    rowsShowTheFiles();
+    if (QTest::currentTestFailed())
+        return;
+    h_->fake.dialogs->answer(Button::Yes, "Restore to previous Id3Tag info and filename(s) ...");
+    h_->window->cmdUndo_Click();
+    rowsShowTheFiles();
+}
+
 QTEST_MAIN(TagRunTest)
+
 #include "tag_run_test.moc"

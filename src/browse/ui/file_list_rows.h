@@ -37,6 +37,8 @@ public:
     QRect rowRect(int row) const;
     // The 1-based `row` shows `name` (its file was renamed); the check mark stays.
     void renameRow(int row, const QString& name);
+    // The 1-based `row`'s file examined again: its size and date after a write.
+    void examineRowAgain(int row) { renameRow(row, nameAt(row)); }
 
     // Counts the times the rows were replaced (load, clear): an order worked out for the
     // rows of one listing must not be applied to another one.

@@ -77,16 +77,19 @@ void NumberingRun::cmdNumera_Click(RunList& list)
         window_.showList();
         if (!out.deniedFolder.isEmpty())
             window_.tellAccessDenied(out.deniedFolder);
+        const QStringList written = journal->writtenPaths();
         if (!journal->isEmpty()) {
             st.UndoTable = std::move(journal);
             window_.enableUndo(true);
         }
         st.NumberingRunning = false;
         window_.tellPassedOver(passedOverLines(out.problems));
-        if (out.anyRenamed)
+        if (out.anyRenamed) {
             list.showByName(Split_Name(out.lastRenamedPath));
-        else
+        } else {
+            list.showFilesAgain(written);
             list.showCurrentFile();
+        }
     }
     st.NumberingRunning = false;
     window_.Enable_Controls(true);

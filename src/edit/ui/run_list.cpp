@@ -43,6 +43,18 @@ void MainRunList::uncheckAll()
 
 void MainRunList::showCurrentFile() { w.selection->ListInput_Click(); }
 
+void MainRunList::showFilesAgain(const QStringList& paths)
+{
+    const QString& folder = programState().CurrentFolder;
+    for (const QString& path : paths) {
+        if (Split_Folder(path).value_or(QString()) != folder)
+            continue;
+        const QString name = Split_Name(path);
+        if (const int row = w.rows->rowOf(name); row > 0)
+            w.rows->examineRowAgain(row);
+    }
+}
+
 void MainRunList::showByName(const QString& name)
 {
     ProgramState& st = programState();

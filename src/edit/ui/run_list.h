@@ -23,6 +23,9 @@ public:
     virtual void uncheckAll() = 0;
     // The information panel shows the current row's file again.
     virtual void showCurrentFile() = 0;
+    // After a run that wrote tags without renaming: the rows of `paths` show their files'
+    // sizes and dates as the writes left them.
+    virtual void showFilesAgain(const QStringList& paths) = 0;
     // After a numbering: the list ordered by name and loaded again, with the row whose
     // name ends with `name` current.
     virtual void showByName(const QString& name) { Q_UNUSED(name); refresh(); }
@@ -39,6 +42,7 @@ public:
     void refresh() override;
     void uncheckAll() override;
     void showCurrentFile() override;
+    void showFilesAgain(const QStringList& paths) override;
     void showByName(const QString& name) override;
 
 private:
@@ -56,6 +60,7 @@ public:
     void refresh() override { main_.refresh(); }
     void uncheckAll() override {}
     void showCurrentFile() override {}
+    void showFilesAgain(const QStringList& paths) override { main_.showFilesAgain(paths); }
 
 private:
     QStringList paths_;

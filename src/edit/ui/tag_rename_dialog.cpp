@@ -581,10 +581,12 @@ void frmTagInfo::showPictures()
                                        : cover.scaled(imgCover->size() - QSize(4, 4), Qt::KeepAspectRatio,
                                                       Qt::SmoothTransformation));
     QString text;
-    if (!pictures.isEmpty())
-        text = Get_Message(20891, QStringLiteral("%1 picture(s)")).arg(pictures.size());
+    if (pictures.size() == 1)
+        text = Get_Message(20894, QStringLiteral("1 picture"));
+    else if (!pictures.isEmpty())
+        text = Get_Message(20891, QStringLiteral("%1 pictures")).arg(pictures.size());
     if (!pictureEdits_.isEmpty())
-        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + Get_Message(20892, QStringLiteral("changed"));
+        text += (text.isEmpty() ? QString() : QStringLiteral(", ")) + Get_Message(20892, QStringLiteral("not saved yet"));
     LabPictures->setText(text);
 }
 

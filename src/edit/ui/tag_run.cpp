@@ -185,6 +185,7 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
     }
     st.BatchRunning = false;
 
+    const QStringList written = journal->writtenPaths();
     if (!journal->isEmpty()) {
         st.UndoTable = std::move(journal);
         window_.enableUndo(true);
@@ -193,10 +194,13 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
     window_.tellPassedOver(passedOver);
     if (!stopped && paths.size() > 1)
         list.uncheckAll();
-    if (renamed && !(cancelledOnly && paths.size() < 2))
+    if (renamed && !(cancelledOnly && paths.size() < 2)) {
         list.refresh();
-    else if (list.isMainList())
-        list.showCurrentFile();
+    } else {
+        list.showFilesAgain(written);
+        if (list.isMainList())
+            list.showCurrentFile();
+    }
     if (tagButton)
         untickForAllBoxes();
     window_.Enable_Controls(true);

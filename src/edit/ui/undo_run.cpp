@@ -31,18 +31,22 @@ void UndoRun::cmdUndo_Click(RunList& list, bool enabled)
     const std::unique_ptr<UndoJournal> journal = std::move(st.UndoTable);
     UndoOutcome out;
     int steps = 0;
+    QStringList written;
     if (journal) {
         steps = int(journal->steps().size());
+        written = journal->writtenPaths();
         RunServices services{window_, *platform_.files, window_, {}};
         out = undoJournal(*journal, services);
     }
     window_.enableUndo(false);
     if (steps > 1)
         window_.hideLamp();
-    if (out.anyRenamed || steps > 1)
+    if (out.anyRenamed || steps > 1) {
         list.refresh();
-    else
+    } else {
+        list.showFilesAgain(written);
         list.showCurrentFile();
+    }
     QApplication::restoreOverrideCursor();
     if (!out.failures.isEmpty())
         platform_.dialogs->inform(QStringLiteral("Vardel"), undoFailuresText(out.failures), DialogService::Icon::Warning);
