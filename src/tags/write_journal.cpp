@@ -13,10 +13,13 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <climits>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace {
@@ -35,81 +38,169 @@ constexpr qint64 kLengthSize = 8;
 // No journal of ours comes near this; a larger file is not read into memory.
 constexpr qint64 kMaxJournalSize = qint64(1) << 30;
 
+// A 64-bit checksum taken over pieces in turn, the same as over the pieces joined.
+class Checksum {
+public:
+    explicit Checksum(qint64 totalSize) : h_(k1 ^ quint64(totalSize)) {}
+
+    void add(const char* data, qsizetype size)
+    {
+        if (held_ > 0) {
+            const qsizetype take = std::min<qsizetype>(8 - held_, size);
+            std::memcpy(tail_ + held_, data, size_t(take));
+            held_ += int(take);
+            data += take;
+            size -= take;
+            if (held_ < 8)
+                return;
+            mix(tail_);
+            held_ = 0;
+        }
+        for (; size >= 8; data += 8, size -= 8)
+            mix(data);
+        std::memcpy(tail_, data, size_t(size));
+        held_ = int(size);
+    }
+
+    quint64 result() const
+    {
+        quint64 last = 0;
+        std::memcpy(&last, tail_, size_t(held_));
+        quint64 h = h_ ^ (last * k2);
+        // Every bit of the result depends on every bit of the state.
+        h ^= h >> 33;
+        h *= k2;
+        h ^= h >> 33;
+        h *= 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 33;
+        return h;
+    }
+
+private:
+    static constexpr quint64 k1 = 0x9E3779B97F4A7C15ull;
+    static constexpr quint64 k2 = 0xFF51AFD7ED558CCDull;
+
+    void mix(const char* eight)
+    {
+        quint64 word;
+        std::memcpy(&word, eight, 8);
+        h_ ^= word * k2;
+        h_ = ((h_ << 31) | (h_ >> 33)) * k1;
+    }
+
+    quint64 h_;
+    char tail_[8] = {};
+    int held_ = 0;
+};
+
 quint64 checksumOf(const char* data, qsizetype size)
 {
-    constexpr quint64 k1 = 0x9E3779B97F4A7C15ull;
-    constexpr quint64 k2 = 0xFF51AFD7ED558CCDull;
-    quint64 h = k1 ^ quint64(size);
-    qsizetype at = 0;
-    for (; at + 8 <= size; at += 8) {
-        quint64 word;
-        std::memcpy(&word, data + at, 8);
-        h ^= word * k2;
-        h = ((h << 31) | (h >> 33)) * k1;
-    }
-    quint64 last = 0;
-    std::memcpy(&last, data + at, size_t(size - at));
-    h ^= last * k2;
-    // Every bit of the result depends on every bit of the state.
-    h ^= h >> 33;
-    h *= k2;
-    h ^= h >> 33;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    h ^= h >> 33;
-    return h;
+    Checksum sum(size);
+    sum.add(data, size);
+    return sum.result();
 }
 
 // What a slot holds: the length of the journal, then the journal, which a QDataStream
-// (Qt 6.0) reads back, and its checksum. Written by hand into one buffer of the right
-// size: a run's journal holds every tag it writes.
-QByteArray slotBytes(const QList<JournalEntry>& entries)
-{
-    qint64 size = 8 + 4 + 4;
-    for (const JournalEntry& e : entries) {
-        size += 4 + e.path.size() + 8 + 8 + 8 + 4;
-        for (const JournalRegion& r : e.regions)
-            size += 8 + 4 + r.before.size() + 4 + r.after.size();
-    }
-    constexpr qint64 checksum = kChecksumSize;
-    QByteArray bytes(kLengthSize + size - 8 + checksum, Qt::Uninitialized);
-    char* at = bytes.data() + kLengthSize;
-    auto put32 = [&at](quint32 v) {
-        qToBigEndian(v, at);
-        at += 4;
-    };
-    auto put64 = [&at](quint64 v) {
-        qToBigEndian(v, at);
-        at += 8;
-    };
-    auto putBytes = [&](const QByteArray& b) {
-        if (b.isNull()) {
-            put32(0xffffffffu);
-            return;
+// (Qt 6.0) reads back, and its checksum. A run's journal holds every tag it writes, tens
+// of megabytes: it goes out as pieces pointing into the entries (a gathered write), with
+// only the numbers in a buffer of their own, never copied into one block first.
+class SlotPieces {
+public:
+    explicit SlotPieces(const QList<JournalEntry>& entries)
+    {
+        qint64 numbers = kLengthSize + 4 + 4 + kChecksumSize;
+        qint64 body = 4 + 4;
+        for (const JournalEntry& e : entries) {
+            numbers += 4 + 8 + 8 + 8 + 4;
+            body += 4 + e.path.size() + 8 + 8 + 8 + 4;
+            for (const JournalRegion& r : e.regions) {
+                numbers += 8 + 4 + 4;
+                body += 8 + 4 + r.before.size() + 4 + r.after.size();
+            }
         }
-        put32(quint32(b.size()));
-        std::memcpy(at, b.constData(), size_t(b.size()));
-        at += b.size();
-    };
-    put32(kMagic);
-    put32(quint32(entries.size()));
-    for (const JournalEntry& e : entries) {
-        putBytes(e.path);
-        put64(e.device);
-        put64(e.inode);
-        put64(quint64(e.sizeBefore));
-        put32(quint32(e.regions.size()));
-        for (const JournalRegion& r : e.regions) {
-            put64(quint64(r.offset));
-            putBytes(r.before);
-            putBytes(r.after);
+        // Sized once: the pieces point into it.
+        numbers_.resize(std::size_t(numbers));
+        char* at = numbers_.data();
+        Checksum sum(body);
+        const auto number = [&](auto v) {
+            char* from = at;
+            qToBigEndian(v, at);
+            at += sizeof(v);
+            piece(from, qint64(sizeof(v)));
+            sum.add(from, qsizetype(sizeof(v)));
+        };
+        const auto bytes = [&](const QByteArray& b) {
+            number(b.isNull() ? 0xffffffffu : quint32(b.size()));
+            piece(b.constData(), b.size());
+            sum.add(b.constData(), b.size());
+        };
+        char* length = at;
+        qToBigEndian(quint64(body + kChecksumSize), at);
+        at += kLengthSize;
+        piece(length, kLengthSize);
+        number(kMagic);
+        number(quint32(entries.size()));
+        for (const JournalEntry& e : entries) {
+            bytes(e.path);
+            number(quint64(e.device));
+            number(quint64(e.inode));
+            number(quint64(e.sizeBefore));
+            number(quint32(e.regions.size()));
+            for (const JournalRegion& r : e.regions) {
+                number(quint64(r.offset));
+                bytes(r.before);
+                bytes(r.after);
+            }
         }
+        // A journal cut short by a kill while it was written ends without its checksum.
+        char* checksum = at;
+        qToBigEndian(sum.result(), at);
+        piece(checksum, kChecksumSize);
+        size_ = kLengthSize + body + kChecksumSize;
     }
-    const qint64 body = at - (bytes.constData() + kLengthSize);
-    qToBigEndian(quint64(body + checksum), bytes.data());
-    // A journal cut short by a kill while it was written ends without its checksum.
-    qToBigEndian(checksumOf(bytes.constData() + kLengthSize, body), at);
-    return bytes;
-}
+
+    // Writes the slot from the start of `fd`; false with the reason when not all of it went.
+    bool writeTo(int fd, QString* error) const
+    {
+        std::vector<iovec> left = pieces_;
+        std::size_t first = 0;
+        qint64 written = 0;
+        while (first < left.size()) {
+            const int count = int(std::min<std::size_t>(left.size() - first, IOV_MAX));
+            const ssize_t n = ::pwritev(fd, left.data() + first, count, off_t(written));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                *error = systemError(n < 0 ? errno : EIO);
+                return false;
+            }
+            written += n;
+            for (std::size_t done = std::size_t(n); done > 0;) {
+                iovec& v = left[first];
+                if (done < v.iov_len) {
+                    v.iov_base = static_cast<char*>(v.iov_base) + done;
+                    v.iov_len -= done;
+                    done = 0;
+                } else {
+                    done -= v.iov_len;
+                    ++first;
+                }
+            }
+        }
+        return written == size_;
+    }
+
+private:
+    void piece(const char* data, qint64 size)
+    {
+        if (size > 0)
+            pieces_.push_back(iovec{const_cast<char*>(data), std::size_t(size)});
+    }
+
+    std::vector<char> numbers_;
+    std::vector<iovec> pieces_;
+    qint64 size_ = 0;
+};
 
 std::optional<QList<JournalEntry>> parsed(const QByteArray& bytes)
 {
@@ -265,7 +356,7 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
 {
     finish();
     const QByteArray dir = nativePath(folder);
-    const QByteArray bytes = slotBytes(entries);
+    const SlotPieces journal(entries);
     auto fail = [&](int errorNumber) {
         *error = QStringLiteral("The crash journal cannot be kept in %1: %2")
                      .arg(shownPath(folder), systemError(errorNumber ? errorNumber : EIO));
@@ -288,7 +379,7 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
         }
         // A write cut short leaves a journal whose checksum fails: it is dropped, and
         // rightly, for no file was touched before this returned.
-        if (writeAllAt(fd, bytes.constData(), bytes.size(), 0, error) != bytes.size() || ::fdatasync(fd) != 0) {
+        if (!journal.writeTo(fd, error) || ::fdatasync(fd) != 0) {
             const int reason = errno;
             ::close(fd);
             return fail(reason);
