@@ -42,6 +42,11 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
             return result;
         }
     }
+    if (!out.flush()) {
+        result.outcome = ExportResult::Outcome::HeadFailed;
+        result.error = out.error();
+        return result;
+    }
 
     ScanHooks scanHooks;
     scanHooks.letEventsRun = [&] { letEventsRun(true); };
@@ -75,6 +80,7 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
     bool first = true;
     bool halted = false;
     bool failed = false;
+    int rowsHanded = 0;
     const auto ready = [&](int index, TagInfoRead& r) {
         if (halted || failed)
             return;
@@ -117,21 +123,24 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
             result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
                                      + (r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error));
         }
-        if (!out.writeLine(exportRow(request.columns, values))) {
+        if (!out.writeLine(exportRow(request.columns, values), true)) {
             failed = true;
             return;
         }
-        ++result.rowsWritten;
+        ++rowsHanded;
     };
     const auto breathe = [&](int) {
         letEventsRun(false);
-        if (!halted && !failed && result.rowsWritten < result.filesFound && hooks.stopRequested
+        if (!halted && !failed && rowsHanded < result.filesFound && hooks.stopRequested
             && hooks.stopRequested())
             halted = true;
         return !halted && !failed;
     };
     readTagInfosInOrder(
         result.filesFound, [&files](int i) { return files.at(i)->sFilename; }, true, ready, breathe);
+    // The rows that went out whole, also when the last block could not be written.
+    failed = !out.flush() || failed;
+    result.rowsWritten = out.countedLinesOut();
     if (failed) {
         result.outcome = ExportResult::Outcome::RowFailed;
         result.error = out.error();

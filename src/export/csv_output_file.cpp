@@ -50,32 +50,51 @@ void CsvOutputFile::openStandardOutput(bool terminal)
     terminal_ = terminal;
 }
 
-bool CsvOutputFile::writeLine(const QString& line)
+bool CsvOutputFile::writeLine(const QString& line, bool counted)
 {
     if (fd_ < 0) {
         error_ = reasonOf(EBADF);
         return false;
     }
-    const QByteArray bytes = (terminal_ ? escapeControlCharacters(line, PrintedAs::Terminal) : line).toUtf8() + "\r\n";
+    if (failed_)
+        return false;
+    held_ += (terminal_ ? escapeControlCharacters(line, PrintedAs::Terminal) : line).toUtf8();
+    held_ += "\r\n";
+    lineEnds_.append({held_.size(), counted});
+    constexpr qsizetype Block = 64 * 1024;
+    return (ownsFd_ && held_.size() < Block) || flush();
+}
+
+bool CsvOutputFile::flush()
+{
+    if (fd_ < 0 || failed_)
+        return !failed_;
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error_ = reasonOf(errno);
-            return false;
+    while (done < held_.size()) {
+        const ssize_t n = ::write(fd_, held_.constData() + done, size_t(held_.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = reasonOf(n < 0 ? errno : EIO);
+            failed_ = true;
+            break;
         }
         done += n;
     }
-    return true;
+    for (const auto& [end, counted] : lineEnds_)
+        if (counted && end <= done)
+            ++countedOut_;
+    held_.clear();
+    lineEnds_.clear();
+    return !failed_;
 }
 
 bool CsvOutputFile::close()
 {
     if (fd_ < 0)
         return true;
-    bool ok = true;
+    // A failure already met was told by whoever wrote the line.
+    bool ok = failed_ || flush();
     if (ownsFd_ && ::close(fd_) != 0) {
         error_ = reasonOf(errno);
         ok = false;
@@ -83,6 +102,8 @@ bool CsvOutputFile::close()
     fd_ = -1;
     ownsFd_ = false;
     terminal_ = false;
+    failed_ = false;
+    countedOut_ = 0;
     return ok;
 }
 

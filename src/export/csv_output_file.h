@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
 #include <optional>
 #include <utility>
 
-// The file an export writes: UTF-8 without a byte-order mark, each line ended by CR LF and
-// handed to the system at once, so that the lines written before a failure (a full disk, a
-// removed medium) stay in the file.
+// The file an export writes: UTF-8 without a byte-order mark, each line ended by CR LF.
+// Lines for a file are handed to the system in blocks of about 64 KiB (a write per row
+// cost a large tree a fifth of its time), those for standard output one by one; either way
+// every line handed over before a failure (a full disk, a removed medium) stays in the
+// file, and the lines that went out whole are counted.
 class CsvOutputFile {
 public:
     CsvOutputFile() = default;
@@ -22,8 +26,14 @@ public:
     // characters inside the lines other than CR and LF are written as escapes, so that
     // no value can send the terminal an escape sequence.
     void openStandardOutput(bool terminal = false);
-    bool writeLine(const QString& line);
-    // False when the system reports a failure of the last writes at closing.
+    // False once a write failed (error() says why). A `counted` line counts in
+    // countedLinesOut() once all of it went out.
+    bool writeLine(const QString& line, bool counted = false);
+    // Hands what is held to the system; false when a write failed.
+    bool flush();
+    // The counted lines that went out whole.
+    int countedLinesOut() const { return countedOut_; }
+    // Writes what is held; false when that or the system's last writes failed.
     bool close();
     bool isOpen() const { return fd_ >= 0; }
     // The system's reason for the last failure.
@@ -35,7 +45,12 @@ private:
     int fd_ = -1;
     bool ownsFd_ = false;
     bool terminal_ = false;
+    bool failed_ = false;
     QString error_;
+    QByteArray held_;
+    // Where each held line ends in held_, and whether it counts.
+    QList<std::pair<qsizetype, bool>> lineEnds_;
+    int countedOut_ = 0;
 };
 
 // True when something exists at `path` (the export's Test_File).
