@@ -1,6 +1,7 @@
 #include "app/program_state.h"
 #include "app/message_catalogue.h"
 #include "app/settings_store.h"
+#include "app/ui/panel_box.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/navigation.h"
@@ -468,8 +469,16 @@ void FileListTest::languageChangeRetranslatesCountsAndPanel()
     QDir().mkpath(folder);
     mp3fixture::Tags tags;
     tags.title = "Song";
+    tags.year = "2005";
+    tags.track = 15;
     QVERIFY(mp3fixture::writeMp3(folder + "/a.mp3", tags, {}));
     h.startOn(folder);
+    // The year and the track fit their boxes beside the cover, in either language.
+    const auto shownWhole = [&h] {
+        for (QLineEdit* box : {h.window->txtYea, h.window->txtTrk})
+            QCOMPARE(static_cast<PanelBox*>(box)->shownText(), box->text());
+    };
+    shownWhole();
     QCOMPARE(h.window->LabCount->text(), QString("1 Files - 0 Selected"));
     QVERIFY(h.window->txtDim->text().startsWith("Size : "));
 
@@ -486,6 +495,8 @@ void FileListTest::languageChangeRetranslatesCountsAndPanel()
     QVERIFY2(h.window->txtDim->text().startsWith(Get_Message(50, "Size") + " : "), qPrintable(h.window->txtDim->text()));
     QVERIFY(h.window->txtTit->text().endsWith(": Song"));
     QCOMPARE(h.window->txtFil->text(), QString("a.mp3"));
+    QVERIFY(h.window->txtYea->text().endsWith(" : 2005"));
+    shownWhole();
 }
 
 void FileListTest::typedKeysEditThePathBoxAfterF4()

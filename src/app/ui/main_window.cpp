@@ -321,12 +321,13 @@ void frmMain::buildPanel()
     txtArtist = panelBox(FraPlayer, "txtArtist", {8, 48, 300, 18});
     txtAlbum = panelBox(FraPlayer, "txtAlbum", {8, 66, 300, 18});
     txtGenre = panelBox(FraPlayer, "txtGenre", {8, 84, 300, 18});
-    txtComment = panelBox(FraPlayer, "txtComment", {314, 30, 162, 18});
-    txtYea = panelBox(FraPlayer, "txtYea", {314, 48, 76, 18});
-    txtTrk = panelBox(FraPlayer, "txtTrk", {394, 48, 82, 18});
-    txtTime = panelBox(FraPlayer, "txtTime", {314, 66, 162, 18});
-    txtMore = panelBox(FraPlayer, "txtMore", {314, 84, 162, 18});
-    imgCover = label(FraPlayer, "imgCover", {}, {480, 32, 66, 70});
+    txtComment = panelBox(FraPlayer, "txtComment", {314, 30, 172, 18});
+    // Room for "Anno : 2005" and "Traccia 15/15" beside the cover.
+    txtYea = panelBox(FraPlayer, "txtYea", {314, 48, 82, 18});
+    txtTrk = panelBox(FraPlayer, "txtTrk", {398, 48, 88, 18});
+    txtTime = panelBox(FraPlayer, "txtTime", {314, 66, 172, 18});
+    txtMore = panelBox(FraPlayer, "txtMore", {314, 84, 172, 18});
+    imgCover = label(FraPlayer, "imgCover", {}, {490, 32, 56, 70});
     imgCover->setAlignment(Qt::AlignCenter);
     txtDim = panelBox(FraPlayer, "txtDim", {550, 30, 204, 18});
     txtDat = panelBox(FraPlayer, "txtDat", {550, 48, 204, 18});
