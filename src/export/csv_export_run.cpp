@@ -12,13 +12,16 @@
 #include <sys/stat.h>
 
 namespace {
-bool sameFile(const clsFile& f, const std::optional<std::pair<quint64, quint64>>& identity)
+// The output itself, should it lie in the tree under an .mp3 name. It does not grow
+// between the head lines and the end of the scan, so a file of another length is another
+// file, and only files of its length are looked at again.
+bool sameFile(const clsFile& f, const std::optional<CsvOutputFile::Identity>& identity)
 {
-    if (!identity)
+    if (!identity || f.scannedLength != identity->length)
         return false;
     struct stat st {};
-    return ::stat(nativePath(f.sFilename).constData(), &st) == 0 && quint64(st.st_dev) == identity->first
-        && quint64(st.st_ino) == identity->second;
+    return ::stat(nativePath(f.sFilename).constData(), &st) == 0 && quint64(st.st_dev) == identity->device
+        && quint64(st.st_ino) == identity->inode;
 }
 } // namespace
 

@@ -107,12 +107,12 @@ bool CsvOutputFile::close()
     return ok;
 }
 
-std::optional<std::pair<quint64, quint64>> CsvOutputFile::identity() const
+std::optional<CsvOutputFile::Identity> CsvOutputFile::identity() const
 {
     struct stat st {};
     if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return std::make_pair(quint64(st.st_dev), quint64(st.st_ino));
+    return Identity{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size)};
 }
 
 bool exportFileExists(const QString& path)

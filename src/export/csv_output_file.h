@@ -38,8 +38,13 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     // The system's reason for the last failure.
     QString error() const { return error_; }
-    // Device and inode of the open file, so that a scan can leave it out.
-    std::optional<std::pair<quint64, quint64>> identity() const;
+    // Device, inode and length of the open file, so that a scan can leave it out.
+    struct Identity {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 length = 0;
+    };
+    std::optional<Identity> identity() const;
 
 private:
     int fd_ = -1;
