@@ -1,9 +1,11 @@
-// Save All-like tag writes: read each file's tag, change its title and year and write it
-// back through the tag writer, title, year and comment only, as a run does, on 1,000 files of about 4 MB (ID3v2.3
+// Save All-like tag writes: read each file's tag, change its title, year and comment and
+// write it back through the tag writer, as a run does, on 1,000 files of about 4 MB (ID3v2.3
 // as TagLib writes it, with ID3v1). First with tags that fit their padding (written in
-// place), then with tags that outgrow it (each file rewritten through a checked copy),
-// then once more on the files that copy left with new padding. Prints files per second next to the 500 files/s
-// target. `tag_write_bench [FILES]`; VARDEL_BENCH_FILE_KB sets another file size.
+// place), then with tags that outgrow it (each file rewritten through a checked copy), then
+// once more on the files that copy left with new padding. The fitting round goes once a
+// file at a time (each write its own group, with its own journal sync) and once in groups,
+// as a run of the program writes. Prints files per second next to the 500 files/s target.
+// `tag_write_bench [FILES]`; VARDEL_BENCH_FILE_KB sets another file size.
 #include "tags/tag_writer.h"
 #include "support/bench_file_size.h"
 #include "support/mp3_fixture.h"
@@ -41,12 +43,18 @@ QStringList makeFolder(const QString& folder, int count, int kib)
     return files;
 }
 
-// One Save All round over `files`; false when a write failed.
-bool saveAll(const QStringList& files, const QString& title, const QString& comment, const char* what)
+enum class Writes { OneByOne, InGroups };
+
+// One Save All round over `files`; false when a write failed. One by one, each write is a
+// group of its own (its own journal sync); in groups, as a run of the program writes them.
+bool saveAll(const QStringList& files, const QString& title, const QString& comment, const char* what,
+             Writes writes = Writes::OneByOne)
 {
     QElapsedTimer clock;
     clock.start();
     int round = 0;
+    bool ok = true;
+    WriteBatch batch;
     for (const QString& file : files) {
         TagInfo info;
         QString error;
@@ -58,11 +66,21 @@ bool saveAll(const QStringList& files, const QString& title, const QString& comm
         changes.title = QStringLiteral("%1 %2").arg(title).arg(++round);
         changes.year = QStringLiteral("2026");
         changes.comment = comment;
-        if (!writeTagChanges(file, changes, &error)) {
+        if (writes == Writes::InGroups) {
+            batch.add(file, changes, [&ok, file](const WriteBatch::Outcome& out) {
+                if (!out.written) {
+                    QTextStream(stderr) << file << ": " << out.error << '\n';
+                    ok = false;
+                }
+            });
+        } else if (!writeTagChanges(file, changes, &error)) {
             QTextStream(stderr) << file << ": " << error << '\n';
             return false;
         }
     }
+    batch.flush();
+    if (!ok)
+        return false;
     const double seconds = std::max<qint64>(1, clock.elapsed()) / 1000.0;
     QTextStream(stdout) << QStringLiteral("%1: %2 files in %3 s = %4 files/s (target %5 files/s)\n")
                                .arg(QLatin1String(what))
@@ -87,6 +105,8 @@ int main(int argc, char** argv)
     QTextStream(stdout) << files.size() << " files of " << kib << " KiB\n";
 
     const bool ok = saveAll(files, QStringLiteral("Title"), QStringLiteral("ripped"), "tags that fit their padding")
+        && saveAll(files, QStringLiteral("Tight"), QStringLiteral("ripped"),
+                   "tags that fit their padding, in groups as a run writes them", Writes::InGroups)
         && saveAll(files, QStringLiteral("Title"), QString(3000, u'c'), "tags that outgrow their space")
         && saveAll(files, QStringLiteral("Again"), QStringLiteral("short"), "the next edit, in the new padding");
     return ok ? 0 : 1;
