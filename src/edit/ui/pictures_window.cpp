@@ -127,15 +127,15 @@ bool frmPictures::addFrom(const QString& imageFile)
         return false;
     }
     // A tag holds at most 256 MB; nobody's cover comes near it.
-    const QByteArray data = f.read(64 * 1024 * 1024 + 1);
-    const QString mime = pictureMimeOf(data);
-    if (mime.isEmpty() || data.size() > 64 * 1024 * 1024) {
+    const QByteArray bytes = f.read(64 * 1024 * 1024 + 1);
+    const QString mime = pictureMimeOf(bytes);
+    if (mime.isEmpty() || bytes.size() > 64 * 1024 * 1024) {
         dialogs_.inform(title, Get_Message(20885, QStringLiteral("%1 is not a JPEG or PNG picture.")).arg(imageFile),
                         DialogService::Icon::Warning);
         return false;
     }
-    if (data.size() > LargePictureBytes) {
-        const QString mb = QString::number(double(data.size()) / (1024 * 1024), 'f', 1);
+    if (bytes.size() > LargePictureBytes) {
+        const QString mb = QString::number(double(bytes.size()) / (1024 * 1024), 'f', 1);
         const auto answer = dialogs_.ask({title,
                                           Get_Message(20886, QStringLiteral("The picture %1 is %2 MB. A picture this large makes every "
                                                                             "file it goes into as much larger. Add it anyway?"))
@@ -149,7 +149,7 @@ bool frmPictures::addFrom(const QString& imageFile)
     PictureEdit edit;
     edit.picture.type = chosenType();
     edit.picture.mime = mime;
-    edit.picture.data = data;
+    edit.picture.data = bytes;
     edits_.append(edit);
     showPictures();
     return true;
