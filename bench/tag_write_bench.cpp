@@ -4,7 +4,8 @@
 // place), then with tags that outgrow it (each file rewritten through a checked copy), then
 // once more on the files that copy left with new padding. The fitting round goes once a
 // file at a time (each write its own group, with its own journal sync) and once in groups,
-// as a run of the program writes. Prints files per second next to the 500 files/s target.
+// as a run of the program writes. Prints files per second; tags written in place next to
+// their target of 2,000 files/s, tags that outgrow their space as a figure only.
 // `tag_write_bench [FILES]`; VARDEL_BENCH_FILE_KB sets another file size.
 #include "tags/tag_writer.h"
 #include "support/bench_file_size.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr double TargetFilesPerSecond = 500;
+// Tags that fit their padding are written in place at no less than this.
+constexpr double InPlaceTarget = 2000;
 
 QStringList makeFolder(const QString& folder, int count, int kib)
 {
@@ -48,7 +50,7 @@ enum class Writes { OneByOne, InGroups };
 // One Save All round over `files`; false when a write failed. One by one, each write is a
 // group of its own (its own journal sync); in groups, as a run of the program writes them.
 bool saveAll(const QStringList& files, const QString& title, const QString& comment, const char* what,
-             Writes writes = Writes::OneByOne)
+             bool inPlace, Writes writes = Writes::OneByOne)
 {
     QElapsedTimer clock;
     clock.start();
@@ -82,12 +84,14 @@ bool saveAll(const QStringList& files, const QString& title, const QString& comm
     if (!ok)
         return false;
     const double seconds = std::max<qint64>(1, clock.elapsed()) / 1000.0;
-    QTextStream(stdout) << QStringLiteral("%1: %2 files in %3 s = %4 files/s (target %5 files/s)\n")
+    const QString target = inPlace ? QStringLiteral("target >= %1 files/s").arg(InPlaceTarget, 0, 'f', 0)
+                                   : QStringLiteral("reported; the target is for tags written in place");
+    QTextStream(stdout) << QStringLiteral("%1: %2 files in %3 s = %4 files/s (%5)\n")
                                .arg(QLatin1String(what))
                                .arg(files.size())
                                .arg(seconds, 0, 'f', 2)
                                .arg(files.size() / seconds, 0, 'f', 0)
-                               .arg(TargetFilesPerSecond, 0, 'f', 0);
+                               .arg(target);
     return true;
 }
 
@@ -104,10 +108,10 @@ int main(int argc, char** argv)
     const QStringList files = makeFolder(dir.path(), count, kib);
     QTextStream(stdout) << files.size() << " files of " << kib << " KiB\n";
 
-    const bool ok = saveAll(files, QStringLiteral("Title"), QStringLiteral("ripped"), "tags that fit their padding")
+    const bool ok = saveAll(files, QStringLiteral("Title"), QStringLiteral("ripped"), "tags that fit their padding", true)
         && saveAll(files, QStringLiteral("Tight"), QStringLiteral("ripped"),
-                   "tags that fit their padding, in groups as a run writes them", Writes::InGroups)
-        && saveAll(files, QStringLiteral("Title"), QString(3000, u'c'), "tags that outgrow their space")
-        && saveAll(files, QStringLiteral("Again"), QStringLiteral("short"), "the next edit, in the new padding");
+                   "tags that fit their padding, in groups as a run writes them", true, Writes::InGroups)
+        && saveAll(files, QStringLiteral("Title"), QString(3000, u'c'), "tags that outgrow their space", false)
+        && saveAll(files, QStringLiteral("Again"), QStringLiteral("short"), "the next edit, in the new padding", true);
     return ok ? 0 : 1;
 }

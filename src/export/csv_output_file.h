@@ -10,7 +10,7 @@
 
 // The file an export writes: UTF-8 without a byte-order mark, each line ended by CR LF.
 // Lines for a file are handed to the system in blocks of about 64 KiB (a write per row
-// cost a large tree a fifth of its time), those for standard output one by one; either way
+// cost a large tree an eighth of its time), those for standard output one by one; either way
 // every line handed over before a failure (a full disk, a removed medium) stays in the
 // file, and the lines that went out whole are counted.
 class CsvOutputFile {

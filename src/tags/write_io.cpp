@@ -4,7 +4,9 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -49,6 +51,36 @@ qint64 writeAllAt(int fd, const char* data, qint64 size, qint64 position, QStrin
         done += n;
     }
     return done;
+}
+
+qint64 writePiecesAt(int fd, std::vector<iovec> pieces, qint64 position, QString* error)
+{
+    std::size_t first = 0;
+    qint64 written = 0;
+    while (first < pieces.size()) {
+        const int count = int(std::min<std::size_t>(pieces.size() - first, IOV_MAX));
+        const ssize_t n = ::pwritev(fd, pieces.data() + first, count, off_t(position + written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = systemError(n < 0 ? errno : EIO);
+            return written;
+        }
+        written += n;
+        // Past the pieces that went out whole, into the one that went out in part.
+        for (std::size_t done = std::size_t(n); done > 0;) {
+            iovec& piece = pieces[first];
+            if (done < piece.iov_len) {
+                piece.iov_base = static_cast<char*>(piece.iov_base) + done;
+                piece.iov_len -= done;
+                done = 0;
+            } else {
+                done -= piece.iov_len;
+                ++first;
+            }
+        }
+    }
+    return written;
 }
 
 bool readAllAt(int fd, char* out, qint64 size, qint64 position)

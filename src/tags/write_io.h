@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <sys/stat.h>
+#include <sys/uio.h>
+
+#include <vector>
 
 // Small pieces the tag writer's two ways of writing share.
 
@@ -15,6 +18,9 @@ bool writeAll(int fd, const char* data, qint64 size, QString* error);
 // Writes `size` bytes at `position`; returns how many were written (all of them unless
 // *error was set).
 qint64 writeAllAt(int fd, const char* data, qint64 size, qint64 position, QString* error);
+// Writes the bytes of `pieces`, one after the other, at `position` with as few calls as
+// the system allows; returns how many were written (all of them unless *error was set).
+qint64 writePiecesAt(int fd, std::vector<iovec> pieces, qint64 position, QString* error);
 // Reads exactly `size` bytes at `position`.
 bool readAllAt(int fd, char* out, qint64 size, qint64 position);
 

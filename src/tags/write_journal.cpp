@@ -17,7 +17,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <climits>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -160,35 +159,7 @@ public:
     }
 
     // Writes the slot from the start of `fd`; false with the reason when not all of it went.
-    bool writeTo(int fd, QString* error) const
-    {
-        std::vector<iovec> left = pieces_;
-        std::size_t first = 0;
-        qint64 written = 0;
-        while (first < left.size()) {
-            const int count = int(std::min<std::size_t>(left.size() - first, IOV_MAX));
-            const ssize_t n = ::pwritev(fd, left.data() + first, count, off_t(written));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                *error = systemError(n < 0 ? errno : EIO);
-                return false;
-            }
-            written += n;
-            for (std::size_t done = std::size_t(n); done > 0;) {
-                iovec& v = left[first];
-                if (done < v.iov_len) {
-                    v.iov_base = static_cast<char*>(v.iov_base) + done;
-                    v.iov_len -= done;
-                    done = 0;
-                } else {
-                    done -= v.iov_len;
-                    ++first;
-                }
-            }
-        }
-        return written == size_;
-    }
+    bool writeTo(int fd, QString* error) const { return writePiecesAt(fd, pieces_, 0, error) == size_; }
 
 private:
     void piece(const char* data, qint64 size)

@@ -165,8 +165,11 @@ void FileListModel::replaceRow(int row, ListedFile file)
 {
     if (row < 0 || row >= files_.size())
         return;
+    // The name index is built again only when a name changed: rows examined again after a
+    // run keep theirs, and a run may examine thousands of them one after the other.
+    if (files_.at(row).name != file.name)
+        idByNameValid_ = false;
     files_[row] = std::move(file);
-    idByNameValid_ = false;
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
 }
 
