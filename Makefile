@@ -2,6 +2,11 @@
 BUILD ?= build
 GENERATOR ?= Ninja
 WERROR := $(if $(CI),ON,OFF)
+# Objects are cached by paths relative to the checkout, so another clone of the project
+# on this machine (CI's, a second work tree) reuses them.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache,)
 
 .PHONY: run test build configure deps bench clean
 
@@ -18,7 +23,7 @@ deps:
 	scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G $(GENERATOR) -DVARDEL_WERROR=$(WERROR)
+	cmake -S . -B $(BUILD) -G $(GENERATOR) -DVARDEL_WERROR=$(WERROR) $(LAUNCHER)
 
 build: configure
 	cmake --build $(BUILD) --parallel

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config     # build
+  ccache                               # rebuilds and CI runs on the same machine reuse objects
   qt6-base-dev libgl-dev               # Qt Widgets (Qt Gui's CMake package needs the GL headers)
   libqt6svg6                           # draws the bundled SVG icons
   qt6-multimedia-dev                   # preview player and sound-device check
