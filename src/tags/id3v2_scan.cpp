@@ -244,7 +244,10 @@ Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset, qint64 bytesAfter
     scan.revision = h[4];
     scan.flags = h[5];
     const qint64 declared = syncSafe(h + 6);
-    const bool footer = scan.major == 4 && (scan.flags & 0x10);
+    // A footer flag is believed only where the footer is: a tag that claims one it does
+    // not have ends at its size, and the bytes after it are the audio's.
+    const bool footer = scan.major == 4 && (scan.flags & 0x10)
+        && tagBytes.mid(10 + declared, 3) == "3DI";
     scan.totalSize = 10 + declared + (footer ? 10 : 0);
     const qint64 available = qint64(tagBytes.size()) + bytesAfter;
     if (scan.totalSize > available) {
@@ -281,7 +284,13 @@ Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset, qint64 bytesAfter
         }
         if (pos > body.size() || pos < 6) {
             scan.damage << QStringLiteral("The extended header of the ID3v2 tag has a wrong size.");
-            return scan;
+            // The flag was set by mistake when a frame starts where the extended header
+            // would: the frames are read from there, and the damage keeps writes away.
+            if (!isValidFrameId(body.left(4), scan.major))
+                return scan;
+            scan.extendedHeader = false;
+            scan.extendedHeaderCrc = false;
+            pos = 0;
         }
     }
 
@@ -303,6 +312,17 @@ Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset, qint64 bytesAfter
     }
     walkFrames(body, framesFrom, scan, tagUnsync);
     return scan;
+}
+
+qint64 id3v2TagSize(ReadOnlyFile& file, qint64 offset)
+{
+    const QByteArray header = file.bytesAt(offset, 10);
+    if (header.size() < 10)
+        return -1;
+    const qint64 total = id3v2TagSize(header.constData());
+    if (total < 0 || total == 10 + qint64(syncSafe(bytesOf(header) + 6)))
+        return total;
+    return file.bytesAt(offset + total - 10, 3) == "3DI" ? total : total - 10;
 }
 
 qint64 id3v2TagSize(const char* header)

@@ -63,8 +63,12 @@ inline constexpr int kMaxId3v2Frames = 10000;
 Id3v2Scan scanId3v2(const QByteArray& tagBytes, qint64 offset = 0, qint64 bytesAfter = 0);
 
 // The complete size of the ID3v2 tag whose header is the 10 bytes at `header` (header,
-// body and footer); -1 when they are not a tag header.
+// body and the footer its flag announces: the most it can span); -1 when they are not a
+// tag header.
 qint64 id3v2TagSize(const char* header);
+// The size of the tag at `offset` of `file`, counting a footer only where there is one;
+// -1 when no tag starts there.
+qint64 id3v2TagSize(ReadOnlyFile& file, qint64 offset);
 
 // Reads and walks the tag at `offset` of `file`.
 Id3v2Scan scanId3v2(ReadOnlyFile& file, qint64 offset);

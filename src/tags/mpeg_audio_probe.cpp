@@ -1,5 +1,6 @@
 #include "tags/mpeg_audio_probe.h"
 
+#include "tags/id3v2_scan.h"
 #include "tags/read_only_file.h"
 
 #include <algorithm>
@@ -396,14 +397,10 @@ qint64 endOfLeadingId3v2Tags(ReadOnlyFile& file)
 {
     qint64 position = 0;
     for (;;) {
-        const QByteArray header = file.bytesAt(position, 10);
-        if (header.size() < 10 || !header.startsWith("ID3"))
+        const qint64 size = id3v2TagSize(file, position);
+        if (size < 0)
             return position;
-        const auto* p = reinterpret_cast<const uchar*>(header.constData());
-        if (p[3] == 0xFF || p[4] == 0xFF || (p[6] | p[7] | p[8] | p[9]) >= 0x80)
-            return position;
-        const qint64 size = (qint64(p[6]) << 21) | (qint64(p[7]) << 14) | (qint64(p[8]) << 7) | p[9];
-        position += 10 + size + ((p[3] >= 4 && (p[5] & 0x10)) ? 10 : 0);
+        position += size;
     }
 }
 
@@ -434,8 +431,15 @@ MpegAudioInfo probeMpegAudio(ReadOnlyFile& file, qint64 searchFrom, bool measure
         info.lengthFrom = lengthHeader.kind == LengthHeader::Xing ? MpegAudioInfo::LengthFrom::XingHeader
             : lengthHeader.kind == LengthHeader::Info            ? MpegAudioInfo::LengthFrom::InfoHeader
                                                                  : MpegAudioInfo::LengthFrom::VbriHeader;
-        const qint64 bytes = lengthHeader.bytes > 0 ? lengthHeader.bytes : info.audioEnd - audioFrom;
-        if (lengthHeader.kind != LengthHeader::Info && bytes > 0) {
+        // The header's byte count takes in its own frame, whose time the frame count
+        // leaves out: the average is over the audio frames alone.
+        const qint64 bytes = lengthHeader.bytes > 0 ? lengthHeader.bytes - first.frameSize : info.audioEnd - audioFrom;
+        MpegFrameHeader audio;
+        if (lengthHeader.kind == LengthHeader::Info) {
+            // A constant rate is the audio's: the Info frame may be coded at another.
+            if (headerAt(reader, audioFrom, audio) && audio.sameStream(first))
+                info.bitrateKbps = audio.bitrateKbps;
+        } else if (bytes > 0) {
             const double seconds = double(info.frames * spf) / first.sampleRate;
             info.bitrateKbps = int(std::lround(bytes * 8.0 / seconds / 1000.0));
         }

@@ -22,7 +22,14 @@ QString fixedField(const QByteArray& block, int from, int size)
     const qsizetype zero = field.indexOf('\0');
     if (zero >= 0)
         field.truncate(zero);
-    return QString::fromLatin1(field).trimmed();
+    // Only blanks pad a field: a last byte A0 is a Latin-1 character of its text.
+    qsizetype first = 0;
+    qsizetype end = field.size();
+    while (first < end && field.at(first) == ' ')
+        ++first;
+    while (end > first && field.at(end - 1) == ' ')
+        --end;
+    return QString::fromLatin1(field.mid(first, end - first));
 }
 
 QString frameText(const Id3v2RawFrame& frame, int major, const TagLib::ID3v2::Frame* parsed)

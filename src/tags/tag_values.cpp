@@ -17,11 +17,19 @@ int leadingTrackNumber(const QString& text)
 QString yearPart(const QString& dateText)
 {
     const QString t = dateText.trimmed();
+    qsizetype end = t.size();
     for (qsizetype i = 1; i < t.size(); ++i) {
-        if (t.at(i) == u'-' || t.at(i) == u'T' || t.at(i) == u' ')
-            return t.left(i);
+        if (t.at(i) == u'-' || t.at(i) == u'T' || t.at(i) == u' ') {
+            end = i;
+            break;
+        }
     }
-    return t;
+    // A date written some other way ("Oct 3, 1995") has no year where one is looked for.
+    for (qsizetype i = 0; i < end; ++i) {
+        if (t.at(i) < u'0' || t.at(i) > u'9')
+            return QString();
+    }
+    return t.left(end);
 }
 
 TagValues tagValuesOf(const FileTags& tags)

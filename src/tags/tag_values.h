@@ -20,5 +20,6 @@ TagValues tagValuesOf(const FileTags& tags);
 // The leading whole number of a track text ("3/12" → 3); 0 when there is none.
 int leadingTrackNumber(const QString& text);
 
-// The year part of a date frame's text ("2004-10-12T08:00" → "2004").
+// The year part of a date frame's text ("2004-10-12T08:00" → "2004"); empty when the
+// text does not begin with one ("Oct 3, 1995").
 QString yearPart(const QString& dateText);

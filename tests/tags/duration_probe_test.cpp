@@ -73,6 +73,7 @@ private Q_SLOTS:
     void lengthOfStreams();
     void lengthBehindTagsAndJunk_data();
     void lengthBehindTagsAndJunk();
+    void headerFacts_data();
     void headerFacts();
     void noAudioGivesZero_data();
     void noAudioGivesZero();
@@ -154,37 +155,53 @@ void DurationProbeTest::lengthBehindTagsAndJunk()
     }
 }
 
-void DurationProbeTest::headerFacts()
+void DurationProbeTest::headerFacts_data()
 {
+    QTest::addColumn<Audio>("audio");
     Audio cbr = make(Kind::Cbr, 100, 48000, 192);
     cbr.copyright = true;
-    Audio xing = make(Kind::VbrWithXing, 400);
-    const QByteArray xingBytes = audioFrames(xing);
-    for (const Audio& audio : {cbr, xing}) {
-        const QString file = path("facts.mp3");
-        QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("t")}}), audio));
-        ReadOnlyFile f;
-        QVERIFY(f.open(file));
-        const MpegAudioInfo info = probeMpegAudio(f, endOfLeadingId3v2Tags(f), true);
-        QVERIFY(info.found);
-        QCOMPARE(info.sampleRate, audio.sampleRate);
-        QCOMPARE(info.copyright, audio.copyright);
-        QCOMPARE(info.firstFrame.version, 10);
-        QCOMPARE(info.firstFrame.layer, 3);
-        QCOMPARE(info.frames, qint64(audio.frames));
-        if (audio.kind == Kind::Cbr) {
-            QCOMPARE(info.bitrateKbps, 192);
-            QCOMPARE(info.lengthFrom, MpegAudioInfo::LengthFrom::CountedFrames);
-        } else {
-            // The average over the stream, not the first frame's 320 kbit/s.
-            const double seconds = durationMs(audio) / 1000;
-            QCOMPARE(info.bitrateKbps, qRound(xingBytes.size() * 8 / seconds / 1000));
-            QCOMPARE(info.lengthFrom, MpegAudioInfo::LengthFrom::XingHeader);
-        }
-        // Without measuring, only a header gives the length.
-        const MpegAudioInfo quick = probeMpegAudio(f, endOfLeadingId3v2Tags(f), false);
-        QCOMPARE(quick.durationMs > 0, audio.kind != Kind::Cbr);
+    QTest::newRow("CBR") << cbr;
+    // Its Info frame needs more room than a 32 kbit/s frame has, so it is coded at a
+    // higher rate than the audio.
+    Audio cbrWithInfo = make(Kind::Cbr, 100, 44100, 32);
+    cbrWithInfo.infoHeader = true;
+    QTest::newRow("CBR whose Info frame has another rate") << cbrWithInfo;
+    QTest::newRow("VBR with Xing header") << make(Kind::VbrWithXing, 400);
+    // Short: the Xing frame's bytes weigh in the average.
+    QTest::newRow("short VBR with Xing header") << make(Kind::VbrWithXing, 40);
+}
+
+void DurationProbeTest::headerFacts()
+{
+    QFETCH(Audio, audio);
+    const QString file = path("facts.mp3");
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("t")}}), audio));
+    ReadOnlyFile f;
+    QVERIFY(f.open(file));
+    const MpegAudioInfo info = probeMpegAudio(f, endOfLeadingId3v2Tags(f), true);
+    QVERIFY(info.found);
+    QCOMPARE(info.sampleRate, audio.sampleRate);
+    QCOMPARE(info.copyright, audio.copyright);
+    QCOMPARE(info.firstFrame.version, 10);
+    QCOMPARE(info.firstFrame.layer, 3);
+    QCOMPARE(info.frames, qint64(audio.frames));
+    if (audio.kind == Kind::Cbr) {
+        QCOMPARE(info.bitrateKbps, audio.bitrateKbps);
+        QCOMPARE(info.lengthFrom, audio.infoHeader ? MpegAudioInfo::LengthFrom::InfoHeader
+                                                   : MpegAudioInfo::LengthFrom::CountedFrames);
+    } else {
+        // The average over the audio frames, not the first frame's 320 kbit/s, and
+        // without the Xing frame, which plays no time.
+        const QByteArray bytes = audioFrames(audio);
+        MpegFrameHeader xingFrame;
+        QVERIFY(parseMpegFrameHeader(reinterpret_cast<const uchar*>(bytes.constData()), xingFrame));
+        const double seconds = durationMs(audio) / 1000;
+        QCOMPARE(info.bitrateKbps, qRound((bytes.size() - xingFrame.frameSize) * 8 / seconds / 1000));
+        QCOMPARE(info.lengthFrom, MpegAudioInfo::LengthFrom::XingHeader);
     }
+    // Without measuring, only a header gives the length.
+    const MpegAudioInfo quick = probeMpegAudio(f, endOfLeadingId3v2Tags(f), false);
+    QCOMPARE(quick.durationMs > 0, audio.kind != Kind::Cbr || audio.infoHeader);
 }
 
 void DurationProbeTest::noAudioGivesZero_data()

@@ -95,6 +95,8 @@ private Q_SLOTS:
     void walkThatLosesStepRefusesTheWrite_data();
     void walkThatLosesStepRefusesTheWrite();
     void wrongUnsynchronisationFlagKeepsEveryFrame();
+    void footerFlagWithoutFooterKeepsTheAudio_data();
+    void footerFlagWithoutFooterKeepsTheAudio();
     void emptyFramesAreLeftOutAndSaid();
     void extendedAttributesSurviveWrites_data();
     void extendedAttributesSurviveWrites();
@@ -540,6 +542,36 @@ void HostileTagsTest::namesThatAreNotUtf8()
     QCOMPARE(names, QStringList{pathFromNative("caf\xE9.mp3")});
     // The temporary folder's clean-up goes through Qt, which cannot name this file.
     QVERIFY(::unlink(name.constData()) == 0);
+}
+
+void HostileTagsTest::footerFlagWithoutFooterKeepsTheAudio_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("fits in place") << "Mine";
+    QTest::newRow("written anew") << QString(3000, u'M');
+}
+
+void HostileTagsTest::footerFlagWithoutFooterKeepsTheAudio()
+{
+    // An ID3v2.4 header that announces a footer it does not have: the ten bytes after the
+    // tag are the first frame header of the audio.
+    QFETCH(QString, title);
+    const QString file = path("footer flag.mp3");
+    QByteArray tag = id3v2Tag({{"TIT2", textFrameBody("Old")}}, 4, 100);
+    tag[5] = char(tag.at(5) | 0x10);
+    const QByteArray audio = audioFrames(Audio{});
+    QVERIFY(writeRaw(file, tag, Audio{}));
+    QString error;
+    TagChanges changes;
+    changes.title = title;
+    QVERIFY2(writeTagChanges(file, changes, &error), qPrintable(error));
+    const QByteArray now = readFile(file);
+    QVERIFY(now.endsWith(audio));
+    QCOMPARE(now.size() - audio.size(), id3v2TagSize(now.constData()));
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    QCOMPARE(c.Title(), title);
 }
 
 QTEST_GUILESS_MAIN(HostileTagsTest)

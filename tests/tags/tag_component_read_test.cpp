@@ -123,6 +123,19 @@ void TagComponentReadTest::rawTags_data()
         << "" << "" << "" << "" << 3 << "" << 3;
     QTest::newRow("v2.4 date") << id3v2Tag({{"TDRC", textFrameBody("2004-10-12T08:30")}}, 4)
         << QByteArray() << "" << "" << "2004" << "" << 0 << "" << 3;
+    QTest::newRow("v2.4 date written another way") << id3v2Tag({{"TDRC", textFrameBody("Oct 3, 1995")}}, 4)
+        << QByteArray() << "" << "" << "" << "" << 0 << "" << 3;
+    // A stray extended-header flag on a tag whose frames begin right after its header.
+    for (int version : {3, 4}) {
+        QByteArray stray = id3v2Tag({{"TIT2", textFrameBody("Stray")}, {"TPE1", textFrameBody("Flag")}}, version, 20);
+        stray[5] = char(stray.at(5) | 0x40);
+        QTest::newRow(qPrintable(QStringLiteral("stray extended-header flag, v2.%1").arg(version)))
+            << stray << QByteArray() << "Stray" << "Flag" << "" << "" << 0 << "" << 3;
+    }
+    // U+00A0 is a character of the text, not padding.
+    QTest::newRow("ID3v1 field ending in byte A0")
+        << QByteArray() << id3v1Tag(Tags{QStringLiteral("Caf\u00e9\u00a0"), QStringLiteral("\u00a0Band  ")})
+        << QStringLiteral("Caf\u00e9\u00a0") << QStringLiteral("\u00a0Band") << "" << "" << 0 << "" << 1;
     QTest::newRow("ID3v2.2")
         << id3v2Tag({{"TT2", textFrameBody("Old")}, {"TP1", textFrameBody("Band")}, {"TYE", textFrameBody("1998")},
                      {"TCO", textFrameBody("(9)")}, {"TRK", textFrameBody("2")},
