@@ -124,6 +124,13 @@ bool writeNewFile(int fd, ReadOnlyFile& source, const NewContent& content, QStri
     return true;
 }
 
+// Whether `errorNumber` says that the file system keeps no such thing (FAT through FUSE
+// keeps no modes, owners or attributes): then there is nothing to keep.
+bool notKeptHere(int errorNumber)
+{
+    return errorNumber == ENOSYS || errorNumber == EOPNOTSUPP || errorNumber == ENOTSUP;
+}
+
 // Gives the new file `to` the extended attributes of `from` (user attributes, POSIX
 // ACLs, security labels). An attribute that cannot be set refuses the write, unless
 // the new file already holds the same value (a label the system gave it).
@@ -131,7 +138,7 @@ bool copyExtendedAttributes(int from, int to, QString* error)
 {
     ssize_t listSize = ::flistxattr(from, nullptr, 0);
     if (listSize < 0) {
-        if (errno == ENOTSUP)
+        if (notKeptHere(errno))
             return true; // the file system keeps none
         *error = QStringLiteral("Cannot list the file's extended attributes: %1").arg(systemError(errno));
         return false;
@@ -186,7 +193,7 @@ bool copyExtendedAttributes(int from, int to, QString* error)
             continue;
         const int setError = errno;
         QByteArray present;
-        if (valueOf(to, name.constData(), present) && present == value)
+        if (notKeptHere(setError) || (valueOf(to, name.constData(), present) && present == value))
             continue;
         *error = QStringLiteral("The file's extended attribute %1 cannot be kept: %2")
                      .arg(QString::fromLatin1(name), systemError(setError));
@@ -207,11 +214,23 @@ bool keepOwner(int fd, const struct stat& old, QString* error)
     }
     if (now.st_uid == old.st_uid && now.st_gid == old.st_gid)
         return true;
-    if (::fchown(fd, old.st_uid, old.st_gid) == 0)
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0 || notKeptHere(errno))
         return true;
     *error = QStringLiteral("The new tag does not fit the space of the old one, and a file written anew "
                             "could not keep the owner and group of this one: %1")
                  .arg(systemError(errno));
+    return false;
+}
+
+// Gives the new file the old one's permissions, unless it has them already.
+bool keepMode(int fd, const struct stat& old, QString* error)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) == 0 && (now.st_mode & 07777) == (old.st_mode & 07777))
+        return true;
+    if (::fchmod(fd, old.st_mode & 07777) == 0 || notKeptHere(errno))
+        return true;
+    *error = systemError(errno);
     return false;
 }
 
@@ -233,8 +252,9 @@ bool isOurCopyName(const char* name)
 
 // Removes the hidden copies of our naming in the folder that no running writer holds:
 // left by a writer killed while it wrote one, or right after it took a file's place.
-void removeStaleCopies(int dirFd)
+int removeStaleCopies(int dirFd)
 {
+    int removed = 0;
     QList<QByteArray> names;
     if (DIR* dir = ::fdopendir(::dup(dirFd))) {
         while (const dirent* entry = ::readdir(dir)) {
@@ -251,10 +271,11 @@ void removeStaleCopies(int dirFd)
         struct stat named {};
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && lockWholeFile(fd)
             && ::fstatat(dirFd, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
-            && named.st_dev == held.st_dev)
-            ::unlinkat(dirFd, name.constData(), 0);
+            && named.st_dev == held.st_dev && ::unlinkat(dirFd, name.constData(), 0) == 0)
+            ++removed;
         ::close(fd);
     }
+    return removed;
 }
 
 // The new file, open for writing and locked: unnamed while it is written where the file
@@ -340,6 +361,16 @@ QByteArray folderOf(const QByteArray& path)
 
 } // namespace
 
+void removeStaleWriteCopies(const QByteArray& folder)
+{
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    if (removeStaleCopies(dirFd) > 0)
+        ::fsync(dirFd);
+    ::close(dirFd);
+}
+
 CopyReplacement::~CopyReplacement()
 {
     // A hidden name left is the new file's, after a failure, or the old file's.
@@ -392,6 +423,7 @@ bool CopyReplacement::prepare(const WritableFile& file, qint64 expectedSize, con
         *error = QStringLiteral("Cannot create a file in the folder: %1").arg(systemError(errno));
         return false;
     }
+    // Made durable with the folder's sync after the new file takes its place.
     if (clearFolder)
         removeStaleCopies(dirFd_);
     NewFile fresh;
@@ -404,10 +436,8 @@ bool CopyReplacement::prepare(const WritableFile& file, qint64 expectedSize, con
     QString failure;
     bool written = writeNewFile(fd_, source, content, &failure, letEventsRun) && keepOwner(fd_, st, &failure);
     // After the owner, whose change clears the set-user-ID and set-group-ID bits.
-    if (written && ::fchmod(fd_, st.st_mode & 07777) != 0) {
-        failure = systemError(errno);
+    if (written && !keepMode(fd_, st, &failure))
         written = false;
-    }
     // After the owner and mode: an ACL set before a chmod would be narrowed by it.
     if (written && !copyExtendedAttributes(source.descriptor(), fd_, &failure))
         written = false;
@@ -432,6 +462,27 @@ bool CopyReplacement::commit(QString* error, const std::function<void()>& letEve
     const QString changed = QStringLiteral("The file changed while it was written; it was left as it is.");
     struct stat now {};
     if (::stat(file_.name.constData(), &now) != 0 || !unchangedSince(st, now)) {
+        *error = changed;
+        return false;
+    }
+    // Held from the last look until the file swapped out is checked: a write of ours in
+    // place (which takes the file's lock) waits for none of it, and may leave the size
+    // and modification time as they were; it fails instead.
+    const int held = ::open(file_.name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct Release {
+        int fd;
+        ~Release()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } release{held};
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    struct stat heldStat {};
+    if (held < 0 || ::fcntl(held, F_OFD_SETLK, &lock) != 0 || ::fstat(held, &heldStat) != 0
+        || !unchangedSince(st, heldStat)) {
         *error = changed;
         return false;
     }

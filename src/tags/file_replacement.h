@@ -59,6 +59,9 @@ private:
     bool keepName_ = false;
 };
 
+// Removes the copies of ours in `folder` that a writer killed meanwhile left, durably.
+void removeStaleWriteCopies(const QByteArray& folder);
+
 // Writes `content` into a new file next to `file`, given the old one's permissions,
 // owner and extended attributes, reads it back with `check`, and renames it over the
 // old one; the old file's size must still be `expectedSize`. `before` receives the old

@@ -64,8 +64,10 @@ bool InPlaceWrite::prepare(const QByteArray& targetName, const struct stat& st, 
                                                                      : systemError(errno);
         return false;
     }
+    // A file another writer of ours is putting in this one's place waits for none of
+    // this write: the lock tells the two apart.
     struct stat now {};
-    if (::fstat(fd_, &now) != 0 || !unchangedSince(st, now)) {
+    if (!lockWholeFile(fd_) || ::fstat(fd_, &now) != 0 || !unchangedSince(st, now)) {
         *error = QStringLiteral("The file changed after it was read; it was left as it is.");
         return false;
     }
@@ -232,6 +234,7 @@ bool writeInPlace(const QByteArray& targetName, const struct stat& st, const QBy
             journal.finish();
         if (!done)
             return false;
+        markWritesLanded(writeJournalFolder(), {write.identity()});
     }
     if (before)
         *before = write.before();

@@ -47,6 +47,7 @@ public:
 
     int descriptor() const { return fd_; }
     dev_t device() const { return st_.st_dev; }
+    FileIdentity identity() const { return FileIdentity{quint64(st_.st_dev), quint64(st_.st_ino)}; }
     // The bytes the write replaced.
     TagBytes before() const;
 

@@ -142,8 +142,6 @@ WriteBatch::WriteBatch(std::function<void()> letEventsRun)
 WriteBatch::~WriteBatch()
 {
     flush();
-    if (removal_.valid())
-        removal_.wait();
 }
 
 void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
@@ -205,6 +203,13 @@ void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
         }
         if (it.inPlace->needed())
             journalBytes_ += 2 * (plan.id3v2.size() + plan.id3v1.size());
+        // Copies a killed writer left behind go whichever way the folder's files are
+        // written.
+        const QByteArray folder = file.name.left(file.name.lastIndexOf('/'));
+        if (!clearedFolders_.contains(folder)) {
+            clearedFolders_.insert(folder);
+            removeStaleWriteCopies(folder);
+        }
     } else {
         // The new tag outgrows the old one's space, so the file is written anew.
         const NewContent content{plan.id3v2, plan.keepFrom, plan.keepTo, plan.id3v1};
@@ -331,8 +336,17 @@ void WriteBatch::flush()
     }
     for (const auto& item : items)
         damaged = damaged || (item->inPlace && item->inPlace->damaged());
+    // The replaced files go before their folders are synced, so that one sync makes both
+    // the new names and the removals durable: a cut of the power after this leaves no
+    // copy of ours behind. A writer killed before it leaves them under our hidden names,
+    // which the next write in their folder (or the next recovery) removes.
     whileEventsRun(
-        [&folders] {
+        [&folders, &replacedFiles] {
+            for (const auto& [folder, name] : replacedFiles) {
+                if (!name.isEmpty())
+                    ::unlinkat(folder, name.constData(), 0);
+                ::close(folder);
+            }
             for (const auto& [name, fd] : folders)
                 ::fsync(fd);
             return 0;
@@ -341,21 +355,14 @@ void WriteBatch::flush()
     // A file whose old tag could not be put back keeps the journal for the next start.
     if (!damaged)
         journal.finish();
-    // The replaced files go on a thread of their own: removing a file drops its pages from
-    // the cache, milliseconds for a song, while the next group is being written. A writer
-    // killed meanwhile leaves them under our hidden names, which the next write in their
-    // folder removes.
-    if (removal_.valid())
-        removal_.wait();
-    if (!replacedFiles.empty()) {
-        removal_ = std::async(std::launch::async, [files = std::move(replacedFiles)] {
-            for (const auto& [folder, name] : files) {
-                if (!name.isEmpty())
-                    ::unlinkat(folder, name.constData(), 0);
-                ::close(folder);
-            }
-        });
+    // Journals kept for a later try no longer speak for the files written in place now.
+    QList<FileIdentity> landed;
+    for (const auto& item : items) {
+        if (!item->failed && item->inPlace && item->inPlace->needed())
+            landed.append(item->inPlace->identity());
     }
+    if (!landed.isEmpty())
+        markWritesLanded(writeJournalFolder(), landed);
 
     std::vector<std::pair<Done, Outcome>> outcomes;
     for (auto& item : items) {

@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -91,7 +90,5 @@ private:
     qint64 copyBytes_ = 0;
     qint64 journalBytes_ = 0;
     int fileLimit_ = 0;
-    // The removal of a group's replaced files, which goes on while the next is written.
-    std::future<void> removal_;
     QSet<QByteArray> clearedFolders_;  // where no copy of a killed writer is left
 };

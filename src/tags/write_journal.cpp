@@ -2,11 +2,15 @@
 
 #include "app/program_files.h"
 #include "platform/native_path.h"
+#include "tags/file_replacement.h"
+#include "tags/journal_file_recovery.h"
 #include "tags/write_io.h"
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
@@ -209,103 +213,60 @@ std::optional<QList<JournalEntry>> parsed(const QByteArray& bytes)
     return entries;
 }
 
-enum class RegionState { Old, New, Between, Changed };
-
-// Where a region stands: all old bytes, all new ones, partly each (the write was cut),
-// or bytes of neither (someone else wrote there since).
-RegionState stateOf(int fd, qint64 size, const JournalEntry& e, const JournalRegion& r)
+// Opens the folder of the journals, following a link to it, as long as it is the user's
+// own and no other user may write into it: a journal says which bytes go into which
+// file. The writers and the recovery open it alike, so that a journal written is one
+// that is read. -1 with the reason otherwise.
+int openJournalFolder(const QString& folder, QString* why)
 {
-    if (r.before.isEmpty()) {
-        // An append: the file may have grown by part of the new bytes.
-        const qint64 grown = size - e.sizeBefore;
-        if (r.offset != e.sizeBefore || grown < 0 || grown > r.after.size())
-            return RegionState::Changed;
-        QByteArray now(grown, Qt::Uninitialized);
-        if (!readAllAt(fd, now.data(), grown, r.offset) || now != r.after.left(grown))
-            return RegionState::Changed;
-        return grown == 0 ? RegionState::Old : grown == r.after.size() ? RegionState::New : RegionState::Between;
+    const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *why = systemError(errno);
+        return -1;
     }
-    if (r.before.size() != r.after.size() || r.offset < 0 || r.offset + r.before.size() > size)
-        return RegionState::Changed;
-    QByteArray now(r.before.size(), Qt::Uninitialized);
-    if (!readAllAt(fd, now.data(), now.size(), r.offset))
-        return RegionState::Changed;
-    bool old = true;
-    bool fresh = true;
-    for (qsizetype i = 0; i < now.size(); ++i) {
-        const bool isOld = now.at(i) == r.before.at(i);
-        const bool isNew = now.at(i) == r.after.at(i);
-        if (!isOld && !isNew)
-            return RegionState::Changed;
-        old = old && isOld;
-        fresh = fresh && isNew;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH)) {
+        ::close(fd);
+        *why = QStringLiteral("other users may write into this folder");
+        return -1;
     }
-    return old ? RegionState::Old : fresh ? RegionState::New : RegionState::Between;
+    return fd;
 }
 
-enum class Recovery { Nothing, PutBack, LeftAlone, TryAgain };
-
-Recovery recoverFile(const JournalEntry& e, QString* why)
+// Whether `fd`, opened by a slot's name, is a slot of ours: a plain file of the user's.
+bool isOurSlot(int fd, struct stat& st)
 {
-    const int fd = ::open(e.path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        const int reason = errno;
-        *why = systemError(reason);
-        // A file on a medium that is not mounted now is tried again next time.
-        const QByteArray folder = e.path.left(std::max<qsizetype>(1, e.path.lastIndexOf('/')));
-        struct stat st {};
-        return reason == ENOENT && ::stat(folder.constData(), &st) != 0 ? Recovery::TryAgain : Recovery::LeftAlone;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || quint64(st.st_dev) != e.device
-        || quint64(st.st_ino) != e.inode) {
-        *why = QStringLiteral("another file has that name now");
-        return Recovery::LeftAlone;
-    }
-    const bool appends = std::any_of(e.regions.cbegin(), e.regions.cend(),
-                                     [](const JournalRegion& r) { return r.before.isEmpty(); });
-    bool allOld = true;
-    bool allNew = true;
-    for (const JournalRegion& r : e.regions) {
-        const RegionState state = (!appends && st.st_size != e.sizeBefore) ? RegionState::Changed
-                                                                            : stateOf(fd, st.st_size, e, r);
-        if (state == RegionState::Changed) {
-            *why = QStringLiteral("the file has changed since");
-            return Recovery::LeftAlone;
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+QList<QByteArray> slotNames(int dirFd)
+{
+    QList<QByteArray> names;
+    if (DIR* dir = ::fdopendir(::dup(dirFd))) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name.startsWith(kPrefix))
+                names.append(name);
         }
-        allOld = allOld && state == RegionState::Old;
-        allNew = allNew && state == RegionState::New;
+        ::closedir(dir);
     }
-    if (allOld)
-        return Recovery::Nothing;
-    if (allNew) {
-        // The write went through; only its read-back was cut short.
-        ::fdatasync(fd);
-        return Recovery::Nothing;
-    }
-    bool restored = true;
-    for (const JournalRegion& r : e.regions) {
-        if (r.before.isEmpty())
-            restored = ::ftruncate(fd, off_t(e.sizeBefore)) == 0 && restored;
-        else
-            restored = writeAllAt(fd, r.before.constData(), r.before.size(), r.offset, why) == r.before.size() && restored;
-    }
-    restored = ::fdatasync(fd) == 0 && restored;
-    for (const JournalRegion& r : e.regions) {
-        QByteArray back(r.before.size(), Qt::Uninitialized);
-        restored = restored && readAllAt(fd, back.data(), back.size(), r.offset) && back == r.before;
-    }
-    struct stat after {};
-    restored = restored && ::fstat(fd, &after) == 0 && after.st_size == e.sizeBefore;
-    if (!restored) {
-        *why = systemError(errno ? errno : EIO);
-        return Recovery::TryAgain;
-    }
-    return Recovery::PutBack;
+    return names;
+}
+
+// The journal in the slot `fd`; nothing for an empty slot, or one cut short while it was
+// written (before any file was touched).
+std::optional<QList<JournalEntry>> journalIn(int fd, const struct stat& st)
+{
+    QByteArray length(kLengthSize, Qt::Uninitialized);
+    if (!readAllAt(fd, length.data(), length.size(), 0))
+        return std::nullopt;
+    const quint64 size = qFromBigEndian<quint64>(length.constData());
+    if (size == 0 || size > quint64(std::min<qint64>(st.st_size - kLengthSize, kMaxJournalSize)))
+        return std::nullopt;
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (!readAllAt(fd, bytes.data(), bytes.size(), kLengthSize))
+        return std::nullopt;
+    return parsed(bytes);
 }
 
 // Whether a slot holds no journal: new, or emptied by the writer that finished with it.
@@ -326,39 +287,53 @@ WriteJournal::~WriteJournal()
 bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entries, QString* error)
 {
     finish();
-    const QByteArray dir = nativePath(folder);
     const SlotPieces journal(entries);
-    auto fail = [&](int errorNumber) {
-        *error = QStringLiteral("The crash journal cannot be kept in %1: %2")
-                     .arg(shownPath(folder), systemError(errorNumber ? errorNumber : EIO));
+    auto fail = [&](const QString& reason) {
+        *error = QStringLiteral("The crash journal cannot be kept in %1: %2").arg(shownPath(folder), reason);
         return false;
     };
+    QString why;
+    const int dirFd = openJournalFolder(folder, &why);
+    if (dirFd < 0)
+        return fail(why);
+    struct DirCloser {
+        int fd;
+        ~DirCloser() { ::close(fd); }
+    } dirCloser{dirFd};
+    int lastError = EBUSY;
     // The first slot no running writer holds. A slot stays for the next writes, so that
     // writing it again changes only its data, and its sync costs a data write.
     for (int slot = 0; slot < kSlots; ++slot) {
-        const QByteArray name = dir + '/' + kPrefix + QByteArray::number(slot);
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return fail(errno);
-        // Held by a running writer; removed by a recovery between the open and the
-        // lock; or holding the journal of a writer that was killed, which waits for the
-        // next recovery: not this writer's slot.
+        const QByteArray name = kPrefix + QByteArray::number(slot);
+        const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            // A link, a folder or another user's file under a slot's name is not ours:
+            // the next slot is tried.
+            if (errno != ELOOP && errno != EISDIR && errno != EACCES && errno != ENXIO && errno != EPERM)
+                return fail(systemError(errno));
+            lastError = errno;
+            continue;
+        }
+        // Not a slot of ours; held by a running writer; removed by a recovery between the
+        // open and the lock; or holding the journal of a writer that was killed, which
+        // waits for the next recovery: not this writer's slot.
         struct stat st {};
-        if (!lockWholeFile(fd) || ::fstat(fd, &st) != 0 || st.st_nlink == 0 || !slotIsEmpty(fd)) {
+        if (!isOurSlot(fd, st) || !lockWholeFile(fd) || ::fstat(fd, &st) != 0 || st.st_nlink == 0 || !slotIsEmpty(fd)) {
             ::close(fd);
             continue;
         }
         // A write cut short leaves a journal whose checksum fails: it is dropped, and
         // rightly, for no file was touched before this returned.
-        if (!journal.writeTo(fd, error) || ::fdatasync(fd) != 0) {
+        QString failure;
+        if (!journal.writeTo(fd, &failure) || ::fdatasync(fd) != 0) {
             const int reason = errno;
             ::close(fd);
-            return fail(reason);
+            return fail(systemError(reason ? reason : EIO));
         }
         fd_ = fd;
         return true;
     }
-    return fail(EBUSY);
+    return fail(systemError(lastError));
 }
 
 void WriteJournal::finish()
@@ -379,32 +354,21 @@ QString writeJournalFolder() { return temporaryFilesFolder(); }
 QStringList recoverInterruptedWrites(const QString& folder)
 {
     QStringList report;
-    const int dirFd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (dirFd < 0)
+    QString why;
+    const int dirFd = openJournalFolder(folder, &why);
+    if (dirFd < 0) {
+        // No folder yet: no writer ever ran.
+        if (QFileInfo::exists(folder))
+            report << QStringLiteral("%1: %2; its crash journals were not used.").arg(shownPath(folder), why);
         return report;
+    }
     struct DirCloser {
         int fd;
         ~DirCloser() { ::close(fd); }
     } dirCloser{dirFd};
-    // A journal says which bytes go into which file: only the user's own are followed,
-    // from a folder no other user may write into.
-    struct stat folderStat {};
-    if (::fstat(dirFd, &folderStat) != 0 || folderStat.st_uid != ::geteuid() || (folderStat.st_mode & S_IWOTH)) {
-        report << QStringLiteral("%1: other users may write into this folder; its crash journals were not used.")
-                      .arg(shownPath(folder));
-        return report;
-    }
 
-    QList<QByteArray> names;
-    if (DIR* dir = ::fdopendir(::dup(dirFd))) {
-        while (const dirent* entry = ::readdir(dir)) {
-            const QByteArray name(entry->d_name);
-            if (name.startsWith(kPrefix))
-                names.append(name);
-        }
-        ::closedir(dir);
-    }
-    for (const QByteArray& name : std::as_const(names)) {
+    QSet<QByteArray> folders;
+    for (const QByteArray& name : slotNames(dirFd)) {
         const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             continue;
@@ -414,25 +378,16 @@ QStringList recoverInterruptedWrites(const QString& folder)
         } closer{fd};
         struct stat st {};
         // Held: its writer is running.
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || !lockWholeFile(fd))
+        if (!isOurSlot(fd, st) || !lockWholeFile(fd))
             continue;
-        // An empty slot, or a journal cut short while it was written (before any file
-        // was touched), holds nothing to do.
-        std::optional<QList<JournalEntry>> entries;
-        QByteArray length(kLengthSize, Qt::Uninitialized);
-        if (readAllAt(fd, length.data(), length.size(), 0)) {
-            const quint64 size = qFromBigEndian<quint64>(length.constData());
-            if (size <= quint64(std::min<qint64>(st.st_size - kLengthSize, kMaxJournalSize))) {
-                QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-                if (readAllAt(fd, bytes.data(), bytes.size(), kLengthSize))
-                    entries = parsed(bytes);
-            }
-        }
+        const std::optional<QList<JournalEntry>> entries = journalIn(fd, st);
         bool keep = false;
         for (const JournalEntry& e : entries.value_or(QList<JournalEntry>())) {
-            QString why;
             const QString file = shownPath(pathFromNative(e.path));
-            switch (recoverFile(e, &why)) {
+            const Recovery done = recoverJournaledFile(e, &why);
+            if (done != Recovery::TryAgain)
+                folders.insert(e.path.left(std::max<qsizetype>(1, e.path.lastIndexOf('/'))));
+            switch (done) {
             case Recovery::Nothing:
                 break;
             case Recovery::PutBack:
@@ -456,5 +411,56 @@ QStringList recoverInterruptedWrites(const QString& folder)
         if (!keep)
             ::unlinkat(dirFd, name.constData(), 0);
     }
+    // A writer killed then may have left a copy of a file it was writing anew.
+    for (const QByteArray& written : std::as_const(folders))
+        removeStaleWriteCopies(written);
     return report;
+}
+
+void markWritesLanded(const QString& folder, const QList<FileIdentity>& files)
+{
+    if (files.isEmpty())
+        return;
+    QString why;
+    const int dirFd = openJournalFolder(folder, &why);
+    if (dirFd < 0)
+        return;
+    struct DirCloser {
+        int fd;
+        ~DirCloser() { ::close(fd); }
+    } dirCloser{dirFd};
+    const QSet<FileIdentity> landed(files.cbegin(), files.cend());
+    for (const QByteArray& name : slotNames(dirFd)) {
+        const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        struct stat st {};
+        // Only journals left for a later try: a running writer holds its own.
+        if (!isOurSlot(fd, st) || !lockWholeFile(fd))
+            continue;
+        const std::optional<QList<JournalEntry>> entries = journalIn(fd, st);
+        if (!entries)
+            continue;
+        QList<JournalEntry> open;
+        for (const JournalEntry& e : *entries) {
+            if (!landed.contains(FileIdentity{e.device, e.inode}))
+                open.append(e);
+        }
+        if (open.size() == entries->size())
+            continue;
+        // What is still to do goes into a slot of its own before this one is emptied, so
+        // that a kill in between leaves it in one of them.
+        WriteJournal rest;
+        QString failure;
+        if (!open.isEmpty() && !rest.begin(folder, open, &failure))
+            continue;
+        const QByteArray empty(kLengthSize, '\0');
+        if (writeAllAt(fd, empty.constData(), empty.size(), 0, &failure) == empty.size())
+            ::fdatasync(fd);
+        // `rest` goes unfinished: it stays on disk for the next recovery.
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,6 +35,17 @@ struct JournalEntry {
     QList<JournalRegion> regions;
 };
 
+// A file as the journals know it.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FileIdentity& a, const FileIdentity& b)
+    {
+        return a.device == b.device && a.inode == b.inode;
+    }
+    friend size_t qHash(const FileIdentity& f, size_t seed = 0) noexcept { return qHashMulti(seed, f.device, f.inode); }
+};
+
 class WriteJournal {
 public:
     WriteJournal() = default;
@@ -56,8 +68,16 @@ private:
 QString writeJournalFolder();
 
 // Finishes what killed writers left in `folder`: a file caught between its two writes
-// is put back as it was before; one whose write had gone through completely, or not at
-// all, is left as it is. A file changed since by something else is left alone too.
-// Journals still held by a running writer are not touched. Returns one line per file
-// that was put back or could not be, for the user.
+// (its regions hold the new bytes up to a point in the order they are written, the old
+// ones after it) is put back as it was before; one whose write had gone through
+// completely, or not at all, is left as it is. A file changed since by something else
+// is left alone too. A file that cannot be reached now (its volume is not mounted, is
+// read-only or fails) keeps its journal for the next time. Journals still held by a
+// running writer are not touched, and our copies a killed writer left in the folders of
+// the files are removed. Returns one line per file that was put back or could not be,
+// for the user.
 QStringList recoverInterruptedWrites(const QString& folder = writeJournalFolder());
+
+// A later write of ours went into `files`: the journals kept for a later try forget
+// them, so that no recovery puts back what was there before that write.
+void markWritesLanded(const QString& folder, const QList<FileIdentity>& files);

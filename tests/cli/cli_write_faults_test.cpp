@@ -3,10 +3,13 @@
 #include "support/cli_run.h"
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
+#include "tags/tag_component.h"
+#include "tags/tag_writer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
@@ -66,6 +69,13 @@ private Q_SLOTS:
     void killDuringAGroupLeavesEachFileOldOrNew();
     void kernelCopyRefusedFallsBack_data();
     void kernelCopyRefusedFallsBack();
+    void writeInPlaceDuringAReplaceIsNotLost();
+    void noCopyOfOursIsLeftBehind_data();
+    void noCopyOfOursIsLeftBehind();
+    void metadataTheFileSystemCannotKeep_data();
+    void metadataTheFileSystemCannotKeep();
+    void readingCommandsFinishAnInterruptedWrite_data();
+    void readingCommandsFinishAnInterruptedWrite();
 
 private:
     // Three files whose new tag fits in place and three whose tag must grow, in `dir`.
@@ -253,6 +263,153 @@ void CliWriteFaultsTest::kernelCopyRefusedFallsBack()
     for (const QString& name : QDir(written).entryList(QDir::Files))
         QCOMPARE(readFile(folder() + '/' + name), readFile(written + '/' + name));
     QCOMPARE(leftovers(), QDir(written).entryList(QDir::Files | QDir::Hidden));
+}
+
+void CliWriteFaultsTest::writeInPlaceDuringAReplaceIsNotLost()
+{
+    // While one writer is held at the call that puts its new file in place, another
+    // writes the old file in place and keeps its modification time: size and time are
+    // as they were. Either that write is refused, or it is in the file that stays.
+    const QString file = folder() + "/A title that outgrows the tag and its padding.mp3";
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("x")}}, 3, 24), Audio{}, id3v1Tag(Tags{"x"})));
+    const QString log = env_->scratch() + "/strace.log";
+    QProcess held;
+    startTraced(held, log,
+                {"-e", "trace=rename,renameat,renameat2", "-e",
+                 "inject=rename,renameat,renameat2:delay_enter=1500000"},
+                {"fill", "--pattern", "$T", "--apply", file});
+    QElapsedTimer waited;
+    waited.start();
+    while (!readFile(log).contains("rename") && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    QVERIFY2(readFile(log).contains("rename"), "the writer never reached the replace");
+    TagChanges changes;
+    changes.artist = QStringLiteral("Mine");
+    changes.policy.keepModificationTime = true;
+    QString error;
+    const bool written = writeTagChanges(file, changes, &error);
+
+    const CliRun run = finished(held);
+    QVERIFY2(run.status == 0 || run.status == 1, qPrintable(run.err));
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    if (written)
+        QCOMPARE(c.Artist(), QStringLiteral("Mine"));
+    else
+        QVERIFY2(!error.isEmpty(), "a refused write says why");
+    // One of the two went in, and nothing of either is left beside the file.
+    QVERIFY(written || c.Title() == QStringLiteral("A title that outgrows the tag and its padding"));
+    QCOMPARE(leftovers(), QStringList{"A title that outgrows the tag and its padding.mp3"});
+}
+
+void CliWriteFaultsTest::noCopyOfOursIsLeftBehind_data()
+{
+    QTest::addColumn<bool>("grows");
+    QTest::addColumn<QStringList>("fault");
+    // The old file goes before the folder is synced, so that the sync makes the removal
+    // durable with the new name.
+    QTest::newRow("killed at the folder's sync")
+        << true << QStringList{"-P", "FOLDER", "-e", "trace=fsync", "-e", "inject=fsync:signal=SIGKILL"};
+    // A copy a killed writer left goes with the next write in its folder, whichever way
+    // that write goes.
+    QTest::newRow("stale copy, write in place") << false << QStringList{};
+    QTest::newRow("stale copy, write anew") << true << QStringList{};
+}
+
+void CliWriteFaultsTest::noCopyOfOursIsLeftBehind()
+{
+    QFETCH(bool, grows);
+    QFETCH(QStringList, fault);
+    fault.replaceInStrings(QStringLiteral("FOLDER"), folder());
+    const QString name = grows ? "A title that outgrows the tag.mp3" : "Fits.mp3";
+    const QString file = folder() + '/' + name;
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("x")}}, 3, grows ? 0 : 200), Audio{},
+                     id3v1Tag(Tags{"x"})));
+    if (fault.isEmpty())
+        QVERIFY(writeFile(folder() + "/.vardel-write-Ab12Cd", readFile(file)));
+    const QStringList arguments{"fill", "--pattern", "$T", "--apply", file};
+    CliRun done;
+    if (fault.isEmpty()) {
+        done = runCli(arguments);
+    } else {
+        QProcess run;
+        startTraced(run, env_->scratch() + "/strace.log", fault, arguments);
+        done = finished(run);
+    }
+    QCOMPARE(done.status, fault.isEmpty() ? 0 : -1);
+    QCOMPARE(leftovers(), QStringList{name});
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    QCOMPARE(c.Title(), QFileInfo(name).completeBaseName());
+}
+
+void CliWriteFaultsTest::metadataTheFileSystemCannotKeep_data()
+{
+    // FAT through FUSE keeps no modes, owners or extended attributes, and says so.
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("fchmod, not implemented") << "fchmod" << "ENOSYS";
+    QTest::newRow("fchmod, not supported") << "fchmod" << "EOPNOTSUPP";
+    QTest::newRow("flistxattr, not implemented") << "flistxattr" << "ENOSYS";
+}
+
+void CliWriteFaultsTest::metadataTheFileSystemCannotKeep()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, error);
+    const QString file = folder() + "/A title that outgrows the tag.mp3";
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("x")}}), Audio{}, id3v1Tag(Tags{"x"})));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QString log = env_->scratch() + "/strace.log";
+    QProcess traced;
+    startTraced(traced, log, {"-e", "trace=" + call, "-e", "inject=" + call + ":error=" + error},
+                {"fill", "--pattern", "$T", "--apply", file});
+    const CliRun run = finished(traced);
+    QVERIFY2(readFile(log).contains(error.toLatin1()), readFile(log).constData());
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    TagComponent c;
+    c.SetFile(file);
+    QVERIFY(c.ReadTag());
+    QCOMPARE(c.Title(), QStringLiteral("A title that outgrows the tag"));
+    QCOMPARE(leftovers(), QStringList{"A title that outgrows the tag.mp3"});
+}
+
+void CliWriteFaultsTest::readingCommandsFinishAnInterruptedWrite_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("tags") << "tags";
+    QTest::newRow("export") << "export";
+}
+
+void CliWriteFaultsTest::readingCommandsFinishAnInterruptedWrite()
+{
+    // Killed between the two in-place writes: the ID3v1 block is new, the tag at the
+    // start old. A command that only reads finishes that first, and lists the file as
+    // it was; our copy a killed writer left in the file's folder goes too.
+    QFETCH(QString, command);
+    const QString file = folder() + "/New title.mp3";
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("Old title")}}, 3, 500), Audio{},
+                     id3v1Tag(Tags{"Old title"})));
+    const QByteArray original = readFile(file);
+    QProcess killed;
+    startTraced(killed, env_->scratch() + "/strace.log",
+                {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"},
+                {"fill", "--pattern", "$T", "--apply", file});
+    finished(killed);
+    QCOMPARE(lastTitle(readFile(file)), QStringLiteral("New title"));
+    QVERIFY(writeFile(folder() + "/.vardel-write-Zz9Yy8", original));
+
+    const CliRun run = command == "tags"
+        ? runCli({"tags", file})
+        : runCli({"export", "-o", env_->scratch() + "/list.csv", folder()});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("New title.mp3") && run.err.contains("put back"), qPrintable(run.err));
+    QCOMPARE(readFile(file), original);
+    QCOMPARE(leftovers(), QStringList{"New title.mp3"});
+    if (command == "tags")
+        QVERIFY2(run.out.contains("Old title"), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(CliWriteFaultsTest)

@@ -1,5 +1,6 @@
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
+#include "tags/tag_writer.h"
 #include "tags/write_journal.h"
 
 #include <QCryptographicHash>
@@ -78,6 +79,11 @@ private Q_SLOTS:
     void nextWriterLeavesAJournalBehindAlone();
     void journalCutShortIsDropped();
     void journalOfTheEarlierFormatIsUsed();
+    void unreachableFileKeepsItsJournal_data();
+    void unreachableFileKeepsItsJournal();
+    void laterWriteOfOursIsNotUndone();
+    void journalFolderThroughALink();
+    void slotThatIsNotOursIsSkipped();
 
 private:
     QString journals() const { return env_->cacheFolder() + "/journals"; }
@@ -98,6 +104,14 @@ void WriteJournalTest::recovery_data()
     QTest::newRow("killed after both writes") << false << "block+head" << "after" << "";
     QTest::newRow("changed by another program since") << false << "block+theirs" << "theirs" << "left as it is";
     QTest::newRow("another file under that name") << false << "replaced" << "theirs" << "left as it is";
+    // A mix of old and new bytes that no write of ours cut short can leave: the tag at
+    // the start written before the block at the end, or old bytes inside new ones.
+    QTest::newRow("tag written, block not") << false << "head" << "theirs" << "left as it is";
+    QTest::newRow("old bytes back inside the new tag") << false << "block+head+oldmiddle" << "theirs"
+                                                       << "left as it is";
+    // A crash of the system can leave the file's new length without its data.
+    QTest::newRow("appended block left as zeros") << true << "zeros" << "before" << "put back";
+    QTest::newRow("appended block partly zeros, tag written") << true << "halfzeros+head" << "before" << "put back";
 }
 
 void WriteJournalTest::recovery()
@@ -119,6 +133,18 @@ void WriteJournalTest::recovery()
         patch(file, 0, w.after.left(300));
     if (state == "block+theirs")
         patch(file, 0, QByteArray(10, 'x'));
+    if (state == "head")
+        patch(file, 0, w.after.left(300));
+    if (state == "block+head+oldmiddle") {
+        patch(file, 0, w.after.left(300));
+        patch(file, 100, w.before.mid(100, 50));
+    }
+    if (state == "zeros")
+        patch(file, blockAt, QByteArray(128, '\0'));
+    if (state == "halfzeros+head") {
+        patch(file, blockAt, w.after.right(128).left(64) + QByteArray(64, '\0'));
+        patch(file, 0, w.after.left(300));
+    }
     if (state == "replaced") {
         // The old file stays under another name, so the new one cannot get its inode.
         QVERIFY(QFile::rename(file, file + ".old"));
@@ -207,6 +233,107 @@ void WriteJournalTest::journalOfTheEarlierFormatIsUsed()
     const QStringList report = recoverInterruptedWrites(journals());
     QCOMPARE(readFile(file), w.before);
     QVERIFY2(report.size() == 1 && report.first().contains("put back"), qPrintable(report.join('\n')));
+}
+
+void WriteJournalTest::unreachableFileKeepsItsJournal_data()
+{
+    QTest::addColumn<bool>("otherVolume");
+    QTest::addColumn<bool>("kept");
+    // The file's volume is not mounted, its mount point is there: what is there now
+    // belongs to another volume.
+    QTest::newRow("volume not mounted") << true << true;
+    QTest::newRow("file deleted from its folder") << false << false;
+}
+
+void WriteJournalTest::unreachableFileKeepsItsJournal()
+{
+    QFETCH(bool, otherVolume);
+    QFETCH(bool, kept);
+    const QString file = env_->scratch() + "/song.mp3";
+    Written w = makeWrite(file, false);
+    if (otherVolume)
+        w.entry.device += 1;
+    QVERIFY(leaveJournal(journals(), w.entry));
+    QVERIFY(QFile::remove(file));
+    const QStringList report = recoverInterruptedWrites(journals());
+    QVERIFY2(report.size() == 1 && report.first().contains(kept ? "tried again" : "left as it is"),
+             qPrintable(report.join('\n')));
+    QCOMPARE(journalFiles().isEmpty(), !kept);
+    // Kept for as long as the file cannot be reached.
+    if (kept) {
+        recoverInterruptedWrites(journals());
+        QCOMPARE(journalFiles().size(), 1);
+    }
+}
+
+void WriteJournalTest::laterWriteOfOursIsNotUndone()
+{
+    // A journal kept for a later try names a file that a later write of ours then
+    // changed in place. Crafted so that its regions read as a write of its own cut
+    // short once that write has landed: the block at the end holds its new bytes and
+    // the tag at the start its old ones.
+    const QString file = env_->scratch() + "/song.mp3";
+    const QString twin = env_->scratch() + "/twin.mp3";
+    for (const QString& f : {file, twin})
+        QVERIFY(writeRaw(f, id3v2Tag({{"TIT2", textFrameBody("Old")}}, 3, 200), Audio{}, id3v1Tag(Tags{"Old"})));
+    TagChanges changes;
+    changes.title = QStringLiteral("Later");
+    QString error;
+    QVERIFY2(writeTagChanges(twin, changes, &error), qPrintable(error));
+    const QByteArray landed = readFile(twin);
+    const qint64 blockAt = landed.size() - 128;
+
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(file).constData(), &st) == 0);
+    JournalEntry stale;
+    stale.path = QFile::encodeName(file);
+    stale.device = quint64(st.st_dev);
+    stale.inode = quint64(st.st_ino);
+    stale.sizeBefore = landed.size();
+    stale.regions = {JournalRegion{blockAt, id3v1Tag(Tags{"Earlier"}), landed.right(128)},
+                     JournalRegion{0, landed.left(40), QByteArray(40, 'E')}};
+    QVERIFY(leaveJournal(writeJournalFolder(), stale));
+    QVERIFY2(writeTagChanges(file, changes, &error), qPrintable(error));
+    QCOMPARE(readFile(file), landed);
+
+    QCOMPARE(recoverInterruptedWrites(writeJournalFolder()), QStringList());
+    QCOMPARE(readFile(file), landed);
+}
+
+void WriteJournalTest::journalFolderThroughALink()
+{
+    // Journals written through a link to the folder are found through it too.
+    const QString link = env_->scratch() + "/journals-link";
+    QVERIFY(QFile::link(journals(), link));
+    const QString file = env_->scratch() + "/song.mp3";
+    const Written w = makeWrite(file, false);
+    QVERIFY(leaveJournal(link, w.entry));
+    patch(file, w.after.size() - 128, w.after.right(128));
+    const QStringList report = recoverInterruptedWrites(link);
+    QCOMPARE(readFile(file), w.before);
+    QVERIFY2(report.size() == 1 && report.first().contains("put back"), qPrintable(report.join('\n')));
+}
+
+void WriteJournalTest::slotThatIsNotOursIsSkipped()
+{
+    // A link named like a slot, and a folder: neither is written through nor stops a write.
+    const QString elsewhere = env_->scratch() + "/elsewhere";
+    QVERIFY(writeFile(elsewhere, "not a journal"));
+    QVERIFY(QFile::link(elsewhere, journals() + "/write-journal-0"));
+    QVERIFY(QDir().mkpath(journals() + "/write-journal-1"));
+    const QString file = env_->scratch() + "/song.mp3";
+    const Written w = makeWrite(file, false);
+    {
+        WriteJournal journal;
+        QString error;
+        QVERIFY2(journal.begin(journals(), {w.entry}, &error), qPrintable(error));
+    }
+    QCOMPARE(readFile(elsewhere), QByteArray("not a journal"));
+    patch(file, w.after.size() - 128, w.after.right(128));
+    const QStringList report = recoverInterruptedWrites(journals());
+    QCOMPARE(readFile(file), w.before);
+    QVERIFY2(report.size() == 1 && report.first().contains("put back"), qPrintable(report.join('\n')));
+    QCOMPARE(readFile(elsewhere), QByteArray("not a journal"));
 }
 
 QTEST_GUILESS_MAIN(WriteJournalTest)
