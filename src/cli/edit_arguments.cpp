@@ -6,6 +6,8 @@
 #include "tags/read_tag.h"
 #include "tags/tag_read_pool.h"
 
+#include <QDir>
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -112,8 +114,14 @@ std::optional<PortableNames> portableOption(const QString& argument)
     return names;
 }
 
-QStringList mp3FilesOf(const QString& path, QString* problem)
+QString resolvedPath(const QString& argument)
 {
+    return argument.isEmpty() ? argument : QDir::current().absoluteFilePath(argument);
+}
+
+QStringList mp3FilesOf(const QString& argument, QString* problem)
+{
+    const QString path = resolvedPath(argument);
     struct stat st {};
     if (::stat(nativePath(path).constData(), &st) != 0) {
         *problem = QString::fromLocal8Bit(std::strerror(errno));

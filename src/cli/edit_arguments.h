@@ -28,6 +28,10 @@ struct EditArguments {
 std::optional<EditArguments> parseEditArguments(const QString& command, const QStringList& arguments,
                                                 QTextStream& err);
 
+// A path as given on the command line, made absolute against the working folder: a bare
+// name has a folder too, whose permissions a run checks.
+QString resolvedPath(const QString& argument);
+
 // The MP3 files a PATH stands for: the file itself, or a folder's files ending in .mp3
 // (any letter case), not walking subfolders, in name order. `problem` receives the
 // reason when the path cannot be used.

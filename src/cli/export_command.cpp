@@ -2,6 +2,7 @@
 
 #include "app/message_catalogue.h"
 #include "cli/cli_output.h"
+#include "cli/write_recovery.h"
 #include "export/csv_export_run.h"
 #include "export/csv_output_file.h"
 #include "platform/native_path.h"
@@ -131,6 +132,8 @@ int runExport(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return usageError(err, QStringLiteral("no output file given (-o FILE)"));
     if (folders.size() != 1)
         return usageError(err, QStringLiteral("give exactly one FOLDER"));
+    // A file left between its two tag writes would be listed with tags that disagree.
+    putBackInterruptedWrites(QStringLiteral("export"), err);
 
     // The folder as the main window lists it: absolute, clean, no trailing "/".
     const QString folder = QDir::cleanPath(QDir::isAbsolutePath(folders.first())

@@ -155,8 +155,9 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
     const int width = numberWidth(int(args->files.size()));
     RunPlan plan;
     int position = 0;
-    for (const QString& path : args->files) {
+    for (const QString& given : args->files) {
         ++position;
+        const QString path = resolvedPath(given);
         if (const QString problem = notNumberable(path); !problem.isEmpty()) {
             fail(path, problem);
             continue;

@@ -2,6 +2,7 @@
 
 #include "browse/folder_scan.h"
 #include "cli/cli_output.h"
+#include "cli/write_recovery.h"
 #include "cli/csv_line.h"
 #include "export/printed_text.h"
 #include "platform/native_path.h"
@@ -175,6 +176,8 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
         err << "vardel-cli tags: no PATH given\nTry 'vardel-cli tags --help'.\n";
         return CliUsageError;
     }
+    // A file left between its two tag writes would show tags that disagree.
+    putBackInterruptedWrites(QStringLiteral("tags"), err);
     // On a terminal, no value may send it an escape sequence.
     const bool terminal = standardOutputIsTerminal();
     const auto printed = [terminal](const QString& line) {
