@@ -133,8 +133,11 @@ PlannedFile planNumberedFile(const FileRef& file, int position, int width, const
             p.problem = notReadProblem(read.error);
         } else {
             p.before = *read.values;
-            if (leadingTrackNumber(p.before[TagField::Track]) != position)
-                p.changes.append({TagField::Track, p.before[TagField::Track], QString::number(position)});
+            // The album's total stays: "3/12" at position 1 becomes "1/12".
+            const QString old = p.before[TagField::Track];
+            const QString numbered = trackText(QString::number(position), trackTotalPart(old));
+            if (leadingTrackNumber(old) != position)
+                p.changes.append({TagField::Track, old, numbered});
         }
     }
     if (request.names) {
@@ -144,6 +147,10 @@ PlannedFile planNumberedFile(const FileRef& file, int position, int width, const
     return p;
 }
 
+namespace {
+void checkNamesOnce(RunPlan& plan, const QHash<QString, int>& runFileAt, bool& changed);
+} // namespace
+
 void checkNewNames(RunPlan& plan)
 {
     // Where each file of the run stands now, and which of them move away.
@@ -151,6 +158,19 @@ void checkNewNames(RunPlan& plan)
     for (int i = 0; i < plan.files.size(); ++i)
         runFileAt.insert(plan.files[i].file.path, i);
 
+    // A file that keeps its name can take the name another file was to have, and that
+    // file then keeps its own, which may hold up a third: the checks go round again
+    // until no verdict changes, so that the plan is what the run does.
+    for (bool changed = true; changed;) {
+        changed = false;
+        checkNamesOnce(plan, runFileAt, changed);
+    }
+}
+
+namespace {
+
+void checkNamesOnce(RunPlan& plan, const QHash<QString, int>& runFileAt, bool& changed)
+{
     QSet<QString> taken;
     for (PlannedFile& f : plan.files) {
         if (!f.renames())
@@ -158,6 +178,7 @@ void checkNewNames(RunPlan& plan)
         const auto keepName = [&](const QString& why) {
             f.problem = why;
             f.newPath = f.file.path;
+            changed = true;
         };
         if (taken.contains(f.newPath)) {
             keepName(Get_Message(20801, QStringLiteral("Another file of this run gets the same name; this one keeps its name.")));
@@ -184,3 +205,5 @@ void checkNewNames(RunPlan& plan)
         f.replacesOther = true;
     }
 }
+
+} // namespace
