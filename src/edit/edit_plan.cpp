@@ -45,6 +45,15 @@ void setNewName(PlannedFile& p, const QString& composed, const PortableNames& po
     p.newPath = pathForBaseName(p.file.path, newBaseName);
 }
 
+// A name the rule composed of no value at all (" - .mp3") tells nothing of the file.
+void refuseNameWithoutValue(PlannedFile& p, const FieldValues& values, const RunSettings& rule)
+{
+    if (p.newPath == p.file.path || !composedWithoutValue(values, rule))
+        return;
+    p.problem = Get_Message(20961, QStringLiteral("The new name would hold no tag value, only separators; the file keeps its name."));
+    p.newPath = p.file.path;
+}
+
 QString notReadProblem(const QString& error)
 {
     return tagNotReadText() + (error.isEmpty() ? QString() : QStringLiteral(" (") + tagErrorInWords(error) + u')');
@@ -99,12 +108,13 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
     p.changes = changesBetween(p.before, after);
     p.pictures = settings.forAll.pictures;
     setNewName(p, baseNameForRun(after, settings, base), settings.portable);
+    refuseNameWithoutValue(p, after, settings);
     return p;
 }
 
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
                            const QString& newBaseName, const PortableNames& portable,
-                           const QList<PictureEdit>& pictures)
+                           const QList<PictureEdit>& pictures, const RunSettings* rule)
 {
     PlannedFile p;
     p.file = file;
@@ -112,6 +122,8 @@ PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const
     p.changes = changesBetween(before, edited);
     p.pictures = pictures;
     setNewName(p, newBaseName, portable);
+    if (rule)
+        refuseNameWithoutValue(p, edited, *rule);
     return p;
 }
 

@@ -72,10 +72,10 @@ QString ruleBaseName(const QString& fileName);
 PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSettings& settings);
 
 // The file the user edited in the dialog: `edited` are the fields as left in the dialog,
-// `newBaseName` the name it shows.
+// `newBaseName` the name it shows, composed by `rule` where one is given.
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
                            const QString& newBaseName, const PortableNames& portable = {},
-                           const QList<PictureEdit>& pictures = {});
+                           const QList<PictureEdit>& pictures = {}, const RunSettings* rule = nullptr);
 
 // What the numbering dialog asks.
 struct NumberingRequest {

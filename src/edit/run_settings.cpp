@@ -105,14 +105,40 @@ NameExtraValues extraNameValuesOf(const FieldValues& values)
             values[TagField::Composer].trimmed()};
 }
 
+namespace {
+
+// The name the rule composes of `values`, before its case; `fallback` when it is empty.
+QString composedName(const FieldValues& values, const RunSettings& s, const QString& fallback)
+{
+    NameRows rows = s.rows;
+    rows.value = parameterValuesOf(values);
+    return s.advanced ? Imposta_NomeAdv(rows, s.pattern, fallback, extraNameValuesOf(values))
+                      : Imposta_Nome(rows, fallback, s.separator);
+}
+
+} // namespace
+
 QString baseNameForRun(const FieldValues& values, const RunSettings& s, const QString& baseName)
 {
     if (s.mode != NameMode::Compose)
         return baseName;
-    NameRows rows = s.rows;
-    rows.value = parameterValuesOf(values);
-    const QString composed = s.advanced ? Imposta_NomeAdv(rows, s.pattern, baseName, extraNameValuesOf(values)) : Imposta_Nome(rows, baseName, s.separator);
+    const QString composed = composedName(values, s, baseName);
     return composed == baseName ? composed : inCase(composed, s.nameCase);
+}
+
+bool composedWithoutValue(const FieldValues& values, const RunSettings& s)
+{
+    if (s.mode != NameMode::Compose)
+        return false;
+    const auto valueless = [&s](const QString& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [&s](QChar c) { return c.isSpace() || c == u'.' || s.separator.contains(c); });
+    };
+    FieldValues bare = values;
+    for (TagField f : AllTagFields)
+        if (valueless(bare[f]))
+            bare[f].clear();
+    return composedName(bare, s, QString()) == composedName(FieldValues{}, s, QString());
 }
 
 NameRuleSettings loadNameRuleSettings()

@@ -71,6 +71,11 @@ FieldValues valuesForRun(const FieldValues& read, const RunSettings& settings, c
 // names are composed, else `baseName` itself.
 QString baseNameForRun(const FieldValues& values, const RunSettings& settings, const QString& baseName);
 
+// Whether the name the rule composes of `values` holds none of them: each value it
+// takes is empty or only blanks, dots and separators (" - " of "$A - $T" for a file
+// without a tag). Such a name is refused; the file keeps its own.
+bool composedWithoutValue(const FieldValues& values, const RunSettings& settings);
+
 // The six name parameters of `values` in their fixed order: genre, year, artist, album,
 // track (its leading number, "" when it has none), title; blanks trimmed.
 std::array<QString, NameParameterCount> parameterValuesOf(const FieldValues& values);

@@ -117,6 +117,7 @@ private:
     QMap<int, std::optional<Picture>> pictures_;
     QList<int> pictureOrder_;   // the types in the order of their last edit
     QList<int> picturesPlaced_;
+    QList<Picture> removedOnes_;  // single pictures that go, each matched once
     // ID3v2.3 dates going into ID3v2.4: the day and time that join the year.
     QString tdat_, time_;
 };
@@ -198,6 +199,10 @@ bool Planner::planPictures()
             if (pictureMimeOf(e.picture.data).isEmpty())
                 return refuse(QStringLiteral("The picture is neither a JPEG nor a PNG image."));
             pictures_.insert(type, e.picture);
+        } else if (!e.picture.data.isEmpty()) {
+            // One picture of several of its type goes; the others stay.
+            removedOnes_.append(e.picture);
+            continue;
         } else {
             pictures_.insert(type, std::nullopt);
         }
@@ -409,6 +414,11 @@ TagRewrite Planner::run()
                 frames.append(*field->frame);
             field->placed = true;
             continue;
+        }
+        if (f.id23 == "APIC" && !removedOnes_.isEmpty()) {
+            const std::optional<Picture> old = pictureOfFrame(f, tag.major);
+            if (old && removedOnes_.removeOne(*old))
+                continue;
         }
         if (f.id23 == "APIC" && !pictures_.isEmpty()) {
             const std::optional<Picture> old = pictureOfFrame(f, tag.major);
