@@ -85,7 +85,7 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
         const FileOperations::Outcome replaced = files.moveReplacing(oldPath, newPath);
         if (!replaced.ok)
             return failed(oldPath, newPath, replaced.error);
-        return {RenameStep::Result::Renamed, {}, {}};
+        return {RenameStep::Result::Renamed, {}, {}, newPath};
     }
     const FileOperations::Outcome renamed = mayMove ? files.move(oldPath, newPath) : files.rename(oldPath, newPath);
     if (!renamed.ok)
