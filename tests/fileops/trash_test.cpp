@@ -118,14 +118,18 @@ private Q_SLOTS:
     void undoBringsAReplacedFileBackFromTheTrash()
     {
         QFETCH(bool, emptied);
+        // A name of its own: the trash keeps what other tests put there.
+        const QString replaced = QStringLiteral("replaced %1").arg(round_);
+        const QByteArray inTrash = trash_ + "/files/" + QFile::encodeName(replaced) + ".mp3";
+        const QByteArray info = trash_ + "/info/" + QFile::encodeName(replaced) + ".mp3.trashinfo";
         const QString a = folder_ + "/a.mp3";
-        const QString b = folder_ + "/b.mp3";
+        const QString b = folder_ + "/" + replaced + ".mp3";
         QVERIFY(mp3fixture::writeMp3(a, mp3fixture::Tags{"A"}));
         QVERIFY(mp3fixture::writeMp3(b, mp3fixture::Tags{"B"}, mp3fixture::Audio{mp3fixture::Audio::Kind::Cbr, 30}));
         const QByteArray aBytes = bytesOf(nativePath(a));
         const QByteArray bBytes = bytesOf(nativePath(b));
         RunPlan plan;
-        plan.files.append(planEditedFile(*fileRefOf(a), {}, {}, QStringLiteral("b")));
+        plan.files.append(planEditedFile(*fileRefOf(a), {}, {}, replaced));
         checkNewNames(plan);
         QVERIFY(plan.files[0].replacesOther);
         DesktopFileOperations files;
@@ -135,24 +139,24 @@ private Q_SLOTS:
         const RunOutcome out = applyPlan(plan, services, &journal);
         QVERIFY2(out.problems.isEmpty(), qPrintable(passedOverLines(out.problems).join('\n')));
         QCOMPARE(bytesOf(nativePath(b)), aBytes);
-        QVERIFY(exists(trash_ + "/files/b.mp3"));
+        QVERIFY(exists(inTrash));
         if (emptied)
-            QCOMPARE(::unlink((trash_ + "/files/b.mp3").constData()), 0);
+            QCOMPARE(::unlink(inTrash.constData()), 0);
 
         const UndoOutcome undone = undoJournal(journal, services);
         QCOMPARE(bytesOf(nativePath(a)), aBytes);
         if (emptied) {
             QCOMPARE(undone.failures.size(), 1);
-            QVERIFY2(undone.failures[0].contains("/b.mp3: ") && undone.failures[0].contains("trash"),
+            QVERIFY2(undone.failures[0].contains(replaced + ".mp3: ") && undone.failures[0].contains("trash"),
                      qPrintable(undone.failures[0]));
             QVERIFY(!exists(nativePath(b)));
         } else {
             QVERIFY2(undone.failures.isEmpty(), qPrintable(undone.failures.join('\n')));
             QCOMPARE(bytesOf(nativePath(b)), bBytes);
-            QVERIFY(!exists(trash_ + "/files/b.mp3"));
-            QVERIFY(!exists(trash_ + "/info/b.mp3.trashinfo"));
+            QVERIFY(!exists(inTrash));
+            QVERIFY(!exists(info));
         }
-        ::unlink((trash_ + "/info/b.mp3.trashinfo").constData());
+        ::unlink(info.constData());
     }
 
     void aFileOnAnotherVolumeGoesToThatVolumesTrash()
