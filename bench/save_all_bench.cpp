@@ -5,8 +5,10 @@
 // (the new tag outgrows its space and goes through the checked copy). Prints files per
 // second and the longest time the window went without running its events; the time the
 // plan's preview stands open is left out. With tags that grow, `cp` of the same files is
-// timed after it for the ratio.
-// VARDEL_BENCH_FILE_KB sets another file size.
+// timed after it for the ratio. Each run is then undone: Undo's time beside the run's
+// and its own longest time without events.
+// VARDEL_BENCH_FILE_KB sets another file size, VARDEL_BENCH_FILES another file count
+// (for a quick look that it works; the targets are for 1,000 files).
 #include "app/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "support/bench_file_size.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <unistd.h>
@@ -85,7 +88,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const int count = 1000;
+    const int count = qEnvironmentVariableIntValue("VARDEL_BENCH_FILES") > 0
+        ? qEnvironmentVariableIntValue("VARDEL_BENCH_FILES")
+        : 1000;
     const int kib = benchFileKib();
     int status = 0;
     for (const bool padded : {true, false}) {
@@ -131,8 +136,24 @@ int main(int argc, char** argv)
                 << "x the speed of cp (target >= 0.50)\n";
             QDir(folder + QStringLiteral("-cp")).removeRecursively();
         }
+        // Undo of the whole run: the old tags and names back.
+        h.fake.dialogs->answer(DialogService::Button::Yes);
+        Responsiveness u;
+        QElapsedTimer ut;
+        u.start();
+        ut.start();
+        w.cmdUndo_Click();
+        const qint64 undoMs = ut.elapsed();
+        u.stop();
+        const int back = int(QDir(folder).entryList({"*.mp3"}, QDir::Files, QDir::Name)
+                                 .filter(QRegularExpression(QStringLiteral("^\\d{4}\\.mp3$")))
+                                 .size());
+        out << "  Undo of it: " << undoMs << " ms, "
+            << QString::number(double(undoMs) / std::max<qint64>(1, ms), 'f', 2)
+            << "x the run's time (target <= 1.20), longest without events " << u.longestGapMs
+            << " ms (target <= 100); " << back << " files named as before\n";
         out.flush();
-        if (renamed != count)
+        if (renamed != count || back != count)
             status = 1;
         w.hide();
     }

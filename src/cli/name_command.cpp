@@ -29,7 +29,7 @@ const char* const kHelp =
     "  --rows L      the values to join, as letters in order, comma separated (A,T)\n"
     "  --sep S       what goes between the values of --rows (default \" - \")\n"
     "  --portable[=C]  names that also work on Windows and USB sticks: each of\n"
-    "                \\ : * ? \" < > | and control characters becomes C (\"_\"), trailing\n"
+    "                / \\ : * ? \" < > | and control characters becomes C (\"_\"), trailing\n"
     "                dots and blanks go, reserved names (CON, NUL, ...) get C at their end\n"
     "  --apply       rename the files; without it nothing on disk changes\n"
     "  --help        show this text\n"

@@ -34,7 +34,7 @@ const char* const kHelp =
     "  --remove-numbers      take a leading number away and add none\n"
     "  --remove-prefix TEXT  take TEXT (any letter case) off the front of names first\n"
     "  --portable[=C]        names that also work on Windows and USB sticks: each of\n"
-    "                        \\ : * ? \" < > | and control characters becomes C (\"_\"),\n"
+    "                        / \\ : * ? \" < > | and control characters becomes C (\"_\"),\n"
     "                        trailing dots and blanks go, reserved names (CON, NUL, ...)\n"
     "                        get C at their end\n"
     "  --apply               rename and write; without it nothing on disk changes\n"

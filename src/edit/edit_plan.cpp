@@ -45,6 +45,15 @@ void setNewName(PlannedFile& p, const QString& composed, const PortableNames& po
     p.newPath = pathForBaseName(p.file.path, newBaseName);
 }
 
+// A name the rule composed of no value at all (" - .mp3") tells nothing of the file.
+void refuseNameWithoutValue(PlannedFile& p, const FieldValues& values, const RunSettings& rule)
+{
+    if (p.newPath == p.file.path || !composedWithoutValue(values, rule))
+        return;
+    p.problem = Get_Message(20961, QStringLiteral("The new name would hold no tag value, only separators; the file keeps its name."));
+    p.newPath = p.file.path;
+}
+
 QString notReadProblem(const QString& error)
 {
     return tagNotReadText() + (error.isEmpty() ? QString() : QStringLiteral(" (") + tagErrorInWords(error) + u')');
@@ -64,7 +73,8 @@ std::optional<FileRef> fileRefOf(const QString& path)
     if (path.isEmpty() || ::stat(nativePath(path).constData(), &st) != 0)
         return std::nullopt;
     return FileRef{path, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-                   qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+                   qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+                   qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 int RunPlan::changingCount() const
@@ -99,12 +109,13 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
     p.changes = changesBetween(p.before, after);
     p.pictures = settings.forAll.pictures;
     setNewName(p, baseNameForRun(after, settings, base), settings.portable);
+    refuseNameWithoutValue(p, after, settings);
     return p;
 }
 
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
                            const QString& newBaseName, const PortableNames& portable,
-                           const QList<PictureEdit>& pictures)
+                           const QList<PictureEdit>& pictures, const RunSettings* rule)
 {
     PlannedFile p;
     p.file = file;
@@ -112,6 +123,8 @@ PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const
     p.changes = changesBetween(before, edited);
     p.pictures = pictures;
     setNewName(p, newBaseName, portable);
+    if (rule)
+        refuseNameWithoutValue(p, edited, *rule);
     return p;
 }
 
@@ -133,8 +146,11 @@ PlannedFile planNumberedFile(const FileRef& file, int position, int width, const
             p.problem = notReadProblem(read.error);
         } else {
             p.before = *read.values;
-            if (leadingTrackNumber(p.before[TagField::Track]) != position)
-                p.changes.append({TagField::Track, p.before[TagField::Track], QString::number(position)});
+            // The album's total stays: "3/12" at position 1 becomes "1/12".
+            const QString old = p.before[TagField::Track];
+            const QString numbered = trackText(QString::number(position), trackTotalPart(old));
+            if (leadingTrackNumber(old) != position)
+                p.changes.append({TagField::Track, old, numbered});
         }
     }
     if (request.names) {
@@ -144,6 +160,10 @@ PlannedFile planNumberedFile(const FileRef& file, int position, int width, const
     return p;
 }
 
+namespace {
+void checkNamesOnce(RunPlan& plan, const QHash<QString, int>& runFileAt, bool& changed);
+} // namespace
+
 void checkNewNames(RunPlan& plan)
 {
     // Where each file of the run stands now, and which of them move away.
@@ -151,6 +171,19 @@ void checkNewNames(RunPlan& plan)
     for (int i = 0; i < plan.files.size(); ++i)
         runFileAt.insert(plan.files[i].file.path, i);
 
+    // A file that keeps its name can take the name another file was to have, and that
+    // file then keeps its own, which may hold up a third: the checks go round again
+    // until no verdict changes, so that the plan is what the run does.
+    for (bool changed = true; changed;) {
+        changed = false;
+        checkNamesOnce(plan, runFileAt, changed);
+    }
+}
+
+namespace {
+
+void checkNamesOnce(RunPlan& plan, const QHash<QString, int>& runFileAt, bool& changed)
+{
     QSet<QString> taken;
     for (PlannedFile& f : plan.files) {
         if (!f.renames())
@@ -158,6 +191,7 @@ void checkNewNames(RunPlan& plan)
         const auto keepName = [&](const QString& why) {
             f.problem = why;
             f.newPath = f.file.path;
+            changed = true;
         };
         if (taken.contains(f.newPath)) {
             keepName(Get_Message(20801, QStringLiteral("Another file of this run gets the same name; this one keeps its name.")));
@@ -184,3 +218,5 @@ void checkNewNames(RunPlan& plan)
         f.replacesOther = true;
     }
 }
+
+} // namespace

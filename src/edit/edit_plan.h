@@ -14,19 +14,22 @@
 // anything is written; the preview shows it and the run applies exactly it.
 
 // A file as a run found it: its path, the identity that stays with it through renames
-// (the device and inode), and its size and modification time, which tell a file changed
-// or replaced since (an inode number freed by a deleted file is soon given again).
+// (the device and inode), and its size, modification time and change time, which tell a
+// file changed or replaced since (an inode number freed by a deleted file is soon given
+// again; a tool can write a file of the same size and set its modification time back,
+// but not its change time).
 struct FileRef {
     QString path;
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 mtimeNs = 0;
+    qint64 ctimeNs = 0;
 
     bool sameFileAs(const FileRef& other) const { return device == other.device && inode == other.inode; }
     bool unchangedSince(const FileRef& then) const
     {
-        return sameFileAs(then) && size == then.size && mtimeNs == then.mtimeNs;
+        return sameFileAs(then) && size == then.size && mtimeNs == then.mtimeNs && ctimeNs == then.ctimeNs;
     }
 };
 // The file at `path` now; nothing when there is none (a link is followed).
@@ -72,10 +75,10 @@ QString ruleBaseName(const QString& fileName);
 PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSettings& settings);
 
 // The file the user edited in the dialog: `edited` are the fields as left in the dialog,
-// `newBaseName` the name it shows.
+// `newBaseName` the name it shows, composed by `rule` where one is given.
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
                            const QString& newBaseName, const PortableNames& portable = {},
-                           const QList<PictureEdit>& pictures = {});
+                           const QList<PictureEdit>& pictures = {}, const RunSettings* rule = nullptr);
 
 // What the numbering dialog asks.
 struct NumberingRequest {

@@ -26,7 +26,7 @@ bool sameFile(const QString& a, const QString& b)
 
 RenameStep failed(const QString& from, const QString& to, const QString& reason)
 {
-    return {RenameStep::Result::Failed, renameFailedText(from, to, reason), reason};
+    return {RenameStep::Result::Failed, renameFailedText(from, to, reason), reason, {}};
 }
 
 } // namespace
@@ -79,18 +79,18 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
         if (!askReplace)
             return failed(oldPath, newPath, QStringLiteral("File exists"));
         if (!askReplace(newPath))
-            return {RenameStep::Result::Declined, {}, {}};
+            return {RenameStep::Result::Declined, {}, {}, {}};
         // The file arrives beside the old one first: a move that cannot be done leaves the
         // old file where it was, and only then does the old file go to the trash.
         const FileOperations::Outcome replaced = files.moveReplacing(oldPath, newPath);
         if (!replaced.ok)
             return failed(oldPath, newPath, replaced.error);
-        return {RenameStep::Result::Renamed, {}, {}};
+        return {RenameStep::Result::Renamed, {}, {}, newPath};
     }
     const FileOperations::Outcome renamed = mayMove ? files.move(oldPath, newPath) : files.rename(oldPath, newPath);
     if (!renamed.ok)
         return failed(oldPath, newPath, renamed.error);
-    return {RenameStep::Result::Renamed, {}, {}};
+    return {RenameStep::Result::Renamed, {}, {}, {}};
 }
 } // namespace
 
@@ -113,7 +113,7 @@ RenameStep renameToBaseName(const QString& oldPathGiven, const QString& newBaseN
     const QString oldPath = oldPathGiven;
     const FileNameProblem problem = baseNameProblem(oldPath, newBaseName);
     if (problem != FileNameProblem::None)
-        return {RenameStep::Result::Refused, nameRefusedText(newBaseName, problem), fileNameProblemText(problem)};
+        return {RenameStep::Result::Refused, nameRefusedText(newBaseName, problem), fileNameProblemText(problem), {}};
     const QString target = pathForBaseName(oldPath, newBaseName);
     if (newPath)
         *newPath = target;

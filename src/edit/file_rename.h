@@ -16,6 +16,7 @@ struct RenameStep {
     Result result = Result::Failed;
     QString message; // in words, for a box; "" when renamed or declined
     QString reason;  // the bare reason, on one line
+    QString trashed; // the file the rename replaced, now in the trash under this path's name
     bool done() const { return result == Result::Renamed; }
 };
 

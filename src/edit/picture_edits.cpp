@@ -9,6 +9,10 @@ QList<Picture> picturesAfter(QList<Picture> pictures, const QList<PictureEdit>& 
 {
     for (const PictureEdit& e : edits) {
         const int type = e.picture.type;
+        if (e.kind == PictureEdit::Kind::Remove && !e.picture.data.isEmpty()) {
+            pictures.removeOne(e.picture);
+            continue;
+        }
         pictures.removeIf([type](const Picture& p) { return p.type == type; });
         if (e.kind == PictureEdit::Kind::Put)
             pictures.append(e.picture);

@@ -10,7 +10,8 @@
 // What the tag dialog and the preview need to know of pictures, as plain functions.
 
 // The pictures a file holding `pictures` has after `edits`, in the order the writer
-// gives them: a put picture replaces every picture of its type and comes last.
+// gives them: a put picture replaces every picture of its type and comes last; a
+// removed one takes its type away, or only itself when the edit names it whole.
 QList<Picture> picturesAfter(QList<Picture> pictures, const QList<PictureEdit>& edits);
 
 // The size in pixels a JPEG or PNG picture declares in its header; an empty size when

@@ -13,7 +13,7 @@ QString portableBaseName(const QString& baseName, QChar replacement)
     QString out;
     out.reserve(baseName.size());
     for (QChar c : baseName) {
-        if (QStringLiteral("\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
             out += replacement;
         else
             out += c;

@@ -191,7 +191,7 @@ void PlanRun::moveTo(int i, const QString& target)
         return;
     }
     if (journal_)
-        journal_->recordRename(from, target);
+        journal_->recordRename(from, target, step.trashed);
     s_.holders.fileRenamed(from, target);
     at_[i] = target;
     out_.anyChanged = true;

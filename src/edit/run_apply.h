@@ -52,8 +52,13 @@ RunOutcome applyPlan(const RunPlan& plan, RunServices& services, UndoJournal* jo
 struct UndoOutcome {
     QStringList failures;        // "path: reason" for each step that could not be undone
     bool anyRenamed = false;
+    bool stopped = false;        // halted before the last step
+    qsizetype stepsLeft = 0;     // the journal's first steps, which a halt left to undo
 };
 
-// Takes the journal's steps back, last step first. A file that is no longer the one a
-// step left (gone, replaced, changed by anyone since) is not touched; it is listed.
+// Takes the journal's steps back, last step first, the old tags in groups as a run
+// writes them; a file a rename replaced comes back from the trash. A file that is no
+// longer the one a step left (gone, replaced, changed by anyone since) is not touched;
+// it is listed, as is a file that stays in the trash. The view's halt stops it between
+// steps: what was undone stays undone.
 UndoOutcome undoJournal(const UndoJournal& journal, RunServices& services);

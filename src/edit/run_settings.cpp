@@ -28,19 +28,47 @@ bool ForAllValues::any() const
     return false;
 }
 
+ForAllValues ForAllValues::followedBy(const ForAllValues& mine) const
+{
+    ForAllValues out = *this;
+    if (!mine.pictures.isEmpty())
+        out.pictures = mine.pictures;
+    if (mine.removeTag) {
+        out.removeTag = true;
+        return out;
+    }
+    for (size_t i = 0; i < mine.value.size(); ++i)
+        if (mine.value[i])
+            out.value[i] = mine.value[i];
+    if (mine.trackTotal)
+        out.trackTotal = mine.trackTotal;
+    return out;
+}
+
+bool emptiedByRemoveTag(TagField field) { return field != TagField::Track; }
+
+FieldValues withTagRemoved(FieldValues values)
+{
+    for (TagField f : AllTagFields)
+        if (emptiedByRemoveTag(f))
+            values[f].clear();
+    return values;
+}
+
+FieldValues withForAll(FieldValues v, const ForAllValues& all)
+{
+    for (TagField f : AllTagFields)
+        if (const std::optional<QString>& value = all.value[size_t(f)])
+            v[f] = *value;
+    const QString number = trackNumberPart(v[TagField::Track]);
+    if (all.trackTotal && !number.isEmpty())
+        v[TagField::Track] = trackText(number, *all.trackTotal);
+    return all.removeTag ? withTagRemoved(v) : v;
+}
+
 FieldValues valuesForRun(const FieldValues& read, const RunSettings& s, const QString& baseName)
 {
-    FieldValues v = read;
-    for (TagField f : AllTagFields)
-        if (const std::optional<QString>& all = s.forAll.value[size_t(f)])
-            v[f] = *all;
-    if (s.forAll.trackTotal && !v[TagField::Track].isEmpty())
-        v[TagField::Track] = trackText(trackNumberPart(v[TagField::Track]), *s.forAll.trackTotal);
-    if (s.forAll.removeTag) {
-        for (TagField f : {TagField::Title, TagField::Artist, TagField::Album, TagField::Year, TagField::Comment,
-                           TagField::Genre, TagField::AlbumArtist, TagField::Composer, TagField::Disc})
-            v[f].clear();
-    }
+    FieldValues v = withForAll(read, s.forAll);
     if (s.mode == NameMode::FillTags) {
         v = s.advanced ? Imposta_TagAdv(v, baseName, s.separator, s.pattern)
                        : Imposta_Tag(v, s.rows, baseName, s.separator);
@@ -57,9 +85,6 @@ bool takesCase(TagField field)
     case TagField::Title:
     case TagField::Artist:
     case TagField::Album:
-    case TagField::Comment:
-    case TagField::AlbumArtist:
-    case TagField::Composer:
         return true;
     default:
         return false;
@@ -80,14 +105,40 @@ NameExtraValues extraNameValuesOf(const FieldValues& values)
             values[TagField::Composer].trimmed()};
 }
 
+namespace {
+
+// The name the rule composes of `values`, before its case; `fallback` when it is empty.
+QString composedName(const FieldValues& values, const RunSettings& s, const QString& fallback)
+{
+    NameRows rows = s.rows;
+    rows.value = parameterValuesOf(values);
+    return s.advanced ? Imposta_NomeAdv(rows, s.pattern, fallback, extraNameValuesOf(values))
+                      : Imposta_Nome(rows, fallback, s.separator);
+}
+
+} // namespace
+
 QString baseNameForRun(const FieldValues& values, const RunSettings& s, const QString& baseName)
 {
     if (s.mode != NameMode::Compose)
         return baseName;
-    NameRows rows = s.rows;
-    rows.value = parameterValuesOf(values);
-    const QString composed = s.advanced ? Imposta_NomeAdv(rows, s.pattern, baseName, extraNameValuesOf(values)) : Imposta_Nome(rows, baseName, s.separator);
+    const QString composed = composedName(values, s, baseName);
     return composed == baseName ? composed : inCase(composed, s.nameCase);
+}
+
+bool composedWithoutValue(const FieldValues& values, const RunSettings& s)
+{
+    if (s.mode != NameMode::Compose)
+        return false;
+    const auto valueless = [&s](const QString& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [&s](QChar c) { return c.isSpace() || c == u'.' || s.separator.contains(c); });
+    };
+    FieldValues bare = values;
+    for (TagField f : AllTagFields)
+        if (valueless(bare[f]))
+            bare[f].clear();
+    return composedName(bare, s, QString()) == composedName(FieldValues{}, s, QString());
 }
 
 NameRuleSettings loadNameRuleSettings()

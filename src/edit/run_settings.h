@@ -32,7 +32,20 @@ struct ForAllValues {
     QList<PictureEdit> pictures;  // picture changes every later file gets
 
     bool any() const;
+    // What the files after a dialog get when that dialog asked for `mine` on top of
+    // these: its ticked boxes replace earlier ones, and Remove Tag for all files takes
+    // the place of its boxes.
+    ForAllValues followedBy(const ForAllValues& mine) const;
 };
+
+// The fields "Remove Tag" empties: all but the track.
+bool emptiedByRemoveTag(TagField field);
+// `values` with the fields Remove Tag empties emptied.
+FieldValues withTagRemoved(FieldValues values);
+// `values` as `all` leaves them: the ticked values, the total beside each track that
+// has a number, then an emptied tag where Remove Tag was asked for every file. The one
+// rule for the dialogs of a run and for the files Save All handles without one.
+FieldValues withForAll(FieldValues values, const ForAllValues& all);
 
 struct RunSettings {
     NameMode mode = NameMode::Unchanged;
@@ -46,7 +59,7 @@ struct RunSettings {
     PortableNames portable;                // composed names that also work on Windows
 };
 
-// The text fields a case applies to.
+// The fields a case for tags applies to: title, artist and album (the dialog says so).
 bool takesCase(TagField field);
 
 // The values a run gives a file that holds `read` and whose base name (no folder, no
@@ -57,6 +70,11 @@ FieldValues valuesForRun(const FieldValues& read, const RunSettings& settings, c
 // The new base name of such a file: composed from `values` (in the names' case) when
 // names are composed, else `baseName` itself.
 QString baseNameForRun(const FieldValues& values, const RunSettings& settings, const QString& baseName);
+
+// Whether the name the rule composes of `values` holds none of them: each value it
+// takes is empty or only blanks, dots and separators (" - " of "$A - $T" for a file
+// without a tag). Such a name is refused; the file keeps its own.
+bool composedWithoutValue(const FieldValues& values, const RunSettings& settings);
 
 // The six name parameters of `values` in their fixed order: genre, year, artist, album,
 // track (its leading number, "" when it has none), title; blanks trimmed.

@@ -4,9 +4,13 @@
 #include "browse/path_split.h"
 #include "edit/edit_messages.h"
 #include "edit/undo_journal.h"
+#include "platform/file_operations.h"
 #include "platform/native_path.h"
 #include "tags/tag_writer.h"
 #include "tags/write_policy.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <sys/stat.h>
 
@@ -14,17 +18,7 @@ namespace {
 
 QString line(const QString& path, const QString& reason) { return shownPath(path) + QStringLiteral(": ") + reason; }
 
-// Whether the file at the step's path is still the one the step left there, unchanged.
-bool stillAsLeft(const UndoJournal::Step& step)
-{
-    struct stat st {};
-    if (::stat(nativePath(step.file.path).constData(), &st) != 0)
-        return false;
-    if (quint64(st.st_dev) != step.file.device || quint64(st.st_ino) != step.file.inode)
-        return false;
-    return qint64(st.st_size) == step.sizeAfter
-        && qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == step.mtimeAfterNs;
-}
+qint64 nanoseconds(const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 bool entryExists(const QString& path)
 {
@@ -32,58 +26,159 @@ bool entryExists(const QString& path)
     return ::lstat(nativePath(path).constData(), &st) == 0;
 }
 
+class JournalUndo {
+public:
+    JournalUndo(const UndoJournal& journal, RunServices& s) : journal_(journal), s_(s) {}
+    UndoOutcome run();
+
+private:
+    using Step = UndoJournal::Step;
+    bool stillAsLeft(const Step& step) const;
+    void undoRename(const Step& step);
+    void undoTagWrite(const Step& step);
+    // What Undo itself did to a file changes its change time: an earlier step of the same
+    // file is compared with that, not with what the run left.
+    void noteOwnChange(const QString& path);
+    void tellTrashed(const Step& step, const QString& reason);
+
+    const UndoJournal& journal_;
+    RunServices& s_;
+    // A user who keeps files' dates has them kept by Undo too.
+    const bool keepDate_ = loadWritePolicy().keepModificationTime;
+    UndoOutcome out_;
+    QHash<QPair<quint64, quint64>, qint64> ownCtime_;  // (device, inode) → change time after Undo's step
+    QSet<QString> pending_;    // paths whose old tag waits in the group
+    WriteBatch* batch_ = nullptr;
+};
+
+bool JournalUndo::stillAsLeft(const Step& step) const
+{
+    struct stat st {};
+    if (::stat(nativePath(step.file.path).constData(), &st) != 0)
+        return false;
+    if (quint64(st.st_dev) != step.file.device || quint64(st.st_ino) != step.file.inode)
+        return false;
+    const qint64 ctime = ownCtime_.value({step.file.device, step.file.inode}, step.file.ctimeNs);
+    return qint64(st.st_size) == step.sizeAfter && nanoseconds(st.st_mtim) == step.mtimeAfterNs
+        && nanoseconds(st.st_ctim) == ctime;
+}
+
+void JournalUndo::noteOwnChange(const QString& path)
+{
+    struct stat st {};
+    if (::stat(nativePath(path).constData(), &st) == 0)
+        ownCtime_.insert({quint64(st.st_dev), quint64(st.st_ino)}, nanoseconds(st.st_ctim));
+}
+
+void JournalUndo::tellTrashed(const Step& step, const QString& reason)
+{
+    out_.failures.append(line(step.trashedPath, Get_Message(20962, QStringLiteral(
+        "It stays in the trash (%1); restore it from there with the file manager.")).arg(reason)));
+}
+
+void JournalUndo::undoRename(const Step& step)
+{
+    const QString& path = step.file.path;
+    if (!stillAsLeft(step)) {
+        out_.failures.append(line(path, Get_Message(20807, QStringLiteral(
+            "It is no longer the file the run renamed; it was left as it is."))));
+        if (!step.trashedPath.isEmpty())
+            tellTrashed(step, Get_Message(20963, QStringLiteral("its place was not freed")));
+        return;
+    }
+    if (entryExists(step.fromPath)) {
+        out_.failures.append(line(path, Get_Message(20809, QStringLiteral(
+            "Its old name is taken by another file; it keeps its name."))));
+        if (!step.trashedPath.isEmpty())
+            tellTrashed(step, Get_Message(20963, QStringLiteral("its place was not freed")));
+        return;
+    }
+    s_.holders.releaseFile(path);
+    // A typed path may have taken the file into another folder.
+    const RenameStep renamed = Split_Folder(path) == Split_Folder(step.fromPath)
+        ? Rename_File(path, step.fromPath, s_.files)
+        : renameOrMoveFile(path, step.fromPath, s_.files);
+    if (!renamed.done()) {
+        out_.failures.append(line(path, renamed.reason));
+        if (!step.trashedPath.isEmpty())
+            tellTrashed(step, Get_Message(20963, QStringLiteral("its place was not freed")));
+        return;
+    }
+    s_.holders.fileRenamed(path, step.fromPath);
+    out_.anyRenamed = true;
+    noteOwnChange(step.fromPath);
+    // The file the rename replaced comes back from the trash into the place it left.
+    if (!step.trashedPath.isEmpty()) {
+        const FileOperations::Outcome back = s_.files.restoreFromTrash(step.trashedPath);
+        if (back.ok)
+            out_.anyRenamed = true;
+        else
+            tellTrashed(step, back.error);
+    }
+}
+
+void JournalUndo::undoTagWrite(const Step& step)
+{
+    const QString& path = step.file.path;
+    if (!stillAsLeft(step)) {
+        out_.failures.append(line(path, Get_Message(20808, QStringLiteral(
+            "It was changed or replaced since the run; its tag was left as it is."))));
+        return;
+    }
+    const std::optional<TagBytes> old = journal_.tagBytesOf(step);
+    if (!old) {
+        out_.failures.append(line(path, Get_Message(20810, QStringLiteral("The old tag could not be read back."))));
+        return;
+    }
+    s_.holders.releaseFile(path);
+    pending_.insert(path);
+    batch_->addRestore(path, *old, keepDate_, [this, path](const WriteBatch::Outcome& o) {
+        pending_.remove(path);
+        if (!o.written)
+            out_.failures.append(line(path, tagErrorInWords(o.error)));
+        else
+            noteOwnChange(path);
+    });
+}
+
+UndoOutcome JournalUndo::run()
+{
+    const QList<Step>& steps = journal_.steps();
+    s_.view.runStarted(int(steps.size()), true);
+    // The old tags go back in groups that share their syncs, as a run writes them. A
+    // rename, or a step of a file whose old tag still waits, lets the group be written
+    // first: renames keep their order, and no waiting write loses its file.
+    WriteBatch batch([this] { s_.view.letEventsRun(); });
+    batch_ = &batch;
+    qsizetype left = steps.size();
+    for (auto step = steps.crbegin(); step != steps.crend(); ++step) {
+        if (s_.view.stopRequested()) {
+            out_.stopped = true;
+            break;
+        }
+        s_.view.showStatus(QStringLiteral("       ") + shownPath(Split_Name(step->file.path)));
+        const bool touchesPending = pending_.contains(step->file.path)
+            || (step->kind == Step::Kind::Rename
+                && (pending_.contains(step->fromPath) || pending_.contains(step->trashedPath)));
+        if (step->kind == Step::Kind::Rename || touchesPending)
+            batch.flush();
+        if (step->kind == Step::Kind::Rename)
+            undoRename(*step);
+        else
+            undoTagWrite(*step);
+        --left;
+        s_.view.showProgress(int(steps.size() - left));
+    }
+    batch.flush();
+    batch_ = nullptr;
+    out_.stepsLeft = left;
+    s_.view.runEnded(out_.stopped);
+    return out_;
+}
+
 } // namespace
 
-UndoOutcome undoJournal(const UndoJournal& journal, RunServices& s)
+UndoOutcome undoJournal(const UndoJournal& journal, RunServices& services)
 {
-    UndoOutcome out;
-    // A user who keeps files' dates has them kept by Undo too.
-    const bool keepDate = loadWritePolicy().keepModificationTime;
-    const QList<UndoJournal::Step>& steps = journal.steps();
-    s.view.runStarted(int(steps.size()), false);
-    int done = 0;
-    for (auto step = steps.crbegin(); step != steps.crend(); ++step) {
-        s.view.showProgress(done++);
-        const QString& path = step->file.path;
-        if (step->kind == UndoJournal::Step::Kind::Rename) {
-            if (!stillAsLeft(*step)) {
-                out.failures.append(line(path, Get_Message(20807, QStringLiteral(
-                    "It is no longer the file the run renamed; it was left as it is."))));
-                continue;
-            }
-            if (entryExists(step->fromPath)) {
-                out.failures.append(line(path, Get_Message(20809, QStringLiteral(
-                    "Its old name is taken by another file; it keeps its name."))));
-                continue;
-            }
-            s.holders.releaseFile(path);
-            // A typed path may have taken the file into another folder.
-            const RenameStep renamed = Split_Folder(path) == Split_Folder(step->fromPath)
-                ? Rename_File(path, step->fromPath, s.files)
-                : renameOrMoveFile(path, step->fromPath, s.files);
-            if (renamed.done()) {
-                s.holders.fileRenamed(path, step->fromPath);
-                out.anyRenamed = true;
-            } else {
-                out.failures.append(line(path, renamed.reason));
-            }
-        } else {
-            if (!stillAsLeft(*step)) {
-                out.failures.append(line(path, Get_Message(20808, QStringLiteral(
-                    "It was changed or replaced since the run; its tag was left as it is."))));
-                continue;
-            }
-            const std::optional<TagBytes> old = journal.tagBytesOf(*step);
-            QString error;
-            s.holders.releaseFile(path);
-            if (!old)
-                out.failures.append(line(path, Get_Message(20810, QStringLiteral("The old tag could not be read back."))));
-            else if (!restoreTagBytes(path, *old, &error, [&s] { s.view.letEventsRun(); }, keepDate))
-                out.failures.append(line(path, tagErrorInWords(error)));
-        }
-        s.view.letEventsRun();
-    }
-    s.view.showProgress(done);
-    s.view.runEnded(false);
-    return out;
+    return JournalUndo(journal, services).run();
 }

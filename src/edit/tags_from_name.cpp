@@ -37,8 +37,9 @@ QString pieceValue(TagField field, const QString& piece)
     if (field == TagField::Year)
         return isDigitsOnly(piece) ? piece : QString();
     if (field == TagField::Genre) {
+        // A genre the list lacks ("Synthwave") is a genre all the same.
         const int i = genreIndexForPiece(piece);
-        return i > 0 ? GenreList().at(i) : QString();
+        return i > 0 ? GenreList().at(i) : piece;
     }
     return piece;
 }

@@ -8,7 +8,8 @@
 
 // Tag values taken from the pieces of a file name. Only the fields the pattern names
 // change: each takes its piece, and is emptied when the name has no usable piece for it
-// (fewer pieces than tokens, a year that is not a number, a genre no name begins with).
+// (fewer pieces than tokens, a year that is not a number). A genre piece is the genre
+// the list spells so, or that begins so, else the piece itself.
 // The track and the comment never come from a name.
 
 // The pattern the ticked rows stand for, from the top slot down: "$3 $6".

@@ -82,14 +82,57 @@ QString sentenceCase(const QString& text)
     return out;
 }
 
+// A word written in capitals ("BBC", "AC/DC", "(USA)") is an abbreviation or a name
+// that a case must not spoil; a single capital ("I", "A") is an ordinary word.
+bool inCapitals(QStringView word)
+{
+    int letters = 0;
+    for (QChar c : word) {
+        if (!c.isLetter())
+            continue;
+        if (!c.isUpper())
+            return false;
+        ++letters;
+    }
+    return letters >= 2;
+}
+
+// `cased` with the words of `text` that are written in capitals put back as they were.
+// A text written wholly in capitals, over more than one word, is shouting rather than
+// abbreviations: the case applies to all of it.
+QString keepingCapitalWords(const QString& text, QString cased)
+{
+    if (cased.size() != text.size())
+        return cased;
+    bool lowerSomewhere = false;
+    int words = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        lowerSomewhere = lowerSomewhere || text.at(i).isLower();
+        if (!text.at(i).isSpace() && (i == 0 || text.at(i - 1).isSpace()))
+            ++words;
+    }
+    if (!lowerSomewhere && words > 1)
+        return cased;
+    for (qsizetype i = 0; i < text.size();) {
+        while (i < text.size() && text.at(i).isSpace())
+            ++i;
+        const qsizetype start = i;
+        while (i < text.size() && !text.at(i).isSpace())
+            ++i;
+        if (i > start && inCapitals(QStringView(text).mid(start, i - start)))
+            cased.replace(start, i - start, text.mid(start, i - start));
+    }
+    return cased;
+}
+
 } // namespace
 
 QString inCase(const QString& text, TextCase textCase)
 {
     switch (textCase) {
     case TextCase::AsIs: return text;
-    case TextCase::Title: return titleCase(text);
-    case TextCase::Sentence: return sentenceCase(text);
+    case TextCase::Title: return keepingCapitalWords(text, titleCase(text));
+    case TextCase::Sentence: return keepingCapitalWords(text, sentenceCase(text));
     case TextCase::Lower: return text.toLower();
     case TextCase::Upper: return text.toUpper();
     }

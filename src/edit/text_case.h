@@ -8,6 +8,8 @@ enum class TextCase {
     Title,      // "The Long and Winding Road": each word capitalised, the usual small
                 // words lower inside the text
     Sentence,   // "The long and winding road": the first letter of each sentence
+                // (both keep words written in capitals, "BBC", "AC/DC", unless the
+                // whole text is)
     Lower,      // "the long and winding road"
     Upper,      // "THE LONG AND WINDING ROAD"
 };

@@ -19,7 +19,8 @@ bool statNow(const QString& path, UndoJournal::Step& step)
         return false;
     step.sizeAfter = qint64(st.st_size);
     step.mtimeAfterNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    step.file = FileRef{path, quint64(st.st_dev), quint64(st.st_ino), step.sizeAfter, step.mtimeAfterNs};
+    step.file = FileRef{path, quint64(st.st_dev), quint64(st.st_ino), step.sizeAfter, step.mtimeAfterNs,
+                        qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
     return true;
 }
 
@@ -98,14 +99,21 @@ void UndoJournal::recordTagWrite(const QString& path, const TagBytes& before, co
     steps_.append(step);
 }
 
-void UndoJournal::recordRename(const QString& from, const QString& to)
+void UndoJournal::recordRename(const QString& from, const QString& to, const QString& trashed)
 {
     Step step;
     step.kind = Step::Kind::Rename;
     statNow(to, step);
     step.file.path = to;
     step.fromPath = from;
+    step.trashedPath = trashed;
     steps_.append(step);
+}
+
+void UndoJournal::keepFirst(qsizetype count)
+{
+    if (count < steps_.size())
+        steps_.resize(count);
 }
 
 std::optional<TagBytes> UndoJournal::tagBytesOf(const Step& step) const

@@ -22,8 +22,11 @@ public:
     struct Step {
         enum class Kind { TagWrite, Rename };
         Kind kind = Kind::TagWrite;
-        FileRef file;          // the file as the step left it: its path then and its identity
+        FileRef file;          // the file as the step left it: its path then, its identity
+                               // and its change time
         QString fromPath;      // a rename: the name before
+        QString trashedPath;   // a rename that replaced a file: where that file was, which
+                               // went to the trash
         qint64 sizeAfter = 0;  // a tag write: the file's size and modification time after it,
         qint64 mtimeAfterNs = 0;  // so that a later change by anyone else is noticed
         QList<FieldChange> changes;  // a tag write: the fields it changed
@@ -46,8 +49,11 @@ public:
 
     // A tag write of `file` (its path) that replaced the tag bytes `before`.
     void recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes);
-    // A rename of the file now at `to` from `from`.
-    void recordRename(const QString& from, const QString& to);
+    // A rename of the file now at `to` from `from`; `trashed` when it replaced a file
+    // that went to the trash (the file's path before).
+    void recordRename(const QString& from, const QString& to, const QString& trashed = {});
+    // Only the first `count` steps stay (those an Undo that was halted did not reach).
+    void keepFirst(qsizetype count);
 
     // The old tag bytes of a tag-write step; nothing when they cannot be read back.
     std::optional<TagBytes> tagBytesOf(const Step& step) const;

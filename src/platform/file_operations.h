@@ -24,6 +24,9 @@ public:
     // sends `from` back.
     virtual Outcome moveReplacing(const QString& from, const QString& to) = 0;
     virtual Outcome moveToTrash(const QString& path) = 0;
+    // Puts the file last sent to the trash from `path` back there (its entry in the
+    // trash removed); fails when the trash holds none or `path` is taken.
+    virtual Outcome restoreFromTrash(const QString& path) = 0;
     // Deletes for good: for a volume without a trash, after the user agreed.
     virtual Outcome removeFile(const QString& path) = 0;
     // Creates and deletes a temporary file in the folder.

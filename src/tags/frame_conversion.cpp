@@ -84,6 +84,17 @@ bool FrameConverter::reencodeV24(const QByteArray& id, quint16 status, const QBy
                                  QList<TagFrame>& out)
 {
     const int encoding = content.isEmpty() ? 0 : uchar(content.at(0));
+    // ID3v2.3 readers show the first of several NUL-separated values only; the frames
+    // that name people list them with "/" there.
+    static const QList<QByteArray> slashLists{"TPE1", "TCOM", "TEXT", "TOLY", "TOPE"};
+    if (slashLists.contains(id) && encoding <= 3 && !(encoding == 3 && !isValidUtf8(content.mid(1)))) {
+        QStringList values = id3text::splitStrings(content.mid(1), encoding);
+        values.removeAll(QString());
+        if (values.size() > 1) {
+            out.append({id, status, textFrameData(3, {values.join(u'/')})});
+            return true;
+        }
+    }
     // Latin-1 and UTF-16 mean the same in ID3v2.3. An encoding byte that no version
     // defines cannot be converted; other readers still make sense of such text, so the
     // frame is kept exactly as it was rather than emptied.

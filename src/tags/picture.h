@@ -20,7 +20,8 @@ struct Picture {
 
 // One change to a file's pictures. Put replaces every picture of picture.type by this
 // one, or adds it where the file has none of that type; Remove takes away the pictures
-// of picture.type. Every other picture and frame stays as it is.
+// of picture.type, or, when picture.data is given, the one picture equal to `picture`
+// (a file may hold several of a type). Every other picture and frame stays as it is.
 struct PictureEdit {
     enum class Kind { Put, Remove } kind = Kind::Put;
     Picture picture;

@@ -98,6 +98,7 @@ private:
     void takeOverId3v1Values();
     Field* fieldFor(const Id3v2RawFrame& f);
     bool convertYear(const Id3v2RawFrame& f, QList<TagFrame>& out);
+    void keepDateBesideNewYear();
     QByteArray assembled(const QList<TagFrame>& frames, TagRewrite& plan);
 
     const FileTags& tags_;
@@ -117,6 +118,7 @@ private:
     QMap<int, std::optional<Picture>> pictures_;
     QList<int> pictureOrder_;   // the types in the order of their last edit
     QList<int> picturesPlaced_;
+    QList<Picture> removedOnes_;  // single pictures that go, each matched once
     // ID3v2.3 dates going into ID3v2.4: the day and time that join the year.
     QString tdat_, time_;
 };
@@ -198,6 +200,10 @@ bool Planner::planPictures()
             if (pictureMimeOf(e.picture.data).isEmpty())
                 return refuse(QStringLiteral("The picture is neither a JPEG nor a PNG image."));
             pictures_.insert(type, e.picture);
+        } else if (!e.picture.data.isEmpty()) {
+            // One picture of several of its type goes; the others stay.
+            removedOnes_.append(e.picture);
+            continue;
         } else {
             pictures_.insert(type, std::nullopt);
         }
@@ -286,6 +292,24 @@ bool Planner::convertYear(const Id3v2RawFrame& f, QList<TagFrame>& out)
     return false;
 }
 
+// A new year of an ID3v2.4 date ("2001-05-03") keeps the month, day and time beside
+// it, as an ID3v2.3 tag keeps its TDAT and TIME frames.
+void Planner::keepDateBesideNewYear()
+{
+    static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
+    static const QRegularExpression dated(QStringLiteral("^\\d{4}(-\\d{2}.*)$"));
+    if (!year_.changes || !year_.frame || !fourDigits.match(updated_.year).hasMatch())
+        return;
+    for (const Id3v2RawFrame& f : tags_.tag.frames) {
+        if (f.id != "TDRC" || f.compressed(4) || f.encrypted(4) || !convertsWithoutLoss(f.content(4)))
+            continue;
+        const QRegularExpressionMatch m = dated.match(id3text::textFrameValues(f.content(4)).value(0).trimmed());
+        if (m.hasMatch())
+            year_.frame->data = textFrameData(4, {updated_.year + m.captured(1)});
+        return;
+    }
+}
+
 QByteArray Planner::assembled(const QList<TagFrame>& frames, TagRewrite& plan)
 {
     QByteArray body;
@@ -366,6 +390,8 @@ TagRewrite Planner::run()
     if (tags_.v1.present && !keepsId3v1)
         takeOverId3v1Values();
 
+    if (target_ == 4 && source_ == 4)
+        keepDateBesideNewYear();
     if (target_ == 4 && source_ < 4) {
         for (const Id3v2RawFrame& f : tag.frames) {
             if (f.compressed(tag.major) || f.encrypted(tag.major))
@@ -398,9 +424,11 @@ TagRewrite Planner::run()
         Field* field = fieldFor(f);
         if (field && field->changes) {
             if (field == &year_ && f.id23 == "TDRC" && target_ == 3 && !hasTdat) {
-                // The day and time of a replaced recording date stay when the year does.
+                // The day and time of a replaced recording date stay beside the year,
+                // also a new one.
+                static const QRegularExpression fourDigits(QStringLiteral("^\\d{4}$"));
                 const QString tdrc = id3text::textFrameValues(f.content(tag.major)).value(0);
-                if (updated_.year == yearPart(tdrc)) {
+                if (year_.frame && fourDigits.match(updated_.year).hasMatch()) {
                     id3v23DateFrames(tdrc, false, frames);
                     hasTdat = true;
                 }
@@ -409,6 +437,11 @@ TagRewrite Planner::run()
                 frames.append(*field->frame);
             field->placed = true;
             continue;
+        }
+        if (f.id23 == "APIC" && !removedOnes_.isEmpty()) {
+            const std::optional<Picture> old = pictureOfFrame(f, tag.major);
+            if (old && removedOnes_.removeOne(*old))
+                continue;
         }
         if (f.id23 == "APIC" && !pictures_.isEmpty()) {
             const std::optional<Picture> old = pictureOfFrame(f, tag.major);

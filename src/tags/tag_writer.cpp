@@ -183,14 +183,80 @@ void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
         it.fail(plan.refusal);
         return queue();
     }
+    place(std::move(item), file, tags, plan, changes.policy.keepModificationTime,
+          [&](const QString& newPath, QString* reason) { return checkNewFile(newPath, plan, tags, reason); });
+}
 
-    const bool keepTime = changes.policy.keepModificationTime;
+void WriteBatch::addRestore(const QString& path, const TagBytes& old, bool keepModificationTime, Done done)
+{
+    auto item = std::make_unique<Item>();
+    item->done = std::move(done);
+    const auto failed = [&](const QString& reason) {
+        item->fail(reason);
+        items_.push_back(std::move(item));
+    };
+    if (!old.id3v1.isEmpty() && (old.id3v1.size() != 128 || !old.id3v1.startsWith("TAG")))
+        return failed(QStringLiteral("The tag to put back is not a whole ID3v1 block."));
+    WritableFile file;
+    FileTags tags;
+    QString failure;
+    if (!resolveWritableFile(path, file, &failure))
+        return failed(failure);
+    for (const auto& pending : items_) {
+        if (pending->name == file.name) {
+            flush();
+            if (!resolveWritableFile(path, file, &failure))
+                return failed(failure);
+            break;
+        }
+    }
+    item->name = file.name;
+    if (!readFileTags(file.path, kValuesOnly, tags, &failure))
+        return failed(failure);
+    if (tags.fileSize != qint64(file.st.st_size))
+        return failed(QStringLiteral("The file changed while it was read; it was left as it is."));
+    const TagLayout now = tagLayoutOf(tags);
+    if (now.audioEnd - now.tagsEnd != old.audioSize)
+        return failed(QStringLiteral("The file has changed since its tag was written: the audio between its tags "
+                                     "is no longer as long as it was. It was left as it is."));
+    TagRewrite plan;
+    plan.id3v2 = old.id3v2;
+    plan.id3v1 = old.id3v1;
+    plan.keepFrom = now.tagsEnd;
+    plan.keepTo = now.audioEnd;
+    place(std::move(item), file, tags, plan, keepModificationTime, [&](const QString& newPath, QString* reason) {
+        ReadOnlyFile copy;
+        if (!copy.open(newPath, reason))
+            return false;
+        const qint64 tailAt = copy.size() - old.id3v1.size();
+        const bool sound = copy.size() == old.id3v2.size() + old.audioSize + old.id3v1.size()
+            && copy.bytesAt(0, old.id3v2.size()) == old.id3v2 && copy.bytesAt(tailAt, old.id3v1.size()) == old.id3v1
+            && !copy.failed();
+        if (!sound)
+            *reason = QStringLiteral("The new file did not read back as planned; the file was left unchanged.");
+        return sound;
+    }, false);
+}
+
+void WriteBatch::place(std::unique_ptr<Item> item, const WritableFile& file, const FileTags& tags,
+                       const TagRewrite& plan, bool keepTime,
+                       const std::function<bool(const QString& newPath, QString* error)>& check, bool planned)
+{
+    Item& it = *item;
+    QString failure;
+    auto queue = [&] {
+        items_.push_back(std::move(item));
+        if (int(items_.size()) >= fileLimit_ || copyBytes_ >= kGroupCopyBytes
+            || journalBytes_ >= kGroupJournalBytes)
+            flush();
+    };
     // An ID3v1 block that goes takes the file's last bytes with it, which only a new file
     // can do.
     const bool dropsId3v1 = tags.v1.present && plan.id3v1.isEmpty();
     if (plan.keepFrom > 0 && plan.id3v2.size() == plan.keepFrom && plan.keepFrom <= plan.keepTo
         && plan.keepTo <= tags.fileSize && tags.fileSize == qint64(file.st.st_size) && !dropsId3v1) {
-        if (!plannedTagIsSound(plan)) {
+        // A tag put back is the file's own of before, read as it was.
+        if (planned && !plannedTagIsSound(plan)) {
             it.fail(QStringLiteral("The new tag did not read back as planned; the file was left unchanged."));
             return queue();
         }
@@ -213,9 +279,6 @@ void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
     } else {
         // The new tag outgrows the old one's space, so the file is written anew.
         const NewContent content{plan.id3v2, plan.keepFrom, plan.keepTo, plan.id3v1};
-        const auto check = [&](const QString& newPath, QString* reason) {
-            return checkNewFile(newPath, plan, tags, reason);
-        };
         // Copies a killed writer left behind are looked for once per folder and batch.
         const QByteArray folder = file.name.left(file.name.lastIndexOf('/'));
         const bool clearFolder = !clearedFolders_.contains(folder);

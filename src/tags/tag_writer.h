@@ -12,6 +12,8 @@
 #include <vector>
 
 // A file's tag bytes as they were before a write: enough to put that tag back exactly.
+struct WritableFile;
+
 struct TagBytes {
     QByteArray id3v2;      // the leading ID3v2 tag(s), header to end of padding; empty when none
     QByteArray id3v1;      // the 128-byte ID3v1 block; empty when none
@@ -78,6 +80,9 @@ public:
     // Adds a write; `done` receives its outcome once its group has been written (within
     // this call, a later one, or flush()), in the order the writes were added.
     void add(const QString& path, const TagChanges& changes, Done done);
+    // Adds the return of the tag bytes `old` to the file, as restoreTagBytes() puts
+    // them back, in the group of the other writes.
+    void addRestore(const QString& path, const TagBytes& old, bool keepModificationTime, Done done);
     // Writes the pending group now.
     void flush();
     bool isEmpty() const { return items_.empty(); }
@@ -85,6 +90,10 @@ public:
     struct Item;
 
 private:
+    void place(std::unique_ptr<Item> item, const WritableFile& file, const FileTags& tags,
+               const TagRewrite& plan, bool keepTime,
+               const std::function<bool(const QString& newPath, QString* error)>& check, bool planned = true);
+
     std::function<void()> letEventsRun_;
     std::vector<std::unique_ptr<Item>> items_;
     qint64 copyBytes_ = 0;

@@ -94,6 +94,21 @@ private Q_SLOTS:
         QCOMPARE(trackOf(folder_ + "/1) Song.mp3"), QStringLiteral("5"));
     }
 
+    // The album's total stays with the new number, in the plan and on disk.
+    void tracksKeepTheAlbumTotal()
+    {
+        const QString path = folder_ + "/Total.mp3";
+        QVERIFY(writeRaw(path, id3v2Tag({{"TRCK", textFrameBody("3/12")}})));
+        const Run dry = runCli({"number", "--tracks", path});
+        QCOMPARE(dry.lines, QStringList{"Total.mp3\tTotal.mp3\t1/12"});
+        const Run run = runCli({"number", "--tracks", "--apply", path});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.status, 0);
+        TagInfo tag;
+        QVERIFY(readTagValues(path, tag));
+        QCOMPARE(tag.trackText, QStringLiteral("1/12"));
+    }
+
     // A name without ".mp3" is numbered whole, however short.
     void shortNamesAreNumberedWhole()
     {

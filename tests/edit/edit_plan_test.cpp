@@ -58,6 +58,10 @@ private Q_SLOTS:
                                             << QStringList{QStringLiteral("x\x1b[2J")} << QStringList{"control"};
         QTest::newRow("dot dot") << QStringList{"a.mp3"} << QStringList{"a.mp3"} << QStringList{"../a"}
                                  << QStringList{"\"/\""};
+        // b.mp3 cannot have c (0.mp3 takes it), so it keeps b, which a.mp3 wanted.
+        QTest::newRow("a name freed by a file that then keeps it")
+            << QStringList{"0.mp3", "a.mp3", "b.mp3"} << QStringList{"0.mp3", "a.mp3", "b.mp3"}
+            << QStringList{"c", "b", "c"} << QStringList{"", "keeps it", "same name"};
         QTest::newRow("letter case only") << QStringList{"song.mp3"} << QStringList{"song.mp3"} << QStringList{"Song"}
                                           << QStringList{""};
     }
@@ -106,8 +110,8 @@ private Q_SLOTS:
         QVERIFY(!plan.files[0].renames());
     }
 
-    // Numbered names and track numbers come from the position; a track whose leading
-    // number already is the position stays.
+    // Numbered names and track numbers come from the position, the album's total kept;
+    // a track whose leading number already is the position stays.
     void numbering()
     {
         TestEnvironment env;
@@ -125,7 +129,7 @@ private Q_SLOTS:
         const PlannedFile p2 = planNumberedFile(*fileRefOf(first), 2, 2, request, readValuesOf(first));
         QCOMPARE(p2.changes.size(), 1);
         QCOMPARE(p2.changes[0].before, QStringLiteral("1/12"));
-        QCOMPARE(p2.changes[0].after, QStringLiteral("2"));
+        QCOMPARE(p2.changes[0].after, QStringLiteral("2/12"));
         // A name without ".mp3" is numbered whole.
         const QString bare = env.scratch() + "/ab";
         request.tracks = false;

@@ -120,6 +120,31 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), before);
     }
 
+    // Of two pictures of one type, removing one named whole leaves the other, in what the
+    // dialog shows and in the file; a removal by type still takes both.
+    void oneOfTwoPicturesOfATypeRemoved()
+    {
+        TestEnvironment env;
+        const QString path = env.scratch() + "/a.mp3";
+        const QByteArray first = image(20, 20, "PNG", qRgb(1, 1, 1));
+        const QByteArray second = image(30, 30, "PNG", qRgb(2, 2, 2));
+        QVERIFY(writeRaw(path, id3v2Tag({{"APIC", QByteArray("\0image/png\0\x00one\0", 16) + first},
+                                         {"APIC", QByteArray("\0image/png\0\x00two\0", 16) + second}}, 3, 256)));
+        const QList<Picture> stored = readPictures(path);
+        QCOMPARE(stored.size(), 2);
+        const QList<PictureEdit> edits{{PictureEdit::Kind::Remove, stored.at(0)}};
+        QCOMPARE(picturesAfter(stored, edits), QList<Picture>{stored.at(1)});
+        QCOMPARE(picturesAfter(stored, {removal(0)}), QList<Picture>{});
+
+        const ReadValues read = readValuesOf(path);
+        QVERIFY(read.values);
+        RunPlan plan;
+        plan.files.append(planEditedFile(*fileRefOf(path), *read.values, *read.values, QStringLiteral("a"), {}, edits));
+        const RunOutcome out = apply(plan);
+        QVERIFY2(out.problems.isEmpty(), qPrintable(passedOverLines(out.problems).join('\n')));
+        QCOMPARE(readPictures(path), QList<Picture>{stored.at(1)});
+    }
+
     // "For All Files": every later file of the run gets the picture, also when none of its
     // fields change; a file that already holds it is not written again.
     void forAllFilesAndNothingWrittenTwice()

@@ -97,6 +97,22 @@ private Q_SLOTS:
         QVERIFY(dialogs.allAnswered());
     }
 
+    // Of two pictures of one type, Remove takes the chosen one only.
+    void removingOneOfTwoOfAType()
+    {
+        TestEnvironment env;
+        const QString song = env.scratch() + "/song.mp3";
+        QVERIFY(writeFile(song, "ID3"));
+        const Picture one{0, QStringLiteral("image/png"), QStringLiteral("one"), png(9, 9)};
+        const Picture two{0, QStringLiteral("image/png"), QStringLiteral("two"), png(7, 7)};
+        ScriptedDialogService dialogs;
+        frmPictures window(dialogs, song, {one, two}, {});
+        window.lstPictures->selectRow(0);
+        QTest::mouseClick(window.cmdRemovePic, Qt::LeftButton);
+        QCOMPARE(window.lstPictures->rowCount(), 1);
+        QCOMPARE(picturesAfter({one, two}, window.edits()), QList<Picture>{two});
+    }
+
     // Removing and saving act on the chosen row; the folder's image is offered where
     // there is one; a saved picture holds the picture's bytes.
     void removeSaveAndFolderImage()

@@ -18,7 +18,7 @@ private Q_SLOTS:
         QTest::newRow("reserved with an extension") << "com1.live" << "com1_.live";
         QTest::newRow("reserved lookalike") << "Console" << "Console";
         QTest::newRow("LPT0 is no device") << "LPT0" << "LPT0";
-        QTest::newRow("slash left for the name check") << "AC/DC" << "AC/DC";
+        QTest::newRow("a slash, which Linux refuses too") << "AC/DC" << "AC_DC";
         QTest::newRow("unicode kept") << "Café – Été" << "Café – Été";
         QTest::newRow("nothing left") << "..." << "";
     }

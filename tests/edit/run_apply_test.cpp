@@ -312,6 +312,108 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), before);
         QCOMPARE(mtimeNs(), original);
     }
+
+    // Another tool rewrites the file in place, same size, and sets its modification time
+    // back: the change time still tells. Before the run the file is left alone; after
+    // it, Undo does not write the old tag over that change.
+    void aSameSizeRewriteThatKeepsTheDateIsNoticed_data()
+    {
+        QTest::addColumn<bool>("beforeTheRun");
+        QTest::newRow("between plan and run") << true;
+        QTest::newRow("between run and Undo") << false;
+    }
+    void aSameSizeRewriteThatKeepsTheDateIsNoticed()
+    {
+        QFETCH(bool, beforeTheRun);
+        TestEnvironment env;
+        const QString path = env.scratch() + "/a.mp3";
+        QVERIFY(writeMp3(path, Tags{"Old"}));
+        const auto rewriteKeepingTheDate = [&path] {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+            QByteArray bytes = readFile(path);
+            bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x55);
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(bytes), bytes.size());
+            f.close();
+            const timespec times[2] = {st.st_atim, st.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        };
+        const ReadValues read = readValuesOf(path);
+        FieldValues edited = *read.values;
+        edited[TagField::Title] = QStringLiteral("New");
+        RunPlan plan;
+        plan.files.append(planEditedFile(*fileRefOf(path), *read.values, edited, QStringLiteral("a")));
+        // The change time moves on in steps of the clock's tick.
+        QTest::qWait(20);
+        if (beforeTheRun)
+            rewriteKeepingTheDate();
+        QtFileOperations files;
+        QuietRunView quiet;
+        RunServices services{quiet, files, quiet, {}};
+        UndoJournal journal;
+        const RunOutcome out = applyPlan(plan, services, &journal);
+        if (beforeTheRun) {
+            QCOMPARE(out.problems.size(), 1);
+            QVERIFY(journal.isEmpty());
+            return;
+        }
+        QVERIFY2(out.problems.isEmpty(), qPrintable(passedOverLines(out.problems).join('\n')));
+        QTest::qWait(20);
+        rewriteKeepingTheDate();
+        const QByteArray theirs = readFile(path);
+        const UndoOutcome undone = undoJournal(journal, services);
+        QCOMPARE(undone.failures.size(), 1);
+        QCOMPARE(readFile(path), theirs);
+    }
+
+    // Halt stops Undo between files: what was undone stays undone, and the steps it did
+    // not reach stay for the next Undo, which finishes the work. Tags that fit and tags
+    // that grew, renamed files among them.
+    void aHaltedUndoKeepsTheRest()
+    {
+        TestEnvironment env;
+        const QStringList names{"a.mp3", "b.mp3", "c.mp3", "d.mp3"};
+        const QHash<QString, QByteArray> before = writeDistinct(env.scratch(), names);
+        RunPlan plan;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString path = env.scratch() + "/" + names[i];
+            const ReadValues read = readValuesOf(path);
+            FieldValues edited = *read.values;
+            edited[TagField::Title] = i % 2 ? QString(3000, u'g') : QStringLiteral("fits");
+            plan.files.append(planEditedFile(*fileRefOf(path), *read.values, edited,
+                                             i == 1 ? QStringLiteral("renamed") : baseNameOf(names[i])));
+        }
+        checkNewNames(plan);
+        QtFileOperations files;
+        QuietRunView quiet;
+        RunServices services{quiet, files, quiet, {}};
+        UndoJournal journal;
+        const RunOutcome out = applyPlan(plan, services, &journal);
+        QVERIFY2(out.problems.isEmpty(), qPrintable(passedOverLines(out.problems).join('\n')));
+        QCOMPARE(journal.steps().size(), 5);
+
+        // Stopped before the third step from the end: d and c are back, the rest waits.
+        StoppingView halting(2);
+        RunServices halted{halting, files, quiet, {}};
+        const UndoOutcome first = undoJournal(journal, halted);
+        QVERIFY(first.stopped);
+        QCOMPARE(first.stepsLeft, 3);
+        QVERIFY2(first.failures.isEmpty(), qPrintable(first.failures.join('\n')));
+        QCOMPARE(readFile(env.scratch() + "/d.mp3"), before["d.mp3"]);
+        QCOMPARE(readFile(env.scratch() + "/c.mp3"), before["c.mp3"]);
+        QVERIFY(readFile(env.scratch() + "/a.mp3") != before["a.mp3"]);
+        QCOMPARE(filesIn(env.scratch()), (QStringList{"a.mp3", "c.mp3", "d.mp3", "renamed.mp3"}));
+
+        journal.keepFirst(first.stepsLeft);
+        const UndoOutcome rest = undoJournal(journal, services);
+        QVERIFY(!rest.stopped);
+        QCOMPARE(rest.stepsLeft, 0);
+        QVERIFY2(rest.failures.isEmpty(), qPrintable(rest.failures.join('\n')));
+        for (const QString& n : names)
+            QCOMPARE(readFile(env.scratch() + "/" + n), before[n]);
+    }
 };
 
 QTEST_GUILESS_MAIN(RunApplyTest)

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void theFolderPictureAndAlbumArtistForAllFilesThenUndo();
     void caseAndNamesForWindowsGoToEveryFile();
     void theListShowsWhatTheWritesMadeOfItsFiles();
+    void oneNamingRuleAndTheTrackTotalForAllFiles();
 
 private:
     void startWith(const QList<QPair<QString, Tags>>& files, bool checkAll);
@@ -852,6 +853,31 @@ void TagRunTest::theListShowsWhatTheWritesMadeOfItsFiles()
     h_->fake.dialogs->answer(Button::Yes, "Restore to previous Id3Tag info and filename(s) ...");
     h_->window->cmdUndo_Click();
     rowsShowTheFiles();
+}
+
+// A field edited while the pattern is ticked names the dialog's file by the pattern, as
+// Save All names the others; the track total with its For All Files box goes to every
+// file, the dialog's own included.
+void TagRunTest::oneNamingRuleAndTheTrackTotalForAllFiles()
+{
+    startWith({{"a.mp3", Tags{"Alpha", "", "", "", "", "", 1}}, {"b.mp3", Tags{"Beta", "", "", "", "", "", 2}},
+               {"c.mp3", Tags{"Gamma", "", "", "", "", "", 3}}},
+              true);
+    h_->dialogAnswers.append([this](QDialog& d) {
+        composeFrom(d, {6});
+        click(d, "chkAdv");
+        setText(d, "txtAdv", "$K. $T");
+        setText(d, "txtTrkTot", "12");
+        click(d, "chkAllTot");
+        setText(d, "txtTit", "Alpha two");
+        [&] { QCOMPARE(child<QPlainTextEdit>(d, "txtFile")->toPlainText(), QStringLiteral("1. Alpha two")); }();
+        return saveAll(d, *h_);
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(filesOnDisk(), (QStringList{"1. Alpha two.mp3", "2. Beta.mp3", "3. Gamma.mp3"}));
+    QCOMPARE(tagOf(path("1. Alpha two.mp3")).trackText, QStringLiteral("1/12"));
+    QCOMPARE(tagOf(path("2. Beta.mp3")).trackText, QStringLiteral("2/12"));
+    QCOMPARE(tagOf(path("3. Gamma.mp3")).trackText, QStringLiteral("3/12"));
 }
 
 QTEST_MAIN(TagRunTest)

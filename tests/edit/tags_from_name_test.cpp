@@ -111,8 +111,9 @@ private Q_SLOTS:
         QTest::newRow("letter case ignored for a whole name") << "rock" << "Rock";
         QTest::newRow("beginning") << "Rock &" << "Rock & Roll";
         QTest::newRow("beginning, other genre") << "Hard" << "Hard Rock";
-        QTest::newRow("beginning keeps its case") << "hard" << "";
-        QTest::newRow("no genre") << "Zydeco polka" << "";
+        QTest::newRow("beginning keeps its case: the piece itself") << "hard" << "hard";
+        QTest::newRow("a genre the list lacks") << "Synthwave" << "Synthwave";
+        QTest::newRow("unlisted, with a blank") << "Zydeco polka" << "Zydeco polka";
         QTest::newRow("empty piece") << "" << "";
     }
     void genrePieces()

@@ -2,6 +2,10 @@
 // home folder without ~/.local/share, names that are not UTF-8, a file on another volume.
 // The program's own file operations are used (no test double for the trash).
 #include "app/program_state.h"
+#include "edit/quiet_run.h"
+#include "edit/run_apply.h"
+#include "edit/undo_journal.h"
+#include "platform/qt/desktop_file_operations.h"
 #include "fileops/ui/file_commands.h"
 #include "platform/native_path.h"
 #include "support/fuse_view.h"
@@ -100,6 +104,59 @@ private Q_SLOTS:
         QCOMPARE(bytesOf(nativePath(other) + "/b.mp3"), moving);
         QCOMPARE(h_->rows(), QStringList());
         QCOMPARE(bytesOf(trash_ + "/files/b.mp3"), QByteArray("old"));
+    }
+
+    // A rename that replaced a file sent it to the trash; Undo puts the renamed file back
+    // and brings the replaced one out of the trash. Where the trash no longer holds it,
+    // Undo says which file stays away.
+    void undoBringsAReplacedFileBackFromTheTrash_data()
+    {
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("still in the trash") << false;
+        QTest::newRow("trash emptied meanwhile") << true;
+    }
+    void undoBringsAReplacedFileBackFromTheTrash()
+    {
+        QFETCH(bool, emptied);
+        // A name of its own: the trash keeps what other tests put there.
+        const QString replaced = QStringLiteral("replaced %1").arg(round_);
+        const QByteArray inTrash = trash_ + "/files/" + QFile::encodeName(replaced) + ".mp3";
+        const QByteArray info = trash_ + "/info/" + QFile::encodeName(replaced) + ".mp3.trashinfo";
+        const QString a = folder_ + "/a.mp3";
+        const QString b = folder_ + "/" + replaced + ".mp3";
+        QVERIFY(mp3fixture::writeMp3(a, mp3fixture::Tags{"A"}));
+        QVERIFY(mp3fixture::writeMp3(b, mp3fixture::Tags{"B"}, mp3fixture::Audio{mp3fixture::Audio::Kind::Cbr, 30}));
+        const QByteArray aBytes = bytesOf(nativePath(a));
+        const QByteArray bBytes = bytesOf(nativePath(b));
+        RunPlan plan;
+        plan.files.append(planEditedFile(*fileRefOf(a), {}, {}, replaced));
+        checkNewNames(plan);
+        QVERIFY(plan.files[0].replacesOther);
+        DesktopFileOperations files;
+        QuietRunView quiet;
+        RunServices services{quiet, files, quiet, [](const QString&) { return true; }};
+        UndoJournal journal;
+        const RunOutcome out = applyPlan(plan, services, &journal);
+        QVERIFY2(out.problems.isEmpty(), qPrintable(passedOverLines(out.problems).join('\n')));
+        QCOMPARE(bytesOf(nativePath(b)), aBytes);
+        QVERIFY(exists(inTrash));
+        if (emptied)
+            QCOMPARE(::unlink(inTrash.constData()), 0);
+
+        const UndoOutcome undone = undoJournal(journal, services);
+        QCOMPARE(bytesOf(nativePath(a)), aBytes);
+        if (emptied) {
+            QCOMPARE(undone.failures.size(), 1);
+            QVERIFY2(undone.failures[0].contains(replaced + ".mp3: ") && undone.failures[0].contains("trash"),
+                     qPrintable(undone.failures[0]));
+            QVERIFY(!exists(nativePath(b)));
+        } else {
+            QVERIFY2(undone.failures.isEmpty(), qPrintable(undone.failures.join('\n')));
+            QCOMPARE(bytesOf(nativePath(b)), bBytes);
+            QVERIFY(!exists(inTrash));
+            QVERIFY(!exists(info));
+        }
+        ::unlink(info.constData());
     }
 
     void aFileOnAnotherVolumeGoesToThatVolumesTrash()

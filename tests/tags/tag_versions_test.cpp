@@ -103,6 +103,8 @@ private Q_SLOTS:
     void modificationTime_data();
     void modificationTime();
     void policySetting();
+    void datesAndArtistListsAcrossVersions_data();
+    void datesAndArtistListsAcrossVersions();
 
 private:
     TestEnvironment env_;
@@ -388,6 +390,56 @@ void TagVersionsTest::policySetting()
     QCOMPARE(loadWritePolicy(), p);
     saveWritePolicy(WritePolicy{});
     QCOMPARE(loadWritePolicy(), WritePolicy{});
+}
+
+// A new year keeps the month, day and time of an ID3v2.4 date, in ID3v2.4 and written as
+// ID3v2.3; several artists of an ID3v2.4 frame written as ID3v2.3 are one "/" list, the
+// way ID3v2.3 readers show them all.
+void TagVersionsTest::datesAndArtistListsAcrossVersions_data()
+{
+    QTest::addColumn<Frames>("frames");
+    QTest::addColumn<int>("policyV2");
+    QTest::addColumn<QString>("year");         // "" leaves the year alone (the title changes)
+    QTest::addColumn<Frames>("expected");       // frames the new tag holds, as written
+    const int asFile = int(WritePolicy::Id3v2::AsFile), always23 = int(WritePolicy::Id3v2::Always23);
+    QTest::newRow("v2.4 date, new year") << Frames{{"TDRC", textFrameBody("2001-05-03")}} << asFile << "2002"
+                                         << Frames{{"TDRC", utf8Text("2002-05-03")}};
+    QTest::newRow("v2.4 date and time as v2.3, new year")
+        << Frames{{"TDRC", textFrameBody("2001-05-03T08:30")}} << always23 << "2002"
+        << Frames{{"TYER", textFrameBody("2002")}, {"TDAT", textFrameBody("0305")}, {"TIME", textFrameBody("0830")}};
+    QTest::newRow("v2.4 year alone, new year") << Frames{{"TDRC", textFrameBody("2001")}} << asFile << "2002"
+                                               << Frames{{"TDRC", utf8Text("2002")}};
+    QTest::newRow("two artists in UTF-8 as v2.3")
+        << Frames{{"TPE1", QByteArray("\x03" "A\0B\0", 5)}} << always23 << ""
+        << Frames{{"TPE1", textFrameBody("A/B")}};
+    QTest::newRow("two composers in Latin-1 as v2.3")
+        << Frames{{"TCOM", QByteArray("\0Bach\0Liszt", 11)}} << always23 << ""
+        << Frames{{"TCOM", textFrameBody("Bach/Liszt")}};
+    QTest::newRow("one artist as v2.3 stays") << Frames{{"TPE1", QByteArray("\x03" "AC/DC", 6)}} << always23 << ""
+                                              << Frames{{"TPE1", textFrameBody("AC/DC")}};
+}
+
+void TagVersionsTest::datesAndArtistListsAcrossVersions()
+{
+    QFETCH(Frames, frames);
+    QFETCH(int, policyV2);
+    QFETCH(QString, year);
+    QFETCH(Frames, expected);
+    const QString file = path("dates.mp3");
+    QVERIFY(writeRaw(file, id3v2Tag(Frames{{"TIT2", textFrameBody("Song")}} + frames, 4, 64)));
+    TagChanges changes;
+    if (year.isEmpty())
+        changes.title = QStringLiteral("Other song");
+    else
+        changes.year = year;
+    changes.policy.id3v2 = WritePolicy::Id3v2(policyV2);
+    QString error;
+    QVERIFY2(writeTagChanges(file, changes, &error), qPrintable(error));
+    const Frames after = framesOf(readFile(file));
+    for (const auto& frame : expected)
+        QVERIFY2(after.contains(frame), (frame.first + ": " + frame.second.toHex(' ')).constData());
+    if (!year.isEmpty())
+        QCOMPARE(readBack(file).year, year);
 }
 
 QTEST_GUILESS_MAIN(TagVersionsTest)

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -193,7 +194,14 @@ void frmPictures::removeSelected()
         return;
     PictureEdit edit;
     edit.kind = PictureEdit::Kind::Remove;
-    edit.picture.type = shown_.at(row).type;
+    const Picture& chosen = shown_.at(row);
+    const auto ofType = std::count_if(shown_.cbegin(), shown_.cend(), [&](const Picture& p) { return p.type == chosen.type; });
+    // The one chosen goes; where it is the only one of its type, the type goes, which is
+    // what the later files of a Save All get too.
+    if (ofType > 1)
+        edit.picture = chosen;
+    else
+        edit.picture.type = chosen.type;
     edits_.append(edit);
     showPictures();
 }

@@ -105,7 +105,7 @@ void SingleFileRename::renameTo(const QString& typedGiven)
     }
     // 5.5 Only a rename that happened replaces the previous run's Undo.
     auto journal = std::make_unique<UndoJournal>();
-    journal->recordRename(source, target);
+    journal->recordRename(source, target, step.trashed);
     st.UndoTable = std::move(journal);
     w.preview->fileRenamed(source, target);
     w.cmdUndo->setEnabled(true);

@@ -168,6 +168,19 @@ void TagFieldsBox::putValues(const FieldValues& v)
         if (box && box->text() != v[f])
             box->setText(v[f]);
     }
+    const QString number = trackNumberPart(v[TagField::Track]);
+    const QString shownNumber = cboTrack->currentIndex() <= 0 ? QString() : cboTrack->currentText();
+    if (number != shownNumber) {
+        int t = number.isEmpty() ? -1 : cboTrack->findText(number, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (t < 0 && !number.isEmpty()) {
+            cboTrack->addItem(number);
+            t = cboTrack->count() - 1;
+        }
+        cboTrack->setCurrentIndex(t);
+    }
+    const QString total = trackTotalPart(v[TagField::Track]);
+    if (txtTrkTot->text().trimmed() != total)
+        txtTrkTot->setText(total);
     const QString genre = v[TagField::Genre];
     if (genre.isEmpty()) {
         // No genre: the list loses its selection, unless it already shows none.
@@ -207,14 +220,16 @@ FieldValues TagFieldsBox::shownValues() const
         if (const QLineEdit* box = boxOf(f))
             out[f] = box->text();
     out[TagField::Genre] = cboGenre->currentIndex() <= 0 ? QString() : cboGenre->currentText();
-    out[TagField::Track] = cboTrack->currentIndex() <= 0 ? QString() : cboTrack->currentText();
+    out[TagField::Track] = trackText(cboTrack->currentIndex() <= 0 ? QString() : cboTrack->currentText(),
+                                     txtTrkTot->text().trimmed());
     return out;
 }
 
 void TagFieldsBox::removeTag()
 {
-    for (QLineEdit* e : {txtTit, txtAut, txtAlbArt, txtAlb, txtComp, txtCop, txtDes, txtYear, txtDisc})
-        e->clear();
+    // The copyright mark is no tag value; its box is only emptied with the rest.
+    putValues(withTagRemoved(shownValues()));
+    txtCop->clear();
     cboGenre->setCurrentIndex(0);
 }
 

@@ -30,9 +30,10 @@ public:
     // The values as the boxes hold them: what was shown and left alone keeps the file's
     // value `read`; a changed box gives its text, blanks trimmed.
     FieldValues values(const FieldValues& read) const;
-    // The values the name rules see: each box's text, the genre and track as selected.
+    // The values the name rules see: each box's text, the genre and track as selected
+    // (the track with the total beside it).
     FieldValues shownValues() const;
-    // Remove Tag: the text fields emptied and the genre "[none]"; the track stays.
+    // Remove Tag: the fields emptied as the run empties them, the genre "[none]".
     void removeTag();
 
     // The "For All Files" boxes in the order of their settings keys: title, artist,

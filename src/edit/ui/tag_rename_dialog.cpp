@@ -138,6 +138,9 @@ void frmTagInfo::build()
                        Get_Message(20833, QStringLiteral("Sentence case")), Get_Message(20834, QStringLiteral("lower case")),
                        Get_Message(20835, QStringLiteral("UPPER CASE"))});
     }
+    // A case for tags changes these fields and no others (comments, album artists and
+    // composers are often written so on purpose).
+    cboCaseTag->setToolTip(Get_Message(20960, QStringLiteral("Changes the case of the title, artist and album")));
     // The pictures: the front cover as it will be, and the window that changes them.
     const int yp = 62 + 330 + extraHeight_ + 4;
     imgCover = placed(new QLabel, "imgCover", this, {8, yp, 64, 64});
@@ -243,17 +246,7 @@ bool frmTagInfo::load()
         EventsOff quiet;
         showRead();
         // What earlier files of the run asked for every file: changes of this one.
-        FieldValues forAll = fields->shownValues();
-        for (TagField f : AllTagFields)
-            if (const std::optional<QString>& v = setup_.forAll.value[size_t(f)])
-                forAll[f] = *v;
-        if (setup_.forAll.removeTag) {
-            for (TagField f : {TagField::Title, TagField::Artist, TagField::Album, TagField::Year, TagField::Comment})
-                forAll[f].clear();
-            fields->cboGenre->setCurrentIndex(0);
-            forAll[TagField::Genre].clear();
-        }
-        fields->putValues(forAll);
+        fields->putValues(withForAll(fields->shownValues(), setup_.forAll));
     }
     if (setup_.fieldsCase != TextCase::AsIs)
         cboCaseTag_Click(listIndexOf(setup_.fieldsCase));
@@ -463,12 +456,11 @@ void frmTagInfo::txtSep_Change()
 
 void frmTagInfo::fieldChanged()
 {
-    // A tag field recomposes by the rows, also while the pattern is ticked.
+    // The name follows the rule the later files of a Save All get: the pattern while it
+    // is ticked, else the rows.
     if (!programState().Edit.ComposeNames || !initialised_)
         return;
-    NameRows rows = names->rows();
-    rows.value = parameterValuesOf(fields->shownValues());
-    showNewName(Imposta_Nome(rows, baseName_, separator_));
+    names->chkAdv->isChecked() ? txtAdv_Change() : recompose();
 }
 
 void frmTagInfo::txtYear_Change(const QString& text)
@@ -513,17 +505,11 @@ TagDialogResult frmTagInfo::collect(TagDialogResult::Choice choice) const
     r.newBaseName = names->OptParName->isChecked() ? composedName_ : baseName_;
     r.pictures = pictureEdits_;
     RunSettings& later = r.later;
-    later.forAll = setup_.forAll;
+    ForAllValues mine = fields->forAllValues(r.edited);
+    mine.removeTag = chkAllRemove->isChecked();
+    later.forAll = setup_.forAll.followedBy(mine);
     if (chkAllPic->isChecked())
         later.forAll.pictures = pictureEdits_;
-    if (chkAllRemove->isChecked()) {
-        later.forAll.removeTag = true;
-    } else {
-        const ForAllValues mine = fields->forAllValues(r.edited);
-        for (size_t i = 0; i < mine.value.size(); ++i)
-            if (mine.value[i])
-                later.forAll.value[i] = mine.value[i];
-    }
     later.mode = names->OptParName->isChecked() ? NameMode::Compose
         : names->chkCreate->isChecked()         ? NameMode::FillTags
                                                 : NameMode::Unchanged;

@@ -11,6 +11,30 @@
 
 #include <QApplication>
 
+namespace {
+
+// The window as Undo sees it: Halt stops it; a restarted copy's wait for its failed file
+// is no reason to.
+class UndoView : public RunView {
+public:
+    explicit UndoView(MainRunWindow& window) : w_(window) {}
+    void runStarted(int count, bool canHalt) override { w_.runStarted(count, canHalt); }
+    void showStatus(const QString& text) override { w_.showStatus(text); }
+    void showProgress(int done) override { w_.showProgress(done); }
+    void letEventsRun() override { w_.letEventsRun(); }
+    bool stopRequested() override
+    {
+        w_.letEventsRun();
+        return programState().StopRequested;
+    }
+    void runEnded(bool stopped) override { w_.runEnded(stopped); }
+
+private:
+    MainRunWindow& w_;
+};
+
+} // namespace
+
 UndoRun::UndoRun(Platform& platform, MainRunWindow& window) : platform_(platform), window_(window) {}
 
 void UndoRun::cmdUndo_Click(RunList& list, bool enabled)
@@ -26,19 +50,27 @@ void UndoRun::cmdUndo_Click(RunList& list, bool enabled)
         != DialogService::Button::Yes)
         return;
     RunLock lock;
+    st.StopRequested = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     window_.showStatus(QStringLiteral("     ") + question);
-    const std::unique_ptr<UndoJournal> journal = std::move(st.UndoTable);
+    std::unique_ptr<UndoJournal> journal = std::move(st.UndoTable);
     UndoOutcome out;
     int steps = 0;
     QStringList written;
     if (journal) {
         steps = int(journal->steps().size());
         written = journal->writtenPaths();
-        RunServices services{window_, *platform_.files, window_, {}};
+        UndoView view(window_);
+        RunServices services{view, *platform_.files, window_, {}};
         out = undoJournal(*journal, services);
     }
-    window_.enableUndo(false);
+    // A halted Undo keeps what it did not reach for the next press.
+    const bool rest = journal && out.stepsLeft > 0;
+    if (rest) {
+        journal->keepFirst(out.stepsLeft);
+        st.UndoTable = std::move(journal);
+    }
+    window_.enableUndo(rest);
     if (steps > 1)
         window_.hideLamp();
     if (out.anyRenamed || steps > 1) {

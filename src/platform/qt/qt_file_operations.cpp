@@ -2,12 +2,15 @@
 
 #include "platform/native_path.h"
 
+#include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -290,4 +293,86 @@ bool QtFileOperations::canWriteFolder(const QString& folder)
     ::close(fd);
     ::unlink(probe.constData());
     return true;
+}
+
+namespace {
+
+// The trash folders a file at `target` may have gone to: the home trash, and the trash
+// folders at the top of its volume (where paths in the entries are relative to the top).
+struct TrashFolder {
+    QByteArray folder;
+    QByteArray top;  // "" for the home trash, whose entries hold whole paths
+};
+
+QList<TrashFolder> trashFoldersFor(const QByteArray& target)
+{
+    QByteArray data = qgetenv("XDG_DATA_HOME");
+    if (data.isEmpty())
+        data = QFile::encodeName(QDir::homePath()) + "/.local/share";
+    QList<TrashFolder> out{{data + "/Trash", {}}};
+    QByteArray top = target.left(std::max<qsizetype>(1, target.lastIndexOf('/')));
+    struct stat st {};
+    if (::stat(top.constData(), &st) != 0)
+        return out;
+    while (top.size() > 1) {
+        QByteArray up = top.left(top.lastIndexOf('/'));
+        if (up.isEmpty())
+            up = "/";
+        struct stat above {};
+        if (::stat(up.constData(), &above) != 0 || above.st_dev != st.st_dev)
+            break;
+        top = up;
+    }
+    const QByteArray base = top == "/" ? QByteArray() : top;
+    const QByteArray uid = QByteArray::number(::getuid());
+    out.append({base + "/.Trash/" + uid, top});
+    out.append({base + "/.Trash-" + uid, top});
+    return out;
+}
+
+} // namespace
+
+FileOperations::Outcome QtFileOperations::restoreFromTrash(const QString& path)
+{
+    const QByteArray target = nativePath(path);
+    struct stat st {};
+    if (::lstat(target.constData(), &st) == 0)
+        return fail(QStringLiteral("Another file has its name now"));
+    // The newest entry that says it came from `target`, in every trash it may be in.
+    QByteArray bestInfo, bestFile, bestDate;
+    for (const TrashFolder& trash : trashFoldersFor(target)) {
+        const QByteArray infoFolder = trash.folder + "/info";
+        DIR* dir = ::opendir(infoFolder.constData());
+        if (!dir)
+            continue;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (!name.endsWith(".trashinfo"))
+                continue;
+            QFile info(QFile::decodeName(infoFolder + '/' + name));
+            if (!info.open(QIODevice::ReadOnly) || info.size() > 65536)
+                continue;
+            QByteArray from, date;
+            for (const QByteArray& line : info.readAll().split('\n')) {
+                if (line.startsWith("Path="))
+                    from = QByteArray::fromPercentEncoding(line.mid(5).trimmed());
+                else if (line.startsWith("DeletionDate="))
+                    date = line.mid(13).trimmed();
+            }
+            if (!from.startsWith('/'))
+                from = (trash.top == "/" ? QByteArray() : trash.top) + '/' + from;
+            if (from != target || (!bestInfo.isEmpty() && date < bestDate))
+                continue;
+            bestInfo = infoFolder + '/' + name;
+            bestFile = trash.folder + "/files/" + name.chopped(10);
+            bestDate = date;
+        }
+        ::closedir(dir);
+    }
+    if (bestInfo.isEmpty())
+        return fail(QStringLiteral("The trash holds no file from there"));
+    if (const int error = placeWithoutReplacing(bestFile, target))
+        return failErrno(error);
+    ::unlink(bestInfo.constData());
+    return {true, {}};
 }
