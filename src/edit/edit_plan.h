@@ -3,6 +3,7 @@
 #include "edit/field_values.h"
 #include "edit/numbered_name.h"
 #include "edit/run_settings.h"
+#include "tags/tag_frames.h"
 
 #include <QList>
 #include <QString>
@@ -37,6 +38,7 @@ struct PlannedFile {
     FieldValues before;            // the values read (all empty when the tag was not read)
     QList<FieldChange> changes;    // the fields written, in field order
     QList<PictureEdit> pictures;   // the picture changes, in their order
+    QList<FrameChange> frames;     // single frames set or removed, with what they held
     QString newPath;               // the path after the run; the file's own when it keeps its name
     bool replacesOther = false;    // the new name belongs to a file outside the run: asked first
     // Why the file is left alone ("" when nothing is wrong) and whether that also keeps
@@ -46,7 +48,7 @@ struct PlannedFile {
     QString wantedName;            // the name the rules gave when it differs from the file's own
                                    // (kept when the checks refuse it, for the user to see)
 
-    bool writesTag() const { return !leftAlone && (!changes.isEmpty() || !pictures.isEmpty()); }
+    bool writesTag() const { return !leftAlone && (!changes.isEmpty() || !pictures.isEmpty() || !frames.isEmpty()); }
     bool renames() const { return !leftAlone && newPath != file.path; }
     bool changesAnything() const { return writesTag() || renames(); }
 };

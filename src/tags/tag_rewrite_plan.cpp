@@ -1,6 +1,7 @@
 #include "tags/tag_rewrite_plan.h"
 
 #include "tags/frame_conversion.h"
+#include "tags/frame_edits.h"
 #include "tags/genre_table.h"
 #include "tags/id3_text.h"
 #include "tags/id3v1_block.h"
@@ -119,6 +120,7 @@ private:
     QList<int> picturesPlaced_;
     // ID3v2.3 dates going into ID3v2.4: the day and time that join the year.
     QString tdat_, time_;
+    FrameEditor frameEdits_{changes_.frames, source_, target_};
 };
 
 void Planner::putText(Field& f, const std::optional<QString>& put, QString& updatedValue)
@@ -410,6 +412,8 @@ TagRewrite Planner::run()
             field->placed = true;
             continue;
         }
+        if (frameEdits_.takes(f, frames))
+            continue;
         if (f.id23 == "APIC" && !pictures_.isEmpty()) {
             const std::optional<Picture> old = pictureOfFrame(f, tag.major);
             if (old && pictures_.contains(old->type)) {
@@ -446,6 +450,8 @@ TagRewrite Planner::run()
             added.append(*f->frame);
     }
     frames = added + frames;
+    frameEdits_.appendAdded(frames);
+    refuse(frameEdits_.refusal());
     for (int type : std::as_const(pictureOrder_)) {
         const std::optional<Picture>& put = pictures_.value(type);
         if (put && !picturesPlaced_.contains(type))
@@ -475,5 +481,7 @@ TagRewrite Planner::run()
 
 TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes)
 {
+    if (!changes.frames.isEmpty())
+        return Planner(tags, withFieldFrameEdits(tags, changes)).run();
     return Planner(tags, changes).run();
 }
