@@ -77,7 +77,7 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
 // `newBaseName` the name it shows.
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
                            const QString& newBaseName, const PortableNames& portable = {},
-                           const QList<PictureEdit>& pictures = {});
+                           const QList<PictureEdit>& pictures = {}, const QList<FrameChange>& frames = {});
 
 // What the numbering dialog asks.
 struct NumberingRequest {

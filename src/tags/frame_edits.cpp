@@ -50,19 +50,8 @@ TagChanges withFieldFrameEdits(const FileTags& tags, TagChanges changes)
 }
 
 FrameEditor::FrameEditor(const QList<FrameEdit>& edits, int source, int target)
-    : source_(source), target_(target)
+    : match_(edits), source_(source), target_(target)
 {
-    // The last edit of a key is the one that counts.
-    for (const FrameEdit& e : edits) {
-        for (qsizetype i = 0; i < edits_.size(); ++i) {
-            if (edits_[i].key == e.key) {
-                edits_.removeAt(i);
-                break;
-            }
-        }
-        edits_.append(e);
-    }
-    placed_ = QList<bool>(edits_.size(), false);
 }
 
 void FrameEditor::put(const FrameKey& key, const QString& value, const QByteArray& old, QList<TagFrame>& out)
@@ -81,31 +70,20 @@ void FrameEditor::put(const FrameKey& key, const QString& value, const QByteArra
 
 bool FrameEditor::takes(const Id3v2RawFrame& frame, QList<TagFrame>& out)
 {
-    if (edits_.isEmpty())
+    if (match_.isEmpty())
         return false;
-    const ListedTagFrame listed = listedFrameOf(frame, source_);
-    for (qsizetype i = 0; i < edits_.size(); ++i) {
-        const FrameEdit& e = edits_[i];
-        if (!frameMatches(listed, e.key))
-            continue;
-        if (e.value && !placed_[i]) {
-            // A comment or lyrics set without a language keeps the one it replaces.
-            FrameKey key = e.key;
-            if (key.language.isEmpty())
-                key.language = listed.key.language;
-            put(key, *e.value, frame.content(source_), out);
-        }
-        placed_[i] = true;
-        return true;
-    }
-    return false;
+    bool replaces = false;
+    FrameKey key;
+    const FrameEdit* e = match_.take(listedFrameOf(frame, source_), &replaces, &key);
+    if (!e)
+        return false;
+    if (replaces)
+        put(key, *e->value, frame.content(source_), out);
+    return true;
 }
 
 void FrameEditor::appendAdded(QList<TagFrame>& out)
 {
-    for (qsizetype i = 0; i < edits_.size(); ++i) {
-        if (edits_[i].value && !placed_[i])
-            put(edits_[i].key, *edits_[i].value, {}, out);
-        placed_[i] = true;
-    }
+    for (const FrameEdit& e : match_.unplaced())
+        put(e.key, *e.value, {}, out);
 }

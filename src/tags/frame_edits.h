@@ -27,8 +27,7 @@ public:
 private:
     void put(const FrameKey& key, const QString& value, const QByteArray& old, QList<TagFrame>& out);
 
-    QList<FrameEdit> edits_;
-    QList<bool> placed_;
+    FrameEditMatch match_;
     int source_;
     int target_;
     QString refusal_;

@@ -179,6 +179,14 @@ QList<ListedTagFrame> listedFramesOf(const FileTags& tags)
     return frames;
 }
 
+std::optional<QList<ListedTagFrame>> readListedFrames(const QString& path, QString* error)
+{
+    FileTags tags;
+    if (!readFileTags(path, FileReadScope{false, false}, tags, error))
+        return std::nullopt;
+    return listedFramesOf(tags);
+}
+
 std::optional<FrameKey> parseFrameSpec(const QString& spec, bool forRemoval, QString* problem)
 {
     const auto fail = [problem](const QString& reason) -> std::optional<FrameKey> {
@@ -325,4 +333,68 @@ QList<FrameChange> frameChangesOf(const QList<ListedTagFrame>& frames, const QLi
         changes.append(change);
     }
     return changes;
+}
+
+FrameEditMatch::FrameEditMatch(const QList<FrameEdit>& edits)
+{
+    for (const FrameEdit& e : edits) {
+        edits_.removeIf([&e](const FrameEdit& earlier) { return earlier.key == e.key; });
+        edits_.append(e);
+    }
+    placed_ = QList<bool>(edits_.size(), false);
+}
+
+const FrameEdit* FrameEditMatch::take(const ListedTagFrame& frame, bool* replaces, FrameKey* key)
+{
+    for (qsizetype i = 0; i < edits_.size(); ++i) {
+        const FrameEdit& e = edits_[i];
+        if (!frameMatches(frame, e.key))
+            continue;
+        *replaces = e.value && !placed_[i];
+        placed_[i] = true;
+        *key = e.key;
+        if (key->language.isEmpty())
+            key->language = frame.key.language;
+        return &e;
+    }
+    return nullptr;
+}
+
+QList<FrameEdit> FrameEditMatch::unplaced() const
+{
+    QList<FrameEdit> added;
+    for (qsizetype i = 0; i < edits_.size(); ++i) {
+        if (edits_[i].value && !placed_[i])
+            added.append(edits_[i]);
+    }
+    return added;
+}
+
+QList<ListedTagFrame> framesAfter(const QList<ListedTagFrame>& frames, const QList<FrameEdit>& edits)
+{
+    FrameEditMatch match(edits);
+    QList<ListedTagFrame> after;
+    const auto edited = [](const FrameKey& key, const QString& value, const ListedTagFrame* old) {
+        ListedTagFrame f;
+        f.key = key;
+        if (frameKindOf(key.id) == FrameKind::Rating && key.description.isEmpty() && old)
+            f.key.description = old->key.description;
+        if (hasLanguage(frameKindOf(key.id)) && f.key.language.isEmpty())
+            f.key.language = "eng";
+        f.kind = frameKindOf(key.id);
+        f.value = value;
+        return f;
+    };
+    for (const ListedTagFrame& f : frames) {
+        bool replaces = false;
+        FrameKey key;
+        const FrameEdit* e = match.take(f, &replaces, &key);
+        if (!e)
+            after.append(f);
+        else if (replaces)
+            after.append(edited(key, *e->value, &f));
+    }
+    for (const FrameEdit& e : match.unplaced())
+        after.append(edited(e.key, *e.value, nullptr));
+    return after;
 }

@@ -49,6 +49,10 @@ struct ListedTagFrame {
 // ID3v2.2 tag is given its ID3v2.3 id where it has one. Pictures are listed as bytes.
 QList<ListedTagFrame> listedFramesOf(const FileTags& tags);
 
+// The same, read from the file at `path`; nothing, with the reason, when it cannot be
+// read.
+std::optional<QList<ListedTagFrame>> readListedFrames(const QString& path, QString* error = nullptr);
+
 // The kind of frame `id` names; Binary for an id that is not edited as text.
 FrameKind frameKindOf(const QByteArray& id);
 // Whether `id` is a frame id ID3v2.3 or ID3v2.4 defines.
@@ -88,6 +92,28 @@ QByteArray frameDataFor(int major, const FrameKey& key, const QString& value, co
 
 // The frame `frame` of a tag of version `major` as a user sees it.
 ListedTagFrame listedFrameOf(const Id3v2RawFrame& frame, int major);
+
+// Which edit of a list takes each frame of a tag, the frames walked in the tag's order:
+// the last edit of each key counts; the first frame it names takes its value (keeping
+// its language where the edit gives none), the others it names go.
+class FrameEditMatch {
+public:
+    explicit FrameEditMatch(const QList<FrameEdit>& edits);
+    bool isEmpty() const { return edits_.isEmpty(); }
+    // The edit that takes `frame`, nothing when none does; `replaces` tells whether the
+    // frame takes its value (else it goes), and `key` receives the key to write it with.
+    const FrameEdit* take(const ListedTagFrame& frame, bool* replaces, FrameKey* key);
+    // The edits that set a frame that none of those walked was.
+    QList<FrameEdit> unplaced() const;
+
+private:
+    QList<FrameEdit> edits_;
+    QList<bool> placed_;
+};
+
+// The frames of a tag holding `frames` once `edits` are written, in the order the
+// writer puts them.
+QList<ListedTagFrame> framesAfter(const QList<ListedTagFrame>& frames, const QList<FrameEdit>& edits);
 
 // A set or removed frame and what it held before.
 struct FrameChange {

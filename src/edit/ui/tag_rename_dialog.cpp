@@ -13,6 +13,7 @@
 #include "edit/tags_from_name.h"
 #include "edit/text_case.h"
 #include "edit/ui/name_rules_box.h"
+#include "edit/ui/frames_window.h"
 #include "edit/ui/pictures_window.h"
 #include "edit/ui/placed_widget.h"
 #include "edit/ui/tag_fields_box.h"
@@ -143,14 +144,17 @@ void frmTagInfo::build()
     imgCover = placed(new QLabel, "imgCover", this, {8, yp, 64, 64});
     imgCover->setAlignment(Qt::AlignCenter);
     imgCover->setFrameStyle(QFrame::Box | QFrame::Plain);
-    cmdPictures = placed(new QPushButton(QStringLiteral("Pictures...")), "cmdPictures", this, {80, yp + 4, 180, 26});
-    chkAllPic = placed(new QCheckBox, "chkAllPic", this, {266, yp + 8, 20, 20});
+    cmdPictures = placed(new QPushButton(QStringLiteral("Pictures...")), "cmdPictures", this, {80, yp + 4, 110, 26});
+    chkAllPic = placed(new QCheckBox, "chkAllPic", this, {194, yp + 8, 20, 20});
+    // Every other frame of the tag.
+    cmdMoreFrames = placed(new QPushButton(Get_Message(23040, QStringLiteral("&More..."))), "cmdMoreFrames", this,
+                           {218, yp + 4, 100, 26});
     LabPictures = placed(new QLabel, "LabPictures", this, {80, yp + 36, 238, 20});
     cmdAbort->hide();
     cmdSaveAll->hide();
     cmdSave->setDefault(true);
     cmdSave->setAutoDefault(true);
-    for (QPushButton* b : {cmdReload, cmdRemove, cmdAbort, CmdCancel, cmdSaveAll, cmdPictures})
+    for (QPushButton* b : {cmdReload, cmdRemove, cmdAbort, CmdCancel, cmdSaveAll, cmdPictures, cmdMoreFrames})
         b->setAutoDefault(false);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmTagInfo::cmdSave_Click);
@@ -174,6 +178,7 @@ void frmTagInfo::build()
     connect(chkAllRemove, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
     connect(chkAllPic, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
     connect(cmdPictures, &QPushButton::clicked, this, &frmTagInfo::cmdPictures_Click);
+    connect(cmdMoreFrames, &QPushButton::clicked, this, &frmTagInfo::cmdMoreFrames_Click);
     connect(cboCaseTag, &QComboBox::activated, this, &frmTagInfo::cboCaseTag_Click);
     connect(cboCaseName, &QComboBox::activated, this, &frmTagInfo::cboCaseName_Click);
 }
@@ -236,6 +241,12 @@ bool frmTagInfo::load()
     chkAllPic->setChecked(!pictureEdits_.isEmpty());
     cmdPictures->setEnabled(result_.readOk);
     showPictures();
+    // So are the frames they asked for.
+    storedFrames_ = result_.readOk ? readListedFrames(setup_.path).value_or(QList<ListedTagFrame>{})
+                                   : QList<ListedTagFrame>{};
+    frameEdits_ = setup_.forAll.frames;
+    framesForAll_ = !frameEdits_.isEmpty();
+    cmdMoreFrames->setEnabled(result_.readOk);
 
     names->setRowsReady(true);
     rowChosen(names->firstSelectedRow());
@@ -311,6 +322,7 @@ void frmTagInfo::Abilita_SaveAll()
         return;
     // A case is given to every file of the run, as a ticked field is.
     bool any = chkAllRemove->isChecked() || (chkAllPic->isChecked() && !pictureEdits_.isEmpty())
+        || (framesForAll_ && !frameEdits_.isEmpty())
         || fieldsCase_ != TextCase::AsIs || (nameCase_ != TextCase::AsIs && programState().Edit.ComposeNames);
     for (QCheckBox* b : fields->forAllBoxes())
         any = any || b->isChecked();
@@ -512,10 +524,13 @@ TagDialogResult frmTagInfo::collect(TagDialogResult::Choice choice) const
     // The box shows the name for the eye; the name itself keeps the file system's bytes.
     r.newBaseName = names->OptParName->isChecked() ? composedName_ : baseName_;
     r.pictures = pictureEdits_;
+    r.frames = frameChangesOf(storedFrames_, frameEdits_);
     RunSettings& later = r.later;
     later.forAll = setup_.forAll;
     if (chkAllPic->isChecked())
         later.forAll.pictures = pictureEdits_;
+    if (framesForAll_)
+        later.forAll.frames = frameEdits_;
     if (chkAllRemove->isChecked()) {
         later.forAll.removeTag = true;
     } else {
@@ -598,6 +613,17 @@ void frmTagInfo::cmdPictures_Click()
         return;
     pictureEdits_ = window.edits();
     showPictures();
+    Abilita_SaveAll();
+}
+
+void frmTagInfo::cmdMoreFrames_Click()
+{
+    frmFrames window(*platform_.dialogs, setup_.path, storedFrames_, frameEdits_, framesForAll_, this);
+    const int answer = setup_.runModal ? setup_.runModal(window) : window.exec();
+    if (answer != QDialog::Accepted)
+        return;
+    frameEdits_ = window.edits();
+    framesForAll_ = window.forAll();
     Abilita_SaveAll();
 }
 
