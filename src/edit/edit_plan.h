@@ -39,6 +39,7 @@ struct PlannedFile {
     QList<FieldChange> changes;    // the fields written, in field order
     QList<PictureEdit> pictures;   // the picture changes, in their order
     QList<FrameChange> frames;     // single frames set or removed, with what they held
+    bool removesTags = false;      // the whole ID3v2 tag and ID3v1 block go
     QString newPath;               // the path after the run; the file's own when it keeps its name
     bool replacesOther = false;    // the new name belongs to a file outside the run: asked first
     // Why the file is left alone ("" when nothing is wrong) and whether that also keeps
@@ -48,7 +49,7 @@ struct PlannedFile {
     QString wantedName;            // the name the rules gave when it differs from the file's own
                                    // (kept when the checks refuse it, for the user to see)
 
-    bool writesTag() const { return !leftAlone && (!changes.isEmpty() || !pictures.isEmpty() || !frames.isEmpty()); }
+    bool writesTag() const { return !leftAlone && (!changes.isEmpty() || !pictures.isEmpty() || !frames.isEmpty() || removesTags); }
     bool renames() const { return !leftAlone && newPath != file.path; }
     bool changesAnything() const { return writesTag() || renames(); }
 };

@@ -129,3 +129,9 @@ QString frameChangeText(const FrameChange& change)
     const QString before = change.existed ? shown(change.before) : QStringLiteral("\u2013");
     return frameNameText(change.edit.key) + QStringLiteral(": ") + before + QStringLiteral(" \u2192 ") + after;
 }
+
+QString wholeTagRemovedText()
+{
+    return Get_Message(23072, QStringLiteral("Whole tag (ID3v2 and ID3v1)")) + QStringLiteral(" \u2192 ")
+        + Get_Message(20857, QStringLiteral("removed"));
+}

@@ -17,3 +17,6 @@ QString frameValueText(const ListedTagFrame& frame);
 // One line of a plan's changes: "Lyrics (eng): 12 lines → 14 lines",
 // "User text: MOOD: calm → happy", "Rating: ★★★★☆ → removed".
 QString frameChangeText(const FrameChange& change);
+
+// The line of a plan that removes a file's whole tag.
+QString wholeTagRemovedText();

@@ -142,6 +142,7 @@ void PlanRun::writeTag(int i)
     changes.pictures = f.pictures;
     for (const FrameChange& c : f.frames)
         changes.frames.append(c.edit);
+    changes.removeTags = f.removesTags;
     changes.policy = policy_;
     batch_->add(f.file.path, changes, [this, i](const WriteBatch::Outcome& out) {
         const PlannedFile& written = plan_.files[i];

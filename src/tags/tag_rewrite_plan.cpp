@@ -343,6 +343,12 @@ TagRewrite Planner::run()
         plan.refusal = refusal_;
         return plan;
     }
+    if (changes_.removeTags) {
+        // Only the audio between the tags stays.
+        plan.keepFrom = tag.present ? tags_.tagsEnd : 0;
+        plan.keepTo = tags_.v1.present ? tags_.fileSize - 128 : tags_.fileSize;
+        return plan;
+    }
     if (tag.emptyFrames > 0) {
         QStringList ids;
         for (const QByteArray& id : tag.emptyFrameIds)

@@ -22,6 +22,7 @@ struct TagChanges {
     std::optional<QString> trackText;               // the whole TRCK text ("5/14"); wins over `track`
     QList<PictureEdit> pictures;                    // applied in order
     QList<FrameEdit> frames;                        // single frames set or removed
+    bool removeTags = false;                        // no ID3v2 tag and no ID3v1 block at all
     WritePolicy policy;
 };
 

@@ -201,6 +201,44 @@ private Q_SLOTS:
             QCOMPARE(readFile(folder + '/' + it.key()), it.value());
         QVERIFY(h.fake.dialogs->allAnswered());
     }
+
+    // The whole tag goes only after a question, and comes back with Undo.
+    void removingTheWholeTagAfterAQuestion()
+    {
+        MainWindowHarness h;
+        const QString folder = h.env.scratch() + "/music";
+        QVERIFY(QDir().mkpath(folder));
+        const QString song = folder + "/a.mp3";
+        QVERIFY(writeRaw(song, id3v2Tag({{"TIT2", textFrameBody("A")}, {"USLT", lyricsBody(lines(3))}}), Audio{},
+                         id3v1Tag(Tags{"A"})));
+        const QByteArray before = readFile(song);
+        h.startOn(folder);
+        h.clickRow(0);
+        h.dialogAnswers.append([&h](QDialog& d) {
+            h.dialogAnswers.prepend([&h](QDialog& frames) {
+                auto& w = static_cast<frmFrames&>(frames);
+                h.fake.dialogs->answer(Button::No, "whole tag");
+                click(w, "cmdRemoveWholeTag");
+                [&] { QVERIFY(!w.removesWholeTag()); QCOMPARE(w.lstFrames->rowCount(), 2); }();
+                h.fake.dialogs->answer(Button::Yes, "whole tag");
+                click(w, "cmdRemoveWholeTag");
+                [&] { QVERIFY(w.removesWholeTag()); QCOMPARE(w.lstFrames->rowCount(), 0); }();
+                click(w, "cmdOk");
+                return frames.result();
+            });
+            click(d, "cmdMoreFrames");
+            click(d, "cmdSave");
+            return d.result();
+        });
+        h.window->cmdTag_Click();
+        QVERIFY(h.dialogAnswers.isEmpty());
+        QCOMPARE(readFile(song), audioFrames());
+
+        h.fake.dialogs->answer(Button::Yes, "Restore to previous Id3Tag info and filename(s) ...");
+        h.window->cmdUndo_Click();
+        QCOMPARE(readFile(song), before);
+        QVERIFY(h.fake.dialogs->allAnswered());
+    }
 };
 
 QTEST_MAIN(FramesWindowTest)

@@ -177,6 +177,45 @@ private Q_SLOTS:
         QCOMPARE(info.artist, QString());
     }
 
+    // Removing the tags leaves the audio alone, and Undo brings them back as they were.
+    void wholeTagsRemovedThenRestored()
+    {
+        TestEnvironment env;
+        const QString path = env.scratch() + "/whole.mp3";
+        QVERIFY(writeRaw(path, everyKindTag(4), Audio{}, id3v1Tag(Tags{"V1 title"})));
+        const QByteArray before = readFile(path);
+        TagChanges changes;
+        changes.removeTags = true;
+        TagBytes old;
+        QString error;
+        QVERIFY2(writeTagChanges(path, changes, &error, nullptr, {}, &old), qPrintable(error));
+        QCOMPARE(readFile(path), audioFrames());
+        QVERIFY2(restoreTagBytes(path, old, &error), qPrintable(error));
+        QCOMPARE(readFile(path), before);
+    }
+
+    // What the window shows is what the writer leaves.
+    void framesAfterEditsAsWritten()
+    {
+        TestEnvironment env;
+        const QString path = env.scratch() + "/after.mp3";
+        QVERIFY(writeRaw(path, everyKindTag(3)));
+        const QList<FrameEdit> edits{setTo("COMM", "Hello"), removed("WXXX:shop"), setTo("USLT:new:ita", "x"),
+                                     setTo("POPM", "1"), setTo("TXXX:MOOD", "sad")};
+        const QList<ListedTagFrame> expected = framesAfter(*readListedFrames(path), edits);
+        TagChanges changes;
+        changes.frames = edits;
+        QString error;
+        QVERIFY2(writeTagChanges(path, changes, &error), qPrintable(error));
+        QStringList shown, written;
+        for (const ListedTagFrame& f : expected)
+            shown << frameSpecText(f.key) + u'=' + f.value;
+        for (const ListedTagFrame& f : *readListedFrames(path))
+            written << frameSpecText(f.key) + u'=' + f.value;
+        QCOMPARE(shown, written);
+        QVERIFY(written.contains("COMM::ita=Hello"));
+    }
+
     void specsAreParsed_data()
     {
         QTest::addColumn<QString>("spec");

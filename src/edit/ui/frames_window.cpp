@@ -32,8 +32,8 @@ bool hasDescription(FrameKind k)
 } // namespace
 
 frmFrames::frmFrames(DialogService& dialogs, const QString& file, const QList<ListedTagFrame>& stored,
-                     const QList<FrameEdit>& edits, bool forAll, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), stored_(stored), edits_(edits)
+                     const QList<FrameEdit>& edits, bool forAll, QWidget* parent, bool removeWholeTag)
+    : QDialog(parent), dialogs_(dialogs), stored_(stored), edits_(edits), removeWholeTag_(removeWholeTag)
 {
     setObjectName(QStringLiteral("frmFrames"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -71,12 +71,15 @@ frmFrames::frmFrames(DialogService& dialogs, const QString& file, const QList<Li
     cmdSetFrame = placed(new QPushButton(Get_Message(23049, QStringLiteral("&Set"))), "cmdSetFrame", this, {100, 348, 110, 28});
     cmdNewFrame = placed(new QPushButton(Get_Message(23050, QStringLiteral("&New"))), "cmdNewFrame", this, {218, 348, 110, 28});
     cmdRemoveFrame = placed(new QPushButton(Get_Message(20880, QStringLiteral("&Remove"))), "cmdRemoveFrame", this, {336, 348, 110, 28});
+    cmdRemoveWholeTag = placed(new QPushButton(Get_Message(23070, QStringLiteral("Remove &whole tag..."))),
+                               "cmdRemoveWholeTag", this, {454, 348, 178, 28});
+    cmdRemoveWholeTag->setEnabled(!stored.isEmpty());
     chkAllFrames = placed(new QCheckBox(Get_Message(23052, QStringLiteral("For &all files of the run"))), "chkAllFrames", this, {8, 388, 300, 24});
     chkAllFrames->setChecked(forAll);
     cmdOk = placed(new QPushButton(Get_Message(20882, QStringLiteral("OK"))), "cmdOk", this, {432, 388, 96, 28});
     cmdCancel = placed(new QPushButton(Get_Message(104, QStringLiteral("&Cancel"))), "cmdCancel", this, {536, 388, 96, 28});
     cmdOk->setDefault(true);
-    for (QPushButton* b : {cmdSetFrame, cmdNewFrame, cmdRemoveFrame, cmdCancel})
+    for (QPushButton* b : {cmdSetFrame, cmdNewFrame, cmdRemoveFrame, cmdRemoveWholeTag, cmdCancel})
         b->setAutoDefault(false);
 
     connect(lstFrames, &QTableWidget::itemSelectionChanged, this, &frmFrames::showSelected);
@@ -84,9 +87,41 @@ frmFrames::frmFrames(DialogService& dialogs, const QString& file, const QList<Li
     connect(cmdSetFrame, &QPushButton::clicked, this, &frmFrames::setClicked);
     connect(cmdNewFrame, &QPushButton::clicked, this, &frmFrames::newClicked);
     connect(cmdRemoveFrame, &QPushButton::clicked, this, &frmFrames::removeClicked);
+    connect(cmdRemoveWholeTag, &QPushButton::clicked, this, &frmFrames::removeWholeTagClicked);
     connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     showFrames(0);
+    if (removeWholeTag_)
+        showWholeTagRemoved();
+}
+
+void frmFrames::removeWholeTagClicked()
+{
+    DialogService::Message question;
+    question.title = QStringLiteral("Vardel");
+    question.text = Get_Message(23071, QStringLiteral("Remove the whole tag of this file: the ID3v2 tag with its pictures "
+                                                      "and every frame, and the ID3v1 tag? Nothing is written before Save."));
+    question.buttons = {DialogService::Button::Yes, DialogService::Button::No};
+    question.defaultButton = DialogService::Button::No;
+    question.icon = DialogService::Icon::Question;
+    if (dialogs_.ask(question) != DialogService::Button::Yes)
+        return;
+    removeWholeTag_ = true;
+    showWholeTagRemoved();
+}
+
+void frmFrames::showWholeTagRemoved()
+{
+    // Nothing is left to edit: the list shows the tag as Save will leave it.
+    edits_.clear();
+    lstFrames->setRowCount(0);
+    shown_.clear();
+    for (QWidget* w : std::initializer_list<QWidget*>{cboFrameId, txtFrameDescription, txtFrameLanguage, txtFrameValue,
+                                                      cmdSetFrame, cmdNewFrame, cmdRemoveFrame, cmdRemoveWholeTag,
+                                                      chkAllFrames})
+        w->setEnabled(false);
+    chkAllFrames->setChecked(false);
+    setWindowTitle(windowTitle() + QStringLiteral(" - ") + wholeTagRemovedText());
 }
 
 bool frmFrames::forAll() const { return chkAllFrames->isChecked(); }

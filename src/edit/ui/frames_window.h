@@ -22,17 +22,20 @@ class frmFrames : public QDialog {
     Q_OBJECT
 public:
     frmFrames(DialogService& dialogs, const QString& file, const QList<ListedTagFrame>& stored,
-              const QList<FrameEdit>& edits, bool forAll, QWidget* parent = nullptr);
+              const QList<FrameEdit>& edits, bool forAll, QWidget* parent = nullptr, bool removeWholeTag = false);
 
     const QList<FrameEdit>& edits() const { return edits_; }
     bool forAll() const;
+    // The user chose to remove the whole tag (after a question): every frame, the
+    // pictures and the ID3v1 block.
+    bool removesWholeTag() const { return removeWholeTag_; }
 
     QTableWidget* lstFrames;
     QComboBox* cboFrameId;
     QLineEdit *txtFrameDescription, *txtFrameLanguage;
     QPlainTextEdit* txtFrameValue;
     QLabel *LabFrameId, *LabFrameDescription, *LabFrameLanguage, *LabFrameValue;
-    QPushButton *cmdSetFrame, *cmdNewFrame, *cmdRemoveFrame, *cmdOk, *cmdCancel;
+    QPushButton *cmdSetFrame, *cmdNewFrame, *cmdRemoveFrame, *cmdRemoveWholeTag, *cmdOk, *cmdCancel;
     QCheckBox* chkAllFrames;
 
 private:
@@ -42,10 +45,13 @@ private:
     void setClicked();
     void newClicked();
     void removeClicked();
+    void removeWholeTagClicked();
+    void showWholeTagRemoved();
     int selectedRow() const;
 
     DialogService& dialogs_;
     QList<ListedTagFrame> stored_;
     QList<FrameEdit> edits_;
+    bool removeWholeTag_ = false;
     QList<ListedTagFrame> shown_;   // the rows: the frames after the edits, pictures left out
 };

@@ -40,6 +40,8 @@ QString PlanTableModel::changesText(const PlannedFile& f, const QString& between
         parts << pictureEditText(e);
     for (const FrameChange& c : f.frames)
         parts << frameChangeText(c);
+    if (f.removesTags)
+        parts << wholeTagRemovedText();
     return parts.join(between);
 }
 

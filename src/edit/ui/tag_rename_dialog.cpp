@@ -122,6 +122,9 @@ void frmTagInfo::build()
 
     cmdReload = placed(new QPushButton(QStringLiteral("Reload")), "cmdReload", this, {326, y0, 140, 26});
     cmdRemove = placed(new QPushButton(QStringLiteral("Remove Tag")), "cmdRemove", this, {476, y0, 140, 26});
+    cmdRemove->setToolTip(Get_Message(23073, QStringLiteral(
+        "Empties Title, Artist, Album, Year, Comment and Genre (the track stays). Lyrics, other comments, user "
+        "texts and pictures stay: More... lists them and removes the whole tag.")));
     chkAllRemove = placed(new QCheckBox, "chkAllRemove", this, {622, y0 + 4, 20, 20});
     cmdAbort = placed(new QPushButton(QStringLiteral("Quit")), "cmdAbort", this, {326, y0 + 38, 72, 26});
     CmdCancel = placed(new QPushButton(QStringLiteral("Cancel")), "CmdCancel", this, {404, y0 + 38, 72, 26});
@@ -525,6 +528,7 @@ TagDialogResult frmTagInfo::collect(TagDialogResult::Choice choice) const
     r.newBaseName = names->OptParName->isChecked() ? composedName_ : baseName_;
     r.pictures = pictureEdits_;
     r.frames = frameChangesOf(storedFrames_, frameEdits_);
+    r.removeWholeTag = removeWholeTag_;
     RunSettings& later = r.later;
     later.forAll = setup_.forAll;
     if (chkAllPic->isChecked())
@@ -618,12 +622,13 @@ void frmTagInfo::cmdPictures_Click()
 
 void frmTagInfo::cmdMoreFrames_Click()
 {
-    frmFrames window(*platform_.dialogs, setup_.path, storedFrames_, frameEdits_, framesForAll_, this);
+    frmFrames window(*platform_.dialogs, setup_.path, storedFrames_, frameEdits_, framesForAll_, this, removeWholeTag_);
     const int answer = setup_.runModal ? setup_.runModal(window) : window.exec();
     if (answer != QDialog::Accepted)
         return;
     frameEdits_ = window.edits();
     framesForAll_ = window.forAll();
+    removeWholeTag_ = window.removesWholeTag();
     Abilita_SaveAll();
 }
 

@@ -28,6 +28,7 @@ struct TagDialogResult {
     QString newBaseName;     // the name the file is to have (no folder, no extension)
     QList<PictureEdit> pictures;  // what the file's pictures are to get
     QList<FrameChange> frames;    // the single frames set or removed in the "More" window
+    bool removeWholeTag = false;  // … or the whole tag, pictures and ID3v1 block included
     // Save: the values every later file of the run is to get ("For All Files", Remove
     // Tag). Save All: everything the later files are to get.
     RunSettings later;
@@ -132,6 +133,7 @@ private:
     QList<ListedTagFrame> storedFrames_;  // as read from the file
     QList<FrameEdit> frameEdits_;         // as the frames window left them
     bool framesForAll_ = false;
+    bool removeWholeTag_ = false;
     int labelHeight_ = 14;
     int extraHeight_ = 0;
 };
