@@ -12,45 +12,43 @@ using namespace mp3fixture;
 namespace {
 
 // Tags the file `argv[1]` as ID3v2.`argv[2]` with a frame of every kind.
-const char* const kWriteTag = R"(
-import sys
-from mutagen.id3 import ID3, TIT2, TXXX, COMM, USLT, WXXX, WOAR, POPM, TBPM, PRIV
-path, version = sys.argv[1], int(sys.argv[2])
-t = ID3()
-t.add(TIT2(encoding=1, text=["T\u00eftle"]))
-t.add(TXXX(encoding=1, desc="MOOD", text=["calm"]))
-t.add(COMM(encoding=1, lang="ita", desc="", text=["Ciao"]))
-t.add(USLT(encoding=1, lang="eng", desc="", text="one\ntwo"))
-t.add(WXXX(encoding=0, desc="shop", url="http://shop.example/"))
-t.add(WOAR(url="http://artist.example/"))
-t.add(POPM(email="a@b", rating=196, count=5))
-t.add(TBPM(encoding=0, text=["120"]))
-t.add(PRIV(owner="owner", data=b"\x7f" * 100))
-t.save(path, v2_version=version)
-)";
+const char* const kWriteTag =
+    "import sys\n"
+    "from mutagen.id3 import ID3, TIT2, TXXX, COMM, USLT, WXXX, WOAR, POPM, TBPM, PRIV\n"
+    "path, version = sys.argv[1], int(sys.argv[2])\n"
+    "t = ID3()\n"
+    "t.add(TIT2(encoding=1, text=[\"T\\u00eftle\"]))\n"
+    "t.add(TXXX(encoding=1, desc=\"MOOD\", text=[\"calm\"]))\n"
+    "t.add(COMM(encoding=1, lang=\"ita\", desc=\"\", text=[\"Ciao\"]))\n"
+    "t.add(USLT(encoding=1, lang=\"eng\", desc=\"\", text=\"one\\ntwo\"))\n"
+    "t.add(WXXX(encoding=0, desc=\"shop\", url=\"http://shop.example/\"))\n"
+    "t.add(WOAR(url=\"http://artist.example/\"))\n"
+    "t.add(POPM(email=\"a@b\", rating=196, count=5))\n"
+    "t.add(TBPM(encoding=0, text=[\"120\"]))\n"
+    "t.add(PRIV(owner=\"owner\", data=b\"\\x7f\" * 100))\n"
+    "t.save(path, v2_version=version)\n";
 
 // Prints the tag of `argv[1]` as mutagen reads it: its version, then one line per
 // frame, "KEY=VALUE" with line breaks as \n, sorted.
-const char* const kReadTag = R"(
-import sys
-from mutagen.id3 import ID3
-t = ID3(sys.argv[1])
-print("version=2.%d" % t.version[1])
-lines = []
-for key, f in t.items():
-    if f.FrameID == "POPM":
-        v = "%d/%d" % (f.rating, getattr(f, "count", 0))
-    elif f.FrameID in ("PRIV", "APIC"):
-        v = "%d bytes" % len(f.data)
-    elif hasattr(f, "url"):
-        v = f.url
-    elif f.FrameID == "USLT":
-        v = f.text
-    else:
-        v = "/".join(str(x) for x in f.text)
-    lines.append(key + "=" + v.replace("\n", "\\n"))
-print("\n".join(sorted(lines)))
-)";
+const char* const kReadTag =
+    "import sys\n"
+    "from mutagen.id3 import ID3\n"
+    "t = ID3(sys.argv[1])\n"
+    "print(\"version=2.%d\" % t.version[1])\n"
+    "lines = []\n"
+    "for key, f in t.items():\n"
+    "    if f.FrameID == \"POPM\":\n"
+    "        v = \"%d/%d\" % (f.rating, getattr(f, \"count\", 0))\n"
+    "    elif f.FrameID in (\"PRIV\", \"APIC\"):\n"
+    "        v = \"%d bytes\" % len(f.data)\n"
+    "    elif hasattr(f, \"url\"):\n"
+    "        v = f.url\n"
+    "    elif f.FrameID == \"USLT\":\n"
+    "        v = f.text\n"
+    "    else:\n"
+    "        v = \"/\".join(str(x) for x in f.text)\n"
+    "    lines.append(key + \"=\" + v.replace(\"\\n\", \"\\\\n\"))\n"
+    "print(\"\\n\".join(sorted(lines)))\n";
 
 QStringList python(const char* script, const QStringList& arguments)
 {
@@ -147,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(applied.status, 0);
         QCOMPARE(applied.lines, plan);
         QCOMPARE(mutagenTag(path_),
-                 (QStringList{QStringLiteral("version=2.%1").arg(version), "COMM:note:ita=Nota", "COMM::ita=Ciao",
+                 (QStringList{QStringLiteral("version=2.%1").arg(version), "COMM::ita=Ciao", "COMM:note:ita=Nota",
                               "POPM:a@b=255/5", QString::fromUtf16(u"TIT2=T\u00eftle"), "TPE1=Band", "TXXX:MOOD=happy",
                               "USLT::eng=one\\ntwo\\nthree", "WOAR:http://artist.example/=http://artist.example/",
                               "WXXX:shop=http://shop.example/new"}));

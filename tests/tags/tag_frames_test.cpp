@@ -148,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(frameData(path, "POPM"), QByteArray("a@b\0\xff\0\0\0\x05", 9));
         // New text as the version writes it: UTF-16 in ID3v2.3, UTF-8 in ID3v2.4.
         const QByteArray who = version == 4 ? QByteArray("\x03WHO\0", 5) + QString::fromUtf16(u"\u20ac\u00e9").toUtf8()
-                                            : QByteArray("\x01\xff\xfeW\0H\0O\0\0\0\xac\x20\xe9\0", 16);
+                                            : QByteArray("\x01\xff\xfeW\0H\0O\0\0\0\xff\xfe\xac\x20\xe9\0", 17);
         FileTags tags;
         QVERIFY(readFileTags(path, FileReadScope{false, false}, tags, &error));
         QVERIFY(std::any_of(tags.tag.frames.cbegin(), tags.tag.frames.cend(),
@@ -210,7 +210,8 @@ private Q_SLOTS:
         QStringList shown, written;
         for (const ListedTagFrame& f : expected)
             shown << frameSpecText(f.key) + u'=' + f.value;
-        for (const ListedTagFrame& f : *readListedFrames(path))
+        const QList<ListedTagFrame> after = *readListedFrames(path);
+        for (const ListedTagFrame& f : after)
             written << frameSpecText(f.key) + u'=' + f.value;
         QCOMPARE(shown, written);
         QVERIFY(written.contains("COMM::ita=Hello"));

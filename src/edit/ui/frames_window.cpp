@@ -202,7 +202,7 @@ void frmFrames::setClicked()
     const std::optional<FrameKey> key = parseFrameSpec(spec, false, &problem);
     if (!key) {
         dialogs_.inform(QStringLiteral("Vardel"),
-                        Get_Message(23057, QStringLiteral("\"%1\" is not a frame that can be set here: choose an id "
+                        Get_Message(23057, QStringLiteral("The frame \"%1\" cannot be set here: choose an id "
                                                           "from the list or type one of a text or a link.")).arg(spec));
         cboFrameId->setFocus();
         return;
