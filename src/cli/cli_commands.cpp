@@ -2,11 +2,13 @@
 
 #include "cli/art_command.h"
 #include "cli/export_command.h"
+#include "cli/frame_commands.h"
 #include "cli/edit_commands.h"
 #include "cli/tags_command.h"
 
 QList<CliCommand> cliCommands()
 {
     // A new command is one more entry here.
-    return {tagsCommand(), nameCommand(), fillCommand(), numberCommand(), artCommand(), exportCommand()};
+    return {tagsCommand(), nameCommand(), fillCommand(), numberCommand(), artCommand(), exportCommand(),
+            framesCommand(), setCommand()};
 }

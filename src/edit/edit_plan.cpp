@@ -108,6 +108,17 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
     const FieldValues after = valuesForRun(p.before, settings, base);
     p.changes = changesBetween(p.before, after);
     p.pictures = settings.forAll.pictures;
+    if (!settings.forAll.frames.isEmpty()) {
+        // What each file holds decides which of the frames change.
+        QString error;
+        const std::optional<QList<ListedTagFrame>> frames = readListedFrames(file.path, &error);
+        if (!frames) {
+            p.problem = notReadProblem(error);
+            p.leftAlone = true;
+            return p;
+        }
+        p.frames = frameChangesOf(*frames, settings.forAll.frames);
+    }
     setNewName(p, baseNameForRun(after, settings, base), settings.portable);
     refuseNameWithoutValue(p, after, settings);
     return p;
@@ -115,13 +126,15 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
 
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
                            const QString& newBaseName, const PortableNames& portable,
-                           const QList<PictureEdit>& pictures, const RunSettings* rule)
+                           const QList<PictureEdit>& pictures, const QList<FrameChange>& frames,
+                           const RunSettings* rule)
 {
     PlannedFile p;
     p.file = file;
     p.before = before;
     p.changes = changesBetween(before, edited);
     p.pictures = pictures;
+    p.frames = frames;
     setNewName(p, newBaseName, portable);
     if (rule)
         refuseNameWithoutValue(p, edited, *rule);

@@ -3,6 +3,7 @@
 #include "edit/field_values.h"
 #include "edit/numbered_name.h"
 #include "edit/run_settings.h"
+#include "tags/tag_frames.h"
 
 #include <QList>
 #include <QString>
@@ -40,6 +41,8 @@ struct PlannedFile {
     FieldValues before;            // the values read (all empty when the tag was not read)
     QList<FieldChange> changes;    // the fields written, in field order
     QList<PictureEdit> pictures;   // the picture changes, in their order
+    QList<FrameChange> frames;     // single frames set or removed, with what they held
+    bool removesTags = false;      // the whole ID3v2 tag and ID3v1 block go
     QString newPath;               // the path after the run; the file's own when it keeps its name
     bool replacesOther = false;    // the new name belongs to a file outside the run: asked first
     // Why the file is left alone ("" when nothing is wrong) and whether that also keeps
@@ -49,7 +52,7 @@ struct PlannedFile {
     QString wantedName;            // the name the rules gave when it differs from the file's own
                                    // (kept when the checks refuse it, for the user to see)
 
-    bool writesTag() const { return !leftAlone && (!changes.isEmpty() || !pictures.isEmpty()); }
+    bool writesTag() const { return !leftAlone && (!changes.isEmpty() || !pictures.isEmpty() || !frames.isEmpty() || removesTags); }
     bool renames() const { return !leftAlone && newPath != file.path; }
     bool changesAnything() const { return writesTag() || renames(); }
 };
@@ -78,7 +81,8 @@ PlannedFile planTagFile(const FileRef& file, const ReadValues& read, const RunSe
 // `newBaseName` the name it shows, composed by `rule` where one is given.
 PlannedFile planEditedFile(const FileRef& file, const FieldValues& before, const FieldValues& edited,
                            const QString& newBaseName, const PortableNames& portable = {},
-                           const QList<PictureEdit>& pictures = {}, const RunSettings* rule = nullptr);
+                           const QList<PictureEdit>& pictures = {}, const QList<FrameChange>& frames = {},
+                           const RunSettings* rule = nullptr);
 
 // What the numbering dialog asks.
 struct NumberingRequest {

@@ -140,6 +140,9 @@ void PlanRun::writeTag(int i)
     s_.holders.releaseFile(f.file.path);
     TagChanges changes = tagChangesOf(f.changes);
     changes.pictures = f.pictures;
+    for (const FrameChange& c : f.frames)
+        changes.frames.append(c.edit);
+    changes.removeTags = f.removesTags;
     changes.policy = policy_;
     batch_->add(f.file.path, changes, [this, i](const WriteBatch::Outcome& out) {
         const PlannedFile& written = plan_.files[i];

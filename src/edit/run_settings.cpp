@@ -20,7 +20,7 @@ QString slotKey(int i) { return QStringLiteral("relPos%1").arg(i + 1); }
 
 bool ForAllValues::any() const
 {
-    if (removeTag || trackTotal || !pictures.isEmpty())
+    if (removeTag || trackTotal || !pictures.isEmpty() || !frames.isEmpty())
         return true;
     for (const auto& v : value)
         if (v)

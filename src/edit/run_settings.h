@@ -5,6 +5,7 @@
 #include "edit/portable_name.h"
 #include "edit/text_case.h"
 #include "tags/picture.h"
+#include "tags/tag_frames.h"
 
 #include <QList>
 
@@ -30,6 +31,7 @@ struct ForAllValues {
     std::optional<QString> trackTotal;  // the total every track gets ("12" in "5/12")
     bool removeTag = false;  // "Remove Tag" with its box: every later tag is emptied (the track stays)
     QList<PictureEdit> pictures;  // picture changes every later file gets
+    QList<FrameEdit> frames;      // single frames every later file gets set or removed
 
     bool any() const;
     // What the files after a dialog get when that dialog asked for `mine` on top of

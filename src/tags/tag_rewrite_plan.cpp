@@ -1,6 +1,7 @@
 #include "tags/tag_rewrite_plan.h"
 
 #include "tags/frame_conversion.h"
+#include "tags/frame_edits.h"
 #include "tags/genre_table.h"
 #include "tags/id3_text.h"
 #include "tags/id3v1_block.h"
@@ -121,6 +122,7 @@ private:
     QList<Picture> removedOnes_;  // single pictures that go, each matched once
     // ID3v2.3 dates going into ID3v2.4: the day and time that join the year.
     QString tdat_, time_;
+    FrameEditor frameEdits_{changes_.frames, source_, target_};
 };
 
 void Planner::putText(Field& f, const std::optional<QString>& put, QString& updatedValue)
@@ -365,6 +367,12 @@ TagRewrite Planner::run()
         plan.refusal = refusal_;
         return plan;
     }
+    if (changes_.removeTags) {
+        // Only the audio between the tags stays.
+        plan.keepFrom = tag.present ? tags_.tagsEnd : 0;
+        plan.keepTo = tags_.v1.present ? tags_.fileSize - 128 : tags_.fileSize;
+        return plan;
+    }
     if (tag.emptyFrames > 0) {
         QStringList ids;
         for (const QByteArray& id : tag.emptyFrameIds)
@@ -443,6 +451,8 @@ TagRewrite Planner::run()
             if (old && removedOnes_.removeOne(*old))
                 continue;
         }
+        if (frameEdits_.takes(f, frames))
+            continue;
         if (f.id23 == "APIC" && !pictures_.isEmpty()) {
             const std::optional<Picture> old = pictureOfFrame(f, tag.major);
             if (old && pictures_.contains(old->type)) {
@@ -479,6 +489,8 @@ TagRewrite Planner::run()
             added.append(*f->frame);
     }
     frames = added + frames;
+    frameEdits_.appendAdded(frames);
+    refuse(frameEdits_.refusal());
     for (int type : std::as_const(pictureOrder_)) {
         const std::optional<Picture>& put = pictures_.value(type);
         if (put && !picturesPlaced_.contains(type))
@@ -508,5 +520,7 @@ TagRewrite Planner::run()
 
 TagRewrite planTagRewrite(const FileTags& tags, const TagChanges& changes)
 {
+    if (!changes.frames.isEmpty())
+        return Planner(tags, withFieldFrameEdits(tags, changes)).run();
     return Planner(tags, changes).run();
 }

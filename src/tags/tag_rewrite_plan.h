@@ -2,6 +2,7 @@
 
 #include "tags/picture.h"
 #include "tags/tag_file_reader.h"
+#include "tags/tag_frames.h"
 #include "tags/write_policy.h"
 
 #include <QByteArray>
@@ -20,6 +21,8 @@ struct TagChanges {
     std::optional<QString> disc;                    // the TPOS text ("1/2")
     std::optional<QString> trackText;               // the whole TRCK text ("5/14"); wins over `track`
     QList<PictureEdit> pictures;                    // applied in order
+    QList<FrameEdit> frames;                        // single frames set or removed
+    bool removeTags = false;                        // no ID3v2 tag and no ID3v1 block at all
     WritePolicy policy;
 };
 

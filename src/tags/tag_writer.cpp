@@ -29,8 +29,12 @@ bool checkNewFile(const QString& tempPath, const TagRewrite& plan, const FileTag
         return false;
     }
     const qint64 shift = qint64(plan.id3v2.size()) - plan.keepFrom;
-    const bool sound = after.tag.present && after.tag.major == plan.major && after.tag.damage.isEmpty()
-        && after.tag.frames.size() == plan.frameCount && after.followingTags.isEmpty()
+    // A file whose tags were removed has none.
+    const bool tagAsPlanned = plan.id3v2.isEmpty()
+        ? !after.tag.present
+        : after.tag.present && after.tag.major == plan.major && after.tag.damage.isEmpty()
+            && after.tag.frames.size() == plan.frameCount;
+    const bool sound = tagAsPlanned && after.followingTags.isEmpty()
         && after.audio.found && after.audio.firstFrameOffset == before.audio.firstFrameOffset + shift
         && after.audio.frames == before.audio.frames && after.v1.present == !plan.id3v1.isEmpty();
     if (!sound)

@@ -2,6 +2,7 @@
 // both help pages.
 #include "app/help_contexts.h"
 #include "app/program_state.h"
+#include "edit/ui/frames_window.h"
 #include "edit/ui/stop_window.h"
 #include "edit/ui/tag_rename_dialog.h"
 #include "export/ui/export_window.h"
@@ -21,7 +22,7 @@ namespace {
 const QStringList programWindows = {
     QStringLiteral("frmMain"), QStringLiteral("frmTagInfo"), QStringLiteral("frmName"),      QStringLiteral("TechRen"),
     QStringLiteral("frmSort"), QStringLiteral("frmExp"),     QStringLiteral("frmFileSearch"), QStringLiteral("frmStop"),
-    QStringLiteral("TechLan"), QStringLiteral("TechCre")};
+    QStringLiteral("TechLan"), QStringLiteral("TechCre"), QStringLiteral("frmFrames")};
 
 QSet<QString> anchorsOf(const QString& file)
 {
@@ -82,6 +83,10 @@ void WindowHelpTest::f1InADialogOpensItsTopic()
         {"frmExp", 106, [](frmMain& m) { return std::make_unique<frmExp>(&m); }},
         {"frmFileSearch", 107, [](frmMain& m) { return std::make_unique<frmFileSearch>(m.platform, QDir::homePath(), &m); }},
         {"frmStop", 108, [](frmMain& m) { return std::make_unique<frmStop>(&m); }},
+        {"frmFrames", 111, [](frmMain& m) {
+             return std::make_unique<frmFrames>(*m.platform.dialogs, QStringLiteral("a.mp3"), QList<ListedTagFrame>{},
+                                                QList<FrameEdit>{}, false, &m);
+         }},
         {"TechCre", 126, [](frmMain& m) { return std::make_unique<TechCre>(*m.platform.shell, *m.platform.dialogs, QPixmap(), &m); }},
     };
     for (const DialogUnderTest& d : dialogs) {

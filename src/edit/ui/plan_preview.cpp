@@ -1,5 +1,6 @@
 #include "edit/ui/plan_preview.h"
 
+#include "edit/frame_texts.h"
 #include "edit/picture_edits.h"
 
 #include "app/message_catalogue.h"
@@ -37,6 +38,10 @@ QString PlanTableModel::changesText(const PlannedFile& f, const QString& between
                 + shownValue(c.after);
     for (const PictureEdit& e : f.pictures)
         parts << pictureEditText(e);
+    for (const FrameChange& c : f.frames)
+        parts << frameChangeText(c);
+    if (f.removesTags)
+        parts << wholeTagRemovedText();
     return parts.join(between);
 }
 

@@ -13,6 +13,7 @@
 #include "edit/tags_from_name.h"
 #include "edit/text_case.h"
 #include "edit/ui/name_rules_box.h"
+#include "edit/ui/frames_window.h"
 #include "edit/ui/pictures_window.h"
 #include "edit/ui/placed_widget.h"
 #include "edit/ui/tag_fields_box.h"
@@ -121,6 +122,9 @@ void frmTagInfo::build()
 
     cmdReload = placed(new QPushButton(QStringLiteral("Reload")), "cmdReload", this, {326, y0, 140, 26});
     cmdRemove = placed(new QPushButton(QStringLiteral("Remove Tag")), "cmdRemove", this, {476, y0, 140, 26});
+    cmdRemove->setToolTip(Get_Message(23073, QStringLiteral(
+        "Empties Title, Artist, Album, Year, Comment and Genre (the track stays). Lyrics, other comments, user "
+        "texts and pictures stay: More... lists them and removes the whole tag.")));
     chkAllRemove = placed(new QCheckBox, "chkAllRemove", this, {622, y0 + 4, 20, 20});
     cmdAbort = placed(new QPushButton(QStringLiteral("Quit")), "cmdAbort", this, {326, y0 + 38, 72, 26});
     CmdCancel = placed(new QPushButton(QStringLiteral("Cancel")), "CmdCancel", this, {404, y0 + 38, 72, 26});
@@ -146,14 +150,17 @@ void frmTagInfo::build()
     imgCover = placed(new QLabel, "imgCover", this, {8, yp, 64, 64});
     imgCover->setAlignment(Qt::AlignCenter);
     imgCover->setFrameStyle(QFrame::Box | QFrame::Plain);
-    cmdPictures = placed(new QPushButton(QStringLiteral("Pictures...")), "cmdPictures", this, {80, yp + 4, 180, 26});
-    chkAllPic = placed(new QCheckBox, "chkAllPic", this, {266, yp + 8, 20, 20});
+    cmdPictures = placed(new QPushButton(QStringLiteral("Pictures...")), "cmdPictures", this, {80, yp + 4, 110, 26});
+    chkAllPic = placed(new QCheckBox, "chkAllPic", this, {194, yp + 8, 20, 20});
+    // Every other frame of the tag.
+    cmdMoreFrames = placed(new QPushButton(Get_Message(23040, QStringLiteral("&More..."))), "cmdMoreFrames", this,
+                           {218, yp + 4, 100, 26});
     LabPictures = placed(new QLabel, "LabPictures", this, {80, yp + 36, 238, 20});
     cmdAbort->hide();
     cmdSaveAll->hide();
     cmdSave->setDefault(true);
     cmdSave->setAutoDefault(true);
-    for (QPushButton* b : {cmdReload, cmdRemove, cmdAbort, CmdCancel, cmdSaveAll, cmdPictures})
+    for (QPushButton* b : {cmdReload, cmdRemove, cmdAbort, CmdCancel, cmdSaveAll, cmdPictures, cmdMoreFrames})
         b->setAutoDefault(false);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmTagInfo::cmdSave_Click);
@@ -177,6 +184,7 @@ void frmTagInfo::build()
     connect(chkAllRemove, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
     connect(chkAllPic, &QCheckBox::clicked, this, &frmTagInfo::Abilita_SaveAll);
     connect(cmdPictures, &QPushButton::clicked, this, &frmTagInfo::cmdPictures_Click);
+    connect(cmdMoreFrames, &QPushButton::clicked, this, &frmTagInfo::cmdMoreFrames_Click);
     connect(cboCaseTag, &QComboBox::activated, this, &frmTagInfo::cboCaseTag_Click);
     connect(cboCaseName, &QComboBox::activated, this, &frmTagInfo::cboCaseName_Click);
 }
@@ -239,6 +247,12 @@ bool frmTagInfo::load()
     chkAllPic->setChecked(!pictureEdits_.isEmpty());
     cmdPictures->setEnabled(result_.readOk);
     showPictures();
+    // So are the frames they asked for.
+    storedFrames_ = result_.readOk ? readListedFrames(setup_.path).value_or(QList<ListedTagFrame>{})
+                                   : QList<ListedTagFrame>{};
+    frameEdits_ = setup_.forAll.frames;
+    framesForAll_ = !frameEdits_.isEmpty();
+    cmdMoreFrames->setEnabled(result_.readOk);
 
     names->setRowsReady(true);
     rowChosen(names->firstSelectedRow());
@@ -304,6 +318,7 @@ void frmTagInfo::Abilita_SaveAll()
         return;
     // A case is given to every file of the run, as a ticked field is.
     bool any = chkAllRemove->isChecked() || (chkAllPic->isChecked() && !pictureEdits_.isEmpty())
+        || (framesForAll_ && !frameEdits_.isEmpty())
         || fieldsCase_ != TextCase::AsIs || (nameCase_ != TextCase::AsIs && programState().Edit.ComposeNames);
     for (QCheckBox* b : fields->forAllBoxes())
         any = any || b->isChecked();
@@ -504,12 +519,16 @@ TagDialogResult frmTagInfo::collect(TagDialogResult::Choice choice) const
     // The box shows the name for the eye; the name itself keeps the file system's bytes.
     r.newBaseName = names->OptParName->isChecked() ? composedName_ : baseName_;
     r.pictures = pictureEdits_;
+    r.frames = frameChangesOf(storedFrames_, frameEdits_);
+    r.removeWholeTag = removeWholeTag_;
     RunSettings& later = r.later;
     ForAllValues mine = fields->forAllValues(r.edited);
     mine.removeTag = chkAllRemove->isChecked();
     later.forAll = setup_.forAll.followedBy(mine);
     if (chkAllPic->isChecked())
         later.forAll.pictures = pictureEdits_;
+    if (framesForAll_)
+        later.forAll.frames = frameEdits_;
     later.mode = names->OptParName->isChecked() ? NameMode::Compose
         : names->chkCreate->isChecked()         ? NameMode::FillTags
                                                 : NameMode::Unchanged;
@@ -584,6 +603,18 @@ void frmTagInfo::cmdPictures_Click()
         return;
     pictureEdits_ = window.edits();
     showPictures();
+    Abilita_SaveAll();
+}
+
+void frmTagInfo::cmdMoreFrames_Click()
+{
+    frmFrames window(*platform_.dialogs, setup_.path, storedFrames_, frameEdits_, framesForAll_, this, removeWholeTag_);
+    const int answer = setup_.runModal ? setup_.runModal(window) : window.exec();
+    if (answer != QDialog::Accepted)
+        return;
+    frameEdits_ = window.edits();
+    framesForAll_ = window.forAll();
+    removeWholeTag_ = window.removesWholeTag();
     Abilita_SaveAll();
 }
 

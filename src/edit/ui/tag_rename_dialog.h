@@ -3,6 +3,7 @@
 #include "edit/field_values.h"
 #include "edit/run_settings.h"
 #include "tags/picture.h"
+#include "tags/tag_frames.h"
 
 #include <QList>
 
@@ -26,6 +27,8 @@ struct TagDialogResult {
     FieldValues edited;      // as the user left them: untouched fields keep the values read
     QString newBaseName;     // the name the file is to have (no folder, no extension)
     QList<PictureEdit> pictures;  // what the file's pictures are to get
+    QList<FrameChange> frames;    // the single frames set or removed in the "More" window
+    bool removeWholeTag = false;  // … or the whole tag, pictures and ID3v1 block included
     // Save: the values every later file of the run is to get ("For All Files", Remove
     // Tag). Save All: everything the later files are to get.
     RunSettings later;
@@ -66,7 +69,7 @@ public:
     QLabel *LabCaseName, *LabCaseTag;
     class QComboBox *cboCaseName, *cboCaseTag;
     QLabel *imgCover, *LabPictures;
-    QPushButton* cmdPictures;
+    QPushButton *cmdPictures, *cmdMoreFrames;
     class QCheckBox* chkAllPic;
 
     void cmdSave_Click();
@@ -78,6 +81,7 @@ public:
     void cboCaseTag_Click(int index);
     void cboCaseName_Click(int index);
     void cmdPictures_Click();
+    void cmdMoreFrames_Click();
 
 protected:
     void reject() override;
@@ -126,6 +130,10 @@ private:
     PortableNames portable_;
     QList<Picture> storedPictures_;    // as read from the file
     QList<PictureEdit> pictureEdits_;  // as the pictures window left them
+    QList<ListedTagFrame> storedFrames_;  // as read from the file
+    QList<FrameEdit> frameEdits_;         // as the frames window left them
+    bool framesForAll_ = false;
+    bool removeWholeTag_ = false;
     int labelHeight_ = 14;
     int extraHeight_ = 0;
 };

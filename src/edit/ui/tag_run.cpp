@@ -171,7 +171,8 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
         }
         RunPlan one;
         one.files.append(planEditedFile(*file, result.read, result.edited, result.newBaseName, result.later.portable,
-                                         result.pictures, &result.later));
+                                         result.pictures, result.frames, &result.later));
+        one.files.last().removesTags = result.removeWholeTag;
         checkNewNames(one);
         PartView part(window_, handled);
         RunServices single{part, *platform_.files, window_, ask};
@@ -230,7 +231,8 @@ bool TagRun::confirmSaveAll(const TagDialogResult& result, const FileRef& file, 
 {
     RunPlan plan;
     plan.files.append(planEditedFile(file, result.read, result.edited, result.newBaseName, result.later.portable,
-                                    result.pictures, &result.later));
+                                    result.pictures, result.frames, &result.later));
+    plan.files.last().removesTags = result.removeWholeTag;
     window_.showStatus(QStringLiteral("       ") + Get_Message(20830, QStringLiteral("Reading the tags ...")));
     int sinceEvents = 0;
     for (const QString& path : rest) {
