@@ -12,6 +12,7 @@ int helpContextOf(const QString& window)
         {QStringLiteral("frmSort"), 105},   {QStringLiteral("frmExp"), 106},
         {QStringLiteral("frmFileSearch"), 107}, {QStringLiteral("frmStop"), 108},
         {QStringLiteral("TechLan"), 109},   {QStringLiteral("frmPlanPreview"), 110},
+        {QStringLiteral("frmPreferences"), 111}, {QStringLiteral("frmPictures"), 112},
         {QStringLiteral("TechCre"), 126},
     };
     return contexts.value(window, 0);
