@@ -138,6 +138,13 @@ void SettingsStoreTest::pathsThatAreNotUtf8ComeBackAsTheirBytes()
     QVERIFY(hasRawBytes(path));
     Save_Setting("UserDef", "Path", path);
     Save_Settings("URL", {{"0", path}, {"1", "/plain"}});
+    // Read from the disk, not from the process's own copy of the store, as the next start
+    // reads it: a line added to the file makes the store read it again.
+    {
+        QFile f(settingsFilePath());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\n");
+    }
     QCOMPARE(nativePath(Get_Setting("UserDef", "Path")), bytes);
     QCOMPARE(nativePath(Get_Settings("URL", {{"0", ""}, {"1", ""}}).at(0)), bytes);
     QCOMPARE(Get_Setting("URL", "1"), QString("/plain"));

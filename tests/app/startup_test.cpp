@@ -214,6 +214,13 @@ void StartupTest::folderWhoseNameIsNotUtf8IsOpenedAgain()
     h.startOn(folder);
     QCOMPARE(nativePath(programState().CurrentFolder), raw);
     h.close();
+    // Read from the disk, as the next start reads it, not from the process's own copy of
+    // the store: a line added to the file makes the store read it again.
+    {
+        QFile f(settingsFilePath());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\n");
+    }
     QCOMPARE(nativePath(Get_Setting("UserDef", "Path")), raw);
     QCOMPARE(nativePath(Get_Setting("URL", "0")), raw);
 
