@@ -12,7 +12,8 @@ int helpContextOf(const QString& window)
         {QStringLiteral("frmSort"), 105},   {QStringLiteral("frmExp"), 106},
         {QStringLiteral("frmFileSearch"), 107}, {QStringLiteral("frmStop"), 108},
         {QStringLiteral("TechLan"), 109},   {QStringLiteral("frmPlanPreview"), 110},
-        {QStringLiteral("frmFrames"), 111},
+        {QStringLiteral("frmFrames"), 111}, {QStringLiteral("frmPreferences"), 112},
+        {QStringLiteral("frmPictures"), 113},
         {QStringLiteral("TechCre"), 126},
     };
     return contexts.value(window, 0);

@@ -1,5 +1,7 @@
 #include "app/settings_store.h"
 
+#include "platform/native_path.h"
+
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStringList>
@@ -23,6 +25,8 @@ QString valueIn(const QSettings& s, const QString& path, const QString& defaultV
     const QVariant v = s.value(path);
     if (!v.isValid())
         return defaultValue;
+    if (v.userType() == QMetaType::QByteArray)
+        return pathFromNative(v.toByteArray());
     // An unquoted value with commas, edited by hand, comes back as a list.
     if (v.userType() == QMetaType::QStringList)
         return v.toStringList().join(QStringLiteral(", "));
@@ -50,10 +54,19 @@ QStringList Get_Settings(const QString& section, const QList<std::pair<QString, 
 // many files save the same values for every file: a value that is already stored (as the
 // same text) is not written again.
 namespace {
+// A folder whose name is not UTF-8 holds bytes that no text of the settings file can
+// carry: it is stored as those bytes, which the file keeps escaped ("@ByteArray(caf\xe9)"),
+// and read back to the same path.
+QVariant storedForm(const QString& value)
+{
+    return hasRawBytes(value) ? QVariant(nativePath(value)) : QVariant(value);
+}
+
 bool holds(const QSettings& s, const QString& path, const QString& value)
 {
     const QVariant v = s.value(path);
-    return v.isValid() && v.userType() == QMetaType::QString && v.toString() == value;
+    const QVariant stored = storedForm(value);
+    return v.isValid() && v.userType() == stored.userType() && v == stored;
 }
 } // namespace
 
@@ -71,7 +84,7 @@ void Save_Settings(const QString& section, const QList<std::pair<QString, QStrin
         const QString path = keyPath(section, key);
         if (holds(s, path, value))
             continue;
-        s.setValue(path, value);
+        s.setValue(path, storedForm(value));
         changed = true;
     }
     for (const QString& key : removed) {

@@ -1,5 +1,7 @@
 #include "browse/date_text.h"
 
+#include "app/program_state.h"
+
 namespace {
 // The zone is used only where it gives the same offsets as the C library's local time
 // (a TZ setting that QTimeZone does not know, for example, would not).
@@ -15,12 +17,28 @@ bool agreesWithLocalTime(const QTimeZone& zone)
     }
     return true;
 }
+
+// The locale whose month and day names a date takes: the system's, unless the program
+// speaks another language.
+QLocale namesLocale(const QLocale& system, const QString& languageCode)
+{
+    const QLocale::Language wanted = languageCode == QLatin1String("IT") ? QLocale::Italian
+        : languageCode == QLatin1String("EN")                            ? QLocale::English
+                                                                         : system.language();
+    return wanted == system.language() ? system : QLocale(wanted);
+}
 } // namespace
 
-DateTimeTexts::DateTimeTexts() : DateTimeTexts(QLocale::system(), QTimeZone::systemTimeZone()) {}
+DateTimeTexts::DateTimeTexts()
+    : DateTimeTexts(QLocale::system(), QTimeZone::systemTimeZone(), programState().LanguageCode)
+{
+}
 
-DateTimeTexts::DateTimeTexts(const QLocale& locale, const QTimeZone& zone)
-    : locale_(locale), zone_(zone), useZone_(agreesWithLocalTime(zone))
+DateTimeTexts::DateTimeTexts(const QLocale& locale, const QTimeZone& zone, const QString& languageCode)
+    : names_(namesLocale(locale, languageCode)),
+      format_(locale.dateTimeFormat(QLocale::ShortFormat)),
+      zone_(zone),
+      useZone_(agreesWithLocalTime(zone))
 {
 }
 
@@ -28,13 +46,14 @@ QString DateTimeTexts::text(const QDateTime& when) const
 {
     if (!when.isValid())
         return {};
-    return locale_.toString(useZone_ ? when.toTimeZone(zone_) : when.toLocalTime(),
-                            QLocale::ShortFormat);
+    return names_.toString(useZone_ ? when.toTimeZone(zone_) : when.toLocalTime(), format_);
 }
 
 QString dateTimeText(const QDateTime& when)
 {
     if (!when.isValid())
         return {};
-    return QLocale::system().toString(when.toLocalTime(), QLocale::ShortFormat);
+    const QLocale system = QLocale::system();
+    return namesLocale(system, programState().LanguageCode)
+        .toString(when.toLocalTime(), system.dateTimeFormat(QLocale::ShortFormat));
 }

@@ -1,5 +1,7 @@
 #include "browse/folder_scan.h"
 
+#include "app/message_catalogue.h"
+#include "browse/folder_order.h"
 #include "browse/listed_file_data.h"
 #include "browse/virtual_file_system.h"
 #include "browse/path_split.h"
@@ -120,12 +122,13 @@ private:
                                        st.st_mtim});
             } else if (wanted && hooks_.unreadable) {
                 // A pipe or device named like a match: never opened, but not hidden either.
-                hooks_.unreadable(joinPath(folder, name), QStringLiteral("Not a regular file"));
+                hooks_.unreadable(joinPath(folder, name), Get_Message(20203, QStringLiteral("Not a regular file")));
             }
             errno = 0;
         }
         if (errno != 0)
             report(folder, errno);
+        putInFolderOrder(folders, files);
 
         for (const QByteArray& raw : std::as_const(folders)) {
             // Asked before every folder, however deep: a halt inside one large subfolder
@@ -165,6 +168,30 @@ private:
             record.scannedModified = utcFromTimespec(f.modified);
             out_.append(std::move(record));
         }
+    }
+
+    // Subfolders and files each in the order a listing shows them, whatever order the
+    // file system gave.
+    static void putInFolderOrder(QList<QByteArray>& folders, QList<FoundFile>& files)
+    {
+        QStringList names;
+        names.reserve(folders.size());
+        for (const QByteArray& raw : std::as_const(folders))
+            names.append(pathFromNative(raw));
+        QList<QByteArray> sortedFolders;
+        sortedFolders.reserve(folders.size());
+        for (qsizetype i : folderOrder(names))
+            sortedFolders.append(std::move(folders[i]));
+        folders = std::move(sortedFolders);
+
+        names.clear();
+        for (const FoundFile& f : std::as_const(files))
+            names.append(f.name);
+        QList<FoundFile> sortedFiles;
+        sortedFiles.reserve(files.size());
+        for (qsizetype i : folderOrder(names))
+            sortedFiles.append(std::move(files[i]));
+        files = std::move(sortedFiles);
     }
 
     bool stopped()

@@ -62,7 +62,8 @@ struct ScanHooks {
 // The files of a folder, or of a folder tree, whose names match a pattern, numbered from 1.
 //
 // Order: in a tree scan the files of each subfolder tree come before the folder's own files,
-// depth first; within a folder, the file system's own (unsorted) order.
+// depth first; within a folder, subfolders and files each in folder order
+// (browse/folder_order.h: names by the list's collation, numbers by value).
 // Left out: hidden entries (names starting with "."), as a file manager hides them and
 // because "._name.mp3" files left by other systems are not music; anything that is not a
 // regular file (a pipe named "x.mp3" would block whoever opens it), including dangling

@@ -21,9 +21,11 @@ InfoPanelTexts infoPanelTexts(const TagInfo& tag, const QString& sizeText, const
     t.date = m(51, QStringLiteral("Date")) + u' ' + dateText;
     t.title = padded(m(551, QStringLiteral("Title")), 6) + QStringLiteral("  : ") + tag.title;
     t.year = m(558, QStringLiteral("Year")) + QStringLiteral(" : ") + tag.year;
-    // An untagged file has no track: nothing is shown rather than "Track 0".
-    if (!tag.track.trimmed().isEmpty() && tag.track.trimmed() != QLatin1String("0"))
-        t.track = m(211, QStringLiteral("Track")) + u' ' + tag.track;
+    // The track as the file stores it ("5/14", "A1"); an untagged file has none, and
+    // nothing is shown rather than "Track 0".
+    const QString track = !tag.trackText.trimmed().isEmpty() ? tag.trackText.trimmed() : tag.track.trimmed();
+    if (!track.isEmpty() && track != QLatin1String("0"))
+        t.track = m(211, QStringLiteral("Track")) + u' ' + track;
     t.artist = padded(padded(m(552, QStringLiteral("Artist")), 7), 8) + QStringLiteral(" : ") + tag.artist;
     t.copyrightMark = tag.copyright;
     if (!tag.copyright.isEmpty() && !tag.artist.isEmpty()) {

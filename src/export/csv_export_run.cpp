@@ -1,5 +1,6 @@
 #include "export/csv_export_run.h"
 
+#include "app/message_catalogue.h"
 #include "browse/folder_scan.h"
 #include "export/csv_output_file.h"
 #include "platform/native_path.h"
@@ -124,7 +125,7 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
             values.durationMs = info.duration;
         } else {
             result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
-                                     + (r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error));
+                                     + (r.error.isEmpty() ? Get_Message(21322, QStringLiteral("Cannot be read")) : r.error));
         }
         if (!out.writeLine(exportRow(request.columns, values), true)) {
             failed = true;

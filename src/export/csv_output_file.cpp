@@ -1,5 +1,6 @@
 #include "export/csv_output_file.h"
 
+#include "app/message_catalogue.h"
 #include "export/printed_text.h"
 #include "platform/native_path.h"
 
@@ -25,13 +26,13 @@ bool CsvOutputFile::open(const QString& path, bool append)
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : O_TRUNC);
     fd_ = ::open(nativePath(path).constData(), flags, 0666);
     if (fd_ < 0) {
-        error_ = errno == ENXIO ? QStringLiteral("Not a regular file") : reasonOf(errno);
+        error_ = errno == ENXIO ? Get_Message(20203, QStringLiteral("Not a regular file")) : reasonOf(errno);
         return false;
     }
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
         // A folder, a pipe or a device is no file to write a table into.
-        error_ = S_ISDIR(st.st_mode) ? reasonOf(EISDIR) : QStringLiteral("Not a regular file");
+        error_ = S_ISDIR(st.st_mode) ? reasonOf(EISDIR) : Get_Message(20203, QStringLiteral("Not a regular file"));
         ::close(fd_);
         fd_ = -1;
         return false;
@@ -69,6 +70,8 @@ bool CsvOutputFile::flush()
 {
     if (fd_ < 0 || failed_)
         return !failed_;
+    // Where this block starts in the file: every line is written at its end.
+    const off_t base = ownsFd_ ? ::lseek(fd_, 0, SEEK_END) : off_t(-1);
     qsizetype done = 0;
     while (done < held_.size()) {
         const ssize_t n = ::write(fd_, held_.constData() + done, size_t(held_.size() - done));
@@ -81,9 +84,19 @@ bool CsvOutputFile::flush()
         }
         done += n;
     }
-    for (const auto& [end, counted] : lineEnds_)
-        if (counted && end <= done)
+    qsizetype whole = 0;
+    for (const auto& [end, counted] : lineEnds_) {
+        if (end > done)
+            break;
+        whole = end;
+        if (counted)
             ++countedOut_;
+    }
+    // A line the system took only in part (a full disk) is cut off again, so that the
+    // file ends with the last line that went out whole.
+    if (failed_ && done > whole && base >= 0) {
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, base + off_t(whole));
+    }
     held_.clear();
     lineEnds_.clear();
     return !failed_;

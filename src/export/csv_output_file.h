@@ -12,7 +12,8 @@
 // Lines for a file are handed to the system in blocks of about 64 KiB (a write per row
 // cost a large tree an eighth of its time), those for standard output one by one; either way
 // every line handed over before a failure (a full disk, a removed medium) stays in the
-// file, and the lines that went out whole are counted.
+// file, and the lines that went out whole are counted. A file never ends in part of a
+// line: what a failed write left of one is cut off.
 class CsvOutputFile {
 public:
     CsvOutputFile() = default;

@@ -5,17 +5,51 @@
 #include <optional>
 #include <vector>
 
-ListCollator::ListCollator(const QLocale& locale)
+ListCollator::ListCollator(const QLocale& locale, Numbers numbers)
     : collator_(locale)
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    numbersByValue_ = numbers == Numbers::ByValue;
+    collator_.setNumericMode(numbersByValue_);
     plain_ = locale.language() == QLocale::C;
 }
+
+namespace {
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The case-folded text with every run of digits written so that comparing code points
+// compares the numbers: "0" in the digits' place, then the count of digits left once
+// leading zeros are dropped, then those digits. Two keys that agree up to a run meet
+// there with both counts side by side, so the shorter number comes first.
+QString numberOrderedKey(const QString& text)
+{
+    const QString folded = text.toCaseFolded();
+    QString key;
+    key.reserve(folded.size() + 8);
+    for (qsizetype i = 0; i < folded.size();) {
+        if (!isDigit(folded.at(i))) {
+            key += folded.at(i++);
+            continue;
+        }
+        qsizetype end = i;
+        while (end < folded.size() && isDigit(folded.at(end)))
+            ++end;
+        qsizetype first = i;
+        while (first < end - 1 && folded.at(first) == u'0')
+            ++first;
+        key += u'0';
+        key += QChar(char16_t(std::min<qsizetype>(end - first, 0xFFFF)));
+        key += QStringView(folded).sliced(first, end - first);
+        i = end;
+    }
+    return key;
+}
+} // namespace
 
 ListCollator::Key ListCollator::key(const QString& text) const
 {
     if (plain_)
-        return text.toCaseFolded();
+        return numbersByValue_ ? numberOrderedKey(text) : text.toCaseFolded();
     return collator_.sortKey(text);
 }
 

@@ -14,7 +14,11 @@
 // compares prepared keys instead of collating the texts again on every comparison.
 class ListCollator {
 public:
-    explicit ListCollator(const QLocale& locale = QLocale());
+    // How digits compare: as characters ("10" before "2"), or a run of digits as the
+    // number it writes ("2" before "10", "02" equal to "2"), as a folder's names are listed.
+    enum class Numbers { AsText, ByValue };
+
+    explicit ListCollator(const QLocale& locale = QLocale(), Numbers numbers = Numbers::AsText);
 
     // A prepared key. In the C locale Qt's sort keys are the raw UTF-8 bytes and would not
     // ignore case, so there the key is the case-folded text compared by code point.
@@ -28,6 +32,7 @@ public:
 private:
     QCollator collator_;
     bool plain_ = false;
+    bool numbersByValue_ = false;
 };
 
 // A stable order of rows, given as the rows' present indexes in their new order.

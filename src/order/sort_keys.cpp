@@ -62,9 +62,12 @@ QString trackKey(int track, int width)
     return QString::number(track).rightJustified(width, QLatin1Char('0'));
 }
 
-int trackKeyWidth(qsizetype rowCount)
+int trackKeyWidth(const QList<int>& tracks)
 {
-    return int(QString::number(rowCount).size());
+    int width = 1;
+    for (int track : tracks)
+        width = std::max(width, int(QString::number(track).size()));
+    return width;
 }
 
 std::optional<QList<qsizetype>> personalPositions(qsizetype rowCount, qsizetype fromRow,

@@ -27,10 +27,10 @@ int sizeKeyWidth(const QList<qint64>& sizes);
 QString dateKey(const QDateTime& when);
 
 // Code K: the track number in decimal, left-padded with "0" to `width` digits; a longer
-// number is kept whole. The width is the digit count of the row count, so in a list of
-// nine rows track 10 ("10") sorts before track 7 ("7").
+// number is kept whole. The width is the digit count of the widest track number of the
+// list, so that tracks 8 to 12 sort 8, 9, 10, 11, 12 in a list of any length.
 QString trackKey(int track, int width);
-int trackKeyWidth(qsizetype rowCount);
+int trackKeyWidth(const QList<int>& tracks);
 
 // Code F: the position (from 1) of each of `rowCount` rows, in their present order, after
 // the row at `fromRow` moves to `toRow` (both 1-based). The moved row gets `toRow`; the

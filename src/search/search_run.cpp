@@ -1,5 +1,6 @@
 #include "search/search_run.h"
 
+#include "app/message_catalogue.h"
 #include "browse/folder_scan.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"
@@ -73,7 +74,7 @@ SearchResult runSearch(const SearchRequest& request, const SearchHooks& hooks)
         const clsFile& f = scan.Item(index + 1);
         if (!r.read) {
             result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
-                                     + (r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error));
+                                     + (r.error.isEmpty() ? Get_Message(21322, QStringLiteral("Cannot be read")) : r.error));
         } else if (criteriaMet(request.criteria, r.info)) {
             kept(index + 1);
         }

@@ -1,5 +1,7 @@
 #include "shell/about_texts.h"
 
+#include "app/message_catalogue.h"
+
 #include <taglib/taglib.h>
 
 QString platformLine(const QString& kernelType, const QString& displayPlatform)
@@ -24,7 +26,7 @@ QString platformLine(const QString& kernelType, const QString& displayPlatform)
 
 QString tagLibraryCredit()
 {
-    return QStringLiteral("ID3 tags by TagLib %1.%2.%3 (taglib.org)")
+    return Get_Message(21321, QStringLiteral("ID3 tags by TagLib %1.%2.%3 (taglib.org)"))
         .arg(TAGLIB_MAJOR_VERSION)
         .arg(TAGLIB_MINOR_VERSION)
         .arg(TAGLIB_PATCH_VERSION);

@@ -112,9 +112,11 @@ bool TagComponent::ReadTag()
     d->composer = values.composer;
     d->disc = values.disc;
 
+    // The values come from one tag, the first: the frames listed are that tag's, so that
+    // nothing completes them from a second tag behind it (which a write would refuse).
     const Id3v2Scan& v2 = tags.tag;
-    d->frames = tags.frames;
-    if (v2.present && v2.supported() && !tags.frames.isEmpty())
+    d->frames = tags.frames.mid(0, v2.frames.size());
+    if (v2.present && v2.supported() && !d->frames.isEmpty())
         d->tagVersion = v2.major == 2 ? 2 : 3;
     else if (tags.v1.present)
         d->tagVersion = 1;

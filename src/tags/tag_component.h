@@ -76,6 +76,7 @@ public:
     int Bitrate() const;      // kbit/s
     int Frequency() const;    // Hz
 
+    // The frames of the first ID3v2 tag, the one the values come from.
     int FrameCount() const;
     QString FrameId(int i) const;   // i = 1 … FrameCount
     QString FrameText(int i) const;

@@ -65,8 +65,8 @@ void EndToEndTest::sigtermClosesLikeTheWindow()
 
     QSettings written(config + "/Vardel/Vardel.conf", QSettings::IniFormat);
     QCOMPARE(written.value("UserDef/Path").toString(), music);
-    // Started on a command line: the sort key is written empty.
-    QCOMPARE(written.value("UserDef/swOrd").toString(), QString());
+    // Started on a command line: the stored sort key is kept for the next plain start.
+    QCOMPARE(written.value("UserDef/swOrd").toString(), QString("S"));
     QCOMPARE(written.value("UserDef/iTyp").toString(), QString("0"));
     QCOMPARE(written.value("URL/0").toString(), music);
     QVERIFY(!stale.exists());

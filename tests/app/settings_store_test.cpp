@@ -1,5 +1,8 @@
 #include "app/settings_store.h"
+#include "platform/native_path.h"
 #include "support/test_environment.h"
+
+#include <QSettings>
 
 #include <QFile>
 #include <QTest>
@@ -15,6 +18,8 @@ private Q_SLOTS:
     void integers();
     void storeRoundTripAndDefaults();
     void severalKeysInOneWrite();
+    void pathsThatAreNotUtf8ComeBackAsTheirBytes_data();
+    void pathsThatAreNotUtf8ComeBackAsTheirBytes();
 };
 
 void SettingsStoreTest::booleans_data()
@@ -114,6 +119,46 @@ void SettingsStoreTest::severalKeysInOneWrite()
     Save_Setting("URL", "0", "/newer");
     QVERIFY(inode() != before);
     QCOMPARE(Get_Setting("URL", "0"), QString("/newer"));
+}
+
+void SettingsStoreTest::pathsThatAreNotUtf8ComeBackAsTheirBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Latin-1 letter") << QByteArray("/music/caf\xe9");
+    QTest::newRow("several, and a valid letter") << QByteArray("/m/\xff\xfe x/\xc3\xa9t\xe9");
+    QTest::newRow("looks like an escape") << QByteArray("/m/@ByteArray(\x80)");
+    QTest::newRow("ends in a lone lead byte") << QByteArray("/m/a\xc3");
+}
+
+void SettingsStoreTest::pathsThatAreNotUtf8ComeBackAsTheirBytes()
+{
+    QFETCH(QByteArray, bytes);
+    TestEnvironment env;
+    const QString path = pathFromNative(bytes);
+    QVERIFY(hasRawBytes(path));
+    Save_Setting("UserDef", "Path", path);
+    Save_Settings("URL", {{"0", path}, {"1", "/plain"}});
+    // Read from the disk, not from the process's own copy of the store, as the next start
+    // reads it: a line added to the file makes the store read it again.
+    {
+        QFile f(settingsFilePath());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\n");
+    }
+    QCOMPARE(nativePath(Get_Setting("UserDef", "Path")), bytes);
+    QCOMPARE(nativePath(Get_Settings("URL", {{"0", ""}, {"1", ""}}).at(0)), bytes);
+    QCOMPARE(Get_Setting("URL", "1"), QString("/plain"));
+    // Saving the same path again is no change, and the file stays readable as text.
+    const QByteArray before = [] {
+        QFile f(settingsFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!before.isEmpty());
+    Save_Setting("UserDef", "Path", path);
+    QFile after(settingsFilePath());
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QVERIFY(QString::fromUtf8(before).toUtf8() == before);
 }
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)

@@ -2,6 +2,7 @@
 #include "app/settings_store.h"
 #include "app/ui/language_choice.h"
 #include "browse/ui/file_list_rows.h"
+#include "platform/native_path.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
 #include "tags/write_journal.h"
@@ -16,7 +17,9 @@
 #include <QTextBrowser>
 #include <QTreeView>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::function<int(QDialog&)> clickLanguage(const char* button)
@@ -43,6 +46,8 @@ private Q_SLOTS:
     void startsWithoutSoundOutput();
     void normalStartAndShutdownKeepTheFolder();
     void commandLineOpensTheFilesFolderWithoutRow();
+    void emptyStoredOrderReadsAsNameOrder();
+    void folderWhoseNameIsNotUtf8IsOpenedAgain();
     void restartedCopyMakesTheRowCurrentWithoutReadingIt();
     void smallWorkAreaPutsTheWindowInTheCorner();
     void languageChangeRetranslatesTheWindow();
@@ -185,8 +190,62 @@ void StartupTest::commandLineOpensTheFilesFolderWithoutRow()
     QVERIFY(!programState().RestartMode);
     QCOMPARE(h.window->rows->count(), 2);
     h.close();
-    // A start with a command line leaves the sort key empty.
-    QCOMPARE(Get_Setting("UserDef", "swOrd", "x"), QString());
+    // The start with a path left the stored order unused, not erased: the next plain start
+    // orders by it again.
+    QCOMPARE(Get_Setting("UserDef", "swOrd", "x"), QString("S"));
+    h.window.reset();
+    resetProgramState();
+    QVERIFY(h.start());
+    QCOMPARE(programState().SortCode, QStringLiteral("S"));
+    QVERIFY(h.window->mnuOrdSize->isChecked());
+}
+
+void StartupTest::folderWhoseNameIsNotUtf8IsOpenedAgain()
+{
+    MainWindowHarness h;
+    const QByteArray raw = QFile::encodeName(h.env.scratch()) + "/caf\xe9";
+    QVERIFY(::mkdir(raw.constData(), 0755) == 0);
+    const QString folder = pathFromNative(raw);
+    // The folder a lost byte would lead to instead.
+    MainWindowHarness::makeFiles(h.env.scratch() + "/caf", {"other.mp3"});
+    const int fd = ::open((raw + "/song.mp3").constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    h.startOn(folder);
+    QCOMPARE(nativePath(programState().CurrentFolder), raw);
+    h.close();
+    // Read from the disk, as the next start reads it, not from the process's own copy of
+    // the store: a line added to the file makes the store read it again.
+    {
+        QFile f(settingsFilePath());
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("\n");
+    }
+    QCOMPARE(nativePath(Get_Setting("UserDef", "Path")), raw);
+    QCOMPARE(nativePath(Get_Setting("URL", "0")), raw);
+
+    // The next start opens that folder, not a neighbour whose name lost the byte.
+    h.window.reset();
+    resetProgramState();
+    QVERIFY(h.start());
+    QCOMPARE(nativePath(programState().CurrentFolder), raw);
+    QCOMPARE(h.rows(), QStringList{"song.mp3"});
+    QCOMPARE(nativePath(h.window->CboURL->itemText(0)), raw);
+}
+
+void StartupTest::emptyStoredOrderReadsAsNameOrder()
+{
+    // What earlier versions stored after a start with a path.
+    MainWindowHarness h;
+    h.seedLanguage();
+    const QString folder = h.env.scratch() + "/Music";
+    MainWindowHarness::makeFiles(folder, {"b.mp3", "A.mp3"});
+    Save_Setting("UserDef", "Path", folder);
+    Save_Setting("UserDef", "swOrd", "");
+    QVERIFY(h.start());
+    QCOMPARE(programState().SortCode, QStringLiteral("A"));
+    QVERIFY(h.window->mnuOrdName->isChecked());
+    QCOMPARE(h.rows(), QStringList({"A.mp3", "b.mp3"}));
 }
 
 void StartupTest::restartedCopyMakesTheRowCurrentWithoutReadingIt()

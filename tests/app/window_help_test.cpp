@@ -3,26 +3,32 @@
 #include "app/help_contexts.h"
 #include "app/program_state.h"
 #include "edit/ui/frames_window.h"
+#include "app/ui/preferences_window.h"
+#include "edit/ui/pictures_window.h"
 #include "edit/ui/stop_window.h"
 #include "edit/ui/tag_rename_dialog.h"
 #include "export/ui/export_window.h"
 #include "order/ui/sort_dialog.h"
 #include "search/ui/search_window.h"
 #include "shell/ui/about_box.h"
+#include "browse/ui/folder_list_box.h"
 #include "support/main_window_harness.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTreeView>
 
 namespace {
 const QStringList programWindows = {
     QStringLiteral("frmMain"), QStringLiteral("frmTagInfo"), QStringLiteral("frmName"),      QStringLiteral("TechRen"),
     QStringLiteral("frmSort"), QStringLiteral("frmExp"),     QStringLiteral("frmFileSearch"), QStringLiteral("frmStop"),
-    QStringLiteral("TechLan"), QStringLiteral("TechCre"), QStringLiteral("frmFrames")};
+    QStringLiteral("TechLan"), QStringLiteral("TechCre"), QStringLiteral("frmFrames"), QStringLiteral("frmPreferences"),
+    QStringLiteral("frmPictures")};
 
 QSet<QString> anchorsOf(const QString& file)
 {
@@ -48,6 +54,7 @@ class WindowHelpTest : public QObject {
 private Q_SLOTS:
     void everyWindowHasItsTopicInBothLanguages();
     void f1InADialogOpensItsTopic();
+    void openHelpFollowsTheLanguage();
 };
 
 void WindowHelpTest::everyWindowHasItsTopicInBothLanguages()
@@ -88,6 +95,10 @@ void WindowHelpTest::f1InADialogOpensItsTopic()
                                                 QList<FrameEdit>{}, false, &m);
          }},
         {"TechCre", 126, [](frmMain& m) { return std::make_unique<TechCre>(*m.platform.shell, *m.platform.dialogs, QPixmap(), &m); }},
+        {"frmPreferences", 112, [](frmMain& m) { return std::make_unique<frmPreferences>(&m); }},
+        {"frmPictures", 113, [](frmMain& m) {
+             return std::make_unique<frmPictures>(*m.platform.dialogs, QString(), QList<Picture>{}, QList<PictureEdit>{}, &m);
+         }},
     };
     for (const DialogUnderTest& d : dialogs) {
         std::unique_ptr<QDialog> dialog = d.make(main);
@@ -111,6 +122,31 @@ void WindowHelpTest::f1InADialogOpensItsTopic()
     auto* browser = main.findChild<QTextBrowser*>("HelpBrowser");
     QVERIFY(browser && browser->window()->isVisible());
     QCOMPARE(browser->source().fragment(), QString("101"));
+}
+
+void WindowHelpTest::openHelpFollowsTheLanguage()
+{
+    MainWindowHarness h;
+    h.seedLanguage("EN");
+    QVERIFY(h.start());
+    QTest::keyClick(h.window->ListInput, Qt::Key_F1);
+    auto* browser = h.window->findChild<QTextBrowser*>("HelpBrowser");
+    QVERIFY(browser && browser->window()->isVisible());
+    QCOMPARE(browser->source().fileName(), QString("Vardel_EN.html"));
+    const QString englishTitle = browser->window()->windowTitle();
+
+    h.dialogAnswers.append([](QDialog& d) {
+        d.findChild<QPushButton*>("cmdIT")->click();
+        return d.result();
+    });
+    // In another control than F1: the main window takes a key that reaches the same control
+    // with the same time stamp (as test keys all have) for one travelling on.
+    QTest::keyClick(h.window->Dir1, Qt::Key_F12);
+    QCOMPARE(programState().LanguageCode, QString("IT"));
+    QVERIFY(h.dialogAnswers.isEmpty());
+    QCOMPARE(browser->source().fileName(), QString("Vardel_IT.html"));
+    QCOMPARE(browser->source().fragment(), QString("101"));
+    QVERIFY(browser->window()->windowTitle() != englishTitle);
 }
 
 QTEST_MAIN(WindowHelpTest)

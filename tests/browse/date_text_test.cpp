@@ -13,6 +13,8 @@ private Q_SLOTS:
     void localTime();
     void zoneThatDisagreesIsNotUsed();
     void invalidTimeGivesNothing();
+    void namesFollowTheProgramsLanguage_data();
+    void namesFollowTheProgramsLanguage();
 };
 
 void DateTextTest::initTestCase()
@@ -62,6 +64,30 @@ void DateTextTest::invalidTimeGivesNothing()
 {
     QCOMPARE(DateTimeTexts().text(QDateTime()), QString());
     QCOMPARE(dateTimeText(QDateTime()), QString());
+}
+
+void DateTextTest::namesFollowTheProgramsLanguage_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("expected");
+    // The layout stays the system's; only the names change language.
+    QTest::newRow("no locale, Italian window") << QLocale::c() << "IT" << "15 lug 2001 14:00:00";
+    QTest::newRow("no locale, English window") << QLocale::c() << "EN" << "15 Jul 2001 14:00:00";
+    QTest::newRow("no locale, language not chosen yet") << QLocale::c() << "" << "15 Jul 2001 14:00:00";
+    QTest::newRow("Italian desktop, English window") << QLocale(QLocale::Italian, QLocale::Italy) << "EN"
+                                                     << "15/07/01 14:00";
+    QTest::newRow("German desktop, Italian window") << QLocale(QLocale::German, QLocale::Germany) << "IT"
+                                                    << "15.07.01 14:00";
+}
+
+void DateTextTest::namesFollowTheProgramsLanguage()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QString, language);
+    QFETCH(QString, expected);
+    const QDateTime utc(QDate(2001, 7, 15), QTime(12, 0), Qt::UTC);
+    QCOMPARE(DateTimeTexts(system, QTimeZone("Europe/Rome"), language).text(utc), expected);
 }
 
 QTEST_GUILESS_MAIN(DateTextTest)

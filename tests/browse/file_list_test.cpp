@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+
+#include <tuple>
 #include <QTreeView>
 #include <QUrl>
 
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void typedKeysEditThePathBoxAfterF4();
     void dropOfAFileOfAnotherFolderMakesItCurrent();
     void panelShowsTimeAndCopyright();
+    void panelShowsTheTrackAsStored();
     void zeroByteFileLeavesThePanelEmpty();
     void pathBoxOpensTypedFolderAndForgetsMissingOnes();
     void clearHistoryAsksFirst();
@@ -219,6 +222,32 @@ void FileListTest::panelShowsTimeAndCopyright()
     QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
     QCOMPARE(h.window->txtArtist->text(), QString("Artist   : Nina (c)"));
     QCOMPARE(programState().Tag.copyright, QString("Nina"));
+}
+
+void FileListTest::panelShowsTheTrackAsStored()
+{
+    MainWindowHarness h;
+    const QString folder = h.env.scratch() + "/tracks";
+    QDir().mkpath(folder);
+    // File name, stored TRCK text (none: no frame), what the panel shows.
+    const QList<std::tuple<QString, QString, QString>> cases{
+        {"1.mp3", "5/14", "Track 5/14"},
+        {"2.mp3", "A1", "Track A1"},
+        {"3.mp3", "07", "Track 07"},
+        {"4.mp3", "", ""},
+    };
+    for (const auto& [name, stored, shown] : cases) {
+        const QByteArray tag = stored.isEmpty()
+            ? mp3fixture::id3v2Tag({{"TIT2", mp3fixture::textFrameBody("t")}})
+            : mp3fixture::id3v2Tag({{"TRCK", mp3fixture::textFrameBody(stored)}});
+        QVERIFY(mp3fixture::writeRaw(folder + "/" + name, tag));
+    }
+    h.startOn(folder);
+    for (int i = 0; i < int(cases.size()); ++i) {
+        h.clickRow(i);
+        QCOMPARE(h.window->txtFil->text(), std::get<0>(cases.at(i)));
+        QCOMPARE(h.window->txtTrk->text(), std::get<2>(cases.at(i)));
+    }
 }
 
 void FileListTest::zeroByteFileLeavesThePanelEmpty()

@@ -71,7 +71,7 @@ void CsvExportRunTest::rowsAreThoseOfAOneThreadRead()
     // The shared sample files, a few to a folder, with generated ones between them: files
     // quick and slow to read side by side, so that the threads finish out of order.
     int copied = 0;
-    for (const QString& source : {QStringLiteral("/work/shared/corpus"), QStringLiteral("/work/shared/hostile")}) {
+    for (const QString& source : {QStringLiteral(VARDEL_CORPUS_DIR), QStringLiteral(VARDEL_CORPUS_DIR "/../hostile")}) {
         for (const QFileInfo& f : QDir(source).entryInfoList(QDir::Files, QDir::Name)) {
             const QString folder = QStringLiteral("%1/f%2/sub").arg(root).arg(copied / 7);
             QVERIFY(QDir().mkpath(folder));

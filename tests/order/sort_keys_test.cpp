@@ -139,24 +139,24 @@ void SortKeysTest::dateKey()
 void SortKeysTest::trackKey_data()
 {
     QTest::addColumn<int>("track");
-    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QList<int>>("tracks"); // every track of the list
     QTest::addColumn<QString>("key");
 
-    QTest::newRow("9 rows, track 7") << 7 << 9 << "7";
-    QTest::newRow("9 rows, track 10 kept whole") << 10 << 9 << "10";
-    QTest::newRow("12 rows, track 7") << 7 << 12 << "07";
-    QTest::newRow("12 rows, track 10") << 10 << 12 << "10";
-    QTest::newRow("no track, 12 rows") << 0 << 12 << "00";
-    QTest::newRow("empty list") << 3 << 0 << "3";
-    QTest::newRow("1000 rows") << 42 << 1000 << "0042";
+    QTest::newRow("widest is one digit") << 7 << QList<int>{7, 3, 0} << "7";
+    QTest::newRow("widest is two digits") << 7 << QList<int>{7, 10} << "07";
+    QTest::newRow("two digits kept") << 10 << QList<int>{7, 10} << "10";
+    QTest::newRow("no track among two-digit ones") << 0 << QList<int>{0, 12} << "00";
+    QTest::newRow("row count plays no part") << 9 << QList<int>{9, 1, 2, 3, 4, 5, 6, 7, 8, 9, 9, 9} << "9";
+    QTest::newRow("three digits") << 42 << QList<int>{42, 100} << "042";
+    QTest::newRow("empty list") << 3 << QList<int>{} << "3";
 }
 
 void SortKeysTest::trackKey()
 {
     QFETCH(int, track);
-    QFETCH(int, rowCount);
+    QFETCH(QList<int>, tracks);
     QFETCH(QString, key);
-    QCOMPARE(::trackKey(track, trackKeyWidth(rowCount)), key);
+    QCOMPARE(::trackKey(track, trackKeyWidth(tracks)), key);
 }
 
 void SortKeysTest::personalPositions_data()

@@ -55,8 +55,8 @@ private Q_SLOTS:
     void initTestCase();
     void tagOrders_data();
     void tagOrders();
-    void trackPaddingFollowsTheRowCount_data();
-    void trackPaddingFollowsTheRowCount();
+    void trackPaddingFollowsTheWidestTrack_data();
+    void trackPaddingFollowsTheWidestTrack();
     void checkMarksFollowTheirFiles();
     void progressAfterEveryFileAndStop();
 
@@ -162,20 +162,21 @@ void TagSortTest::tagOrders()
     QCOMPARE(namesOf(result.rows), expected);
 }
 
-void TagSortTest::trackPaddingFollowsTheRowCount_data()
+void TagSortTest::trackPaddingFollowsTheWidestTrack_data()
 {
     QTest::addColumn<QList<int>>("tracks");
     QTest::addColumn<QList<int>>("expectedTracks");
 
-    // Nine rows pad to one digit, so "10" sorts before "7".
+    // The keys are padded to the widest track number, whatever the row count.
+    QTest::newRow("5 rows, tracks 8 to 12") << QList<int>{10, 8, 12, 9, 11} << QList<int>{8, 9, 10, 11, 12};
     QTest::newRow("9 rows") << QList<int>{7, 10, 1, 2, 3, 4, 5, 6, 8}
-                            << QList<int>{1, 10, 2, 3, 4, 5, 6, 7, 8};
-    // Twelve rows pad to two digits: "07" before "10".
+                            << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 10};
     QTest::newRow("12 rows") << QList<int>{10, 7, 12, 11, 9, 8, 6, 5, 4, 3, 2, 1}
                              << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    QTest::newRow("no track and a three-digit one") << QList<int>{100, 0, 20, 3} << QList<int>{0, 3, 20, 100};
 }
 
-void TagSortTest::trackPaddingFollowsTheRowCount()
+void TagSortTest::trackPaddingFollowsTheWidestTrack()
 {
     QFETCH(QList<int>, tracks);
     QFETCH(QList<int>, expectedTracks);

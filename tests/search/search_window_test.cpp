@@ -1,3 +1,4 @@
+#include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/settings_store.h"
 #include "browse/ui/folder_list_box.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void lookInReadsPathsAsThePathBoxDoes();
     void lookInTheListedFolderWhoseNameIsNotUtf8();
     void reopeningKeepsResultsAndHistory();
+    void hiddenWindowFollowsTheLanguage();
     void exploreAndUnreadableEntries();
     void resizeGivesTheListTheRoom();
 };
@@ -322,8 +324,51 @@ void SearchWindowTest::lookInTheListedFolderWhoseNameIsNotUtf8()
     QTest::mouseClick(h.window->cmdSearch, Qt::LeftButton);
     QCOMPARE(shown, shownPath(pathFromNative(folder)));
     QCOMPARE(found, 1);
-    // A name the settings file cannot hold is not kept there in another spelling.
-    QCOMPARE(Get_Setting("SearchURL", "0"), QString());
+    // The history keeps the folder under its own bytes.
+    QCOMPARE(nativePath(Get_Setting("SearchURL", "0")), folder);
+}
+
+void SearchWindowTest::hiddenWindowFollowsTheLanguage()
+{
+    SearchFixture f;
+    frmFileSearch* window = nullptr;
+    f.withWindow([&](frmFileSearch& s) {
+        f.search(s, f.root);
+        window = &s;
+        s.close();
+    });
+    QVERIFY(window && !window->isVisible());
+    const auto texts = [window] {
+        return QStringList{window->LabCount->text(), window->sbMain->currentMessage()};
+    };
+    const QStringList english = texts();
+    QCOMPARE(english.at(0), QString("3 Files - 0 Selected"));
+    QVERIFY2(english.at(1).startsWith("Found 3 files in "), qPrintable(english.at(1)));
+
+    // F12 in the main window while the Search window is hidden.
+    // Each press goes to another control: the main window takes a key that reaches the
+    // same control with the same time stamp (as test keys all have) for one travelling on.
+    const auto choose = [&f](const char* button, QWidget* pressedIn) {
+        f.h.dialogAnswers.append([button](QDialog& d) {
+            d.findChild<QPushButton*>(button)->click();
+            return d.result();
+        });
+        QTest::keyClick(pressedIn, Qt::Key_F12);
+    };
+    choose("cmdIT", f.h.window->ListInput);
+    QCOMPARE(programState().LanguageCode, QString("IT"));
+    const QStringList italian = texts();
+    QCOMPARE(italian.at(0), "3 " + Get_Message(20601, "Files") + " - 0 " + Get_Message(190, "Selected"));
+    QVERIFY2(italian.at(1).startsWith(Get_Message(456, "Found") + " 3 " + Get_Message(20610, "files in") + " "),
+             qPrintable(italian.at(1)));
+    QVERIFY2(italian.at(1).endsWith(" " + Get_Message(457, "second(s)")), qPrintable(italian.at(1)));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(italian.at(i) != english.at(i), qPrintable(italian.at(i)));
+
+    // And back: nothing stays Italian.
+    choose("cmdEN", f.h.window->Dir1);
+    QCOMPARE(programState().LanguageCode, QString("EN"));
+    QCOMPARE(texts(), english);
 }
 
 void SearchWindowTest::reopeningKeepsResultsAndHistory()

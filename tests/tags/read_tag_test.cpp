@@ -86,6 +86,17 @@ void ReadTagTest::edgeCases_data()
     QTest::newRow("second TYER completes an empty first")
         << id3v2Tag({{"TYER", empty}, {"TYER", textFrameBody("1999")}}) << QByteArray() << false
         << QStringList{"", "", "", "1999", "", "0", "", ""};
+    // Two ID3v2 tags one behind the other: nothing of the second mixes into the first's.
+    QTest::newRow("second ID3v2 tag adds nothing")
+        << id3v2Tag({{"TIT2", textFrameBody("First")}, {"TALB", textFrameBody("Album")}})
+               + id3v2Tag({{"TCON", textFrameBody("Punk")}, {"TYER", textFrameBody("1991")},
+                           {"TRCK", textFrameBody("7/11")}, {"TPE1", textFrameBody("Second")}})
+        << QByteArray() << false << QStringList{"First", "", "Album", "", "", "0", "", ""};
+    QTest::newRow("second ID3v2.4 tag adds nothing")
+        << id3v2Tag({{"TIT2", textFrameBody("First")}})
+               + id3v2Tag({{"TCON", textFrameBody("(9)")}, {"TDRC", textFrameBody("1991-01-01")},
+                           {"TRCK", textFrameBody("7/11")}}, 4)
+        << QByteArray() << false << QStringList{"First", "", "", "", "", "0", "", ""};
     QTest::newRow("track from ID3v1.1, comment from COMM")
         << id3v2Tag({{"COMM", commentFrameBody("", "Said")}}) << id3v1Tag(Tags{"", "", "", "", "", "", 9}) << false
         << QStringList{"", "", "", "", "", "9", "Said", ""};

@@ -10,6 +10,45 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+namespace {
+QTextBrowser* browserOf(QDialog& window) { return window.findChild<QTextBrowser*>(QStringLiteral("HelpBrowser")); }
+
+// The page of the current language at `anchor`, and the title in that language.
+void showPage(QDialog& window, const QString& anchor)
+{
+    QTextBrowser* browser = browserOf(window);
+    const QString file = programState().HelpFile;
+    window.setWindowTitle(QStringLiteral(" Vardel - ") + Get_Message(350, QStringLiteral("Help")));
+    if (QFileInfo::exists(file)) {
+        QUrl url = QUrl::fromLocalFile(file);
+        url.setFragment(anchor);
+        browser->setSource(url);
+        browser->scrollToAnchor(anchor);
+    } else {
+        browser->setPlainText(Get_Message(21320, QStringLiteral("Help file not found:")) + u'\n' + file);
+    }
+}
+
+// After a change of language an open help window shows the same topic in the new one.
+class HelpWindow : public QDialog {
+public:
+    using QDialog::QDialog;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        QDialog::changeEvent(event);
+        if (event->type() != QEvent::LanguageChange || !isVisible())
+            return;
+        const QTextBrowser* browser = browserOf(*this);
+        if (browser && browser->source().toLocalFile() != programState().HelpFile) {
+            const QString anchor = browser->source().fragment();
+            showPage(*this, anchor.isEmpty() ? QStringLiteral("contents") : anchor);
+        }
+    }
+};
+} // namespace
+
 HelpViewer::HelpViewer(QWidget* owner) : owner_(owner) {}
 
 HelpViewer::~HelpViewer() = default;
@@ -32,7 +71,7 @@ void HelpViewer::open(const QString& anchor)
             window_->show();
     }
     if (!window_) {
-        window_ = new QDialog(owner, Qt::Window);
+        window_ = new HelpWindow(owner, Qt::Window);
         window_->setObjectName(QStringLiteral("HelpWindow"));
         window_->setAttribute(Qt::WA_DeleteOnClose, false);
         window_->resize(640, 560);
@@ -43,17 +82,7 @@ void HelpViewer::open(const QString& anchor)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(browser);
     }
-    auto* browser = window_->findChild<QTextBrowser*>(QStringLiteral("HelpBrowser"));
-    const QString file = programState().HelpFile;
-    window_->setWindowTitle(QStringLiteral(" Vardel - ") + Get_Message(350, QStringLiteral("Help")));
-    if (QFileInfo::exists(file)) {
-        QUrl url = QUrl::fromLocalFile(file);
-        url.setFragment(anchor);
-        browser->setSource(url);
-        browser->scrollToAnchor(anchor);
-    } else {
-        browser->setPlainText(QStringLiteral("Help file not found:\n") + file);
-    }
+    showPage(*window_, anchor);
     window_->show();
     window_->raise();
 }

@@ -10,6 +10,7 @@
 #include "app/ui/help_viewer.h"
 #include "app/ui/language_choice.h"
 #include "app/ui/interface_texts.h"
+#include "app/ui/language_follow.h"
 #include "app/ui/qt_language.h"
 #include "app/ui/panel_box.h"
 #include "app/ui/window_growth.h"
@@ -605,13 +606,8 @@ void frmMain::chooseLanguageAgain()
     Apply_Texts(*this);
     Apply_Tooltips(*this, programState().SwTips);
     selection->showTextsAgain();
-    // Every other window that is open follows at once, also one kept while hidden (the
-    // Search window).
-    for (QWidget* other : QApplication::topLevelWidgets())
-        if (other != this && !windowTexts(other->objectName()).empty()) {
-            Apply_Texts(*other);
-            Apply_Tooltips(*other, programState().SwTips);
-        }
+    // Every other window follows at once, also one kept while hidden (the Search window).
+    followLanguageInEveryWindow(*this, programState().SwTips);
 }
 
 void frmMain::focusPathBox() { CboURL->setFocus(); }

@@ -27,7 +27,10 @@ void runShutdown(frmMain& w)
     Save_Setting(UserDef, QStringLiteral("OrdFile"), QString());
     Save_Setting(UserDef, QStringLiteral("Path"), st.CurrentFolder);
     Save_Setting(UserDef, QStringLiteral("iTyp"), QStringLiteral("0"));
-    Save_Setting(UserDef, QStringLiteral("swOrd"), st.SortCode);
+    // A start with a path leaves the stored order unused for its session, never erased:
+    // the next plain start orders its list as before.
+    if (!st.SortCode.isEmpty())
+        Save_Setting(UserDef, QStringLiteral("swOrd"), st.SortCode);
     Save_Setting(UserDef, QStringLiteral("savDir"), st.SaveFolder);
     StoredWindow shape;
     shape.maximized = w.isMaximized();

@@ -80,11 +80,11 @@ bool reopenable(const QList<Volume>& volumes, const QString& folder)
 }
 
 // The stored sort code; a text that is none of the twelve codes reads as the name order.
-// An empty code (stored after a start with a command line) stays empty.
+// So does an empty one, which earlier versions stored after a start with a path.
 QString storedSortCode()
 {
     const QString code = Get_Setting(UserDef, QStringLiteral("swOrd"), QStringLiteral("A"));
-    return code.isEmpty() || isSortCode(code) ? code : QStringLiteral("A");
+    return isSortCode(code) ? code : QStringLiteral("A");
 }
 
 // Makes the row of the file that failed in the copy that started this one current,

@@ -102,6 +102,14 @@ void FileListModel::setFiles(QList<ListedFile> files)
     endResetModel();
 }
 
+void FileListModel::followLanguage()
+{
+    bytes_ = bytesWord();
+    dates_ = DateTimeTexts();
+    if (!files_.isEmpty())
+        Q_EMIT dataChanged(index(0, 1), index(int(files_.size()) - 1, 2), {Qt::DisplayRole});
+}
+
 bool FileListModel::reorder(const QList<qsizetype>& order)
 {
     const qsizetype n = files_.size();

@@ -31,6 +31,8 @@ public:
 
     // Replaces every row (the view forgets its current row).
     void setFiles(QList<ListedFile> files);
+    // The size and date columns in the language now chosen.
+    void followLanguage();
     const QList<ListedFile>& files() const { return files_; }
     // 0-based.
     const ListedFile& file(int row) const { return files_.at(row); }

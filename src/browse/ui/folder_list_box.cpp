@@ -1,8 +1,8 @@
 #include "browse/ui/folder_list_box.h"
+#include "browse/folder_order.h"
 #include "browse/visible_text.h"
 #include "platform/native_path.h"
 
-#include <QCollator>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -86,12 +86,7 @@ QStringList sortedSubfolders(const QString& folder)
             names.append(pathFromNative(QByteArray(entry->d_name)));
     }
     ::closedir(dir);
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
-        const int order = collator.compare(a, b);
-        return order != 0 ? order < 0 : a < b; // a stable order for names equal but for case
-    });
+    sortInFolderOrder(names);
     return names;
 }
 

@@ -330,6 +330,7 @@ void SelectionPanel::showTextsAgain()
         w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected")),
                                     Get_Message(20601, QStringLiteral("Files"))));
     }
+    w.rows->model().followLanguage();
     // The tag values are those already read; only the captions change.
     if (!w.txtFil->text().isEmpty() && !st.CurrentFilePath.isEmpty())
         fillPanelTexts(st.CurrentFilePath);

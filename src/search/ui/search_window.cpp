@@ -37,6 +37,8 @@
 namespace {
 const QString SearchSection = QStringLiteral("SearchURL");
 constexpr int KeyRole = Qt::UserRole;
+// The size and the times a row shows as texts, kept to compose them again.
+constexpr int ValueRole = Qt::UserRole + 1;
 
 QString m(int n, const char* english) { return Get_Message(n, QString::fromUtf8(english)); }
 
@@ -266,8 +268,7 @@ void frmFileSearch::cmdSearch_Click()
     listFiles->clear();
     // The count of an earlier run goes with its rows.
     LabCount->clear();
-    const DateTimeTexts dates;
-    const QString bytes = bytesWord();
+    followLanguageAndZone();
     QList<QTreeWidgetItem*> pending;
     int lastKept = 0;
     QElapsedTimer sinceShown;
@@ -288,10 +289,11 @@ void frmFileSearch::cmdSearch_Click()
         auto* item = new QTreeWidgetItem;
         item->setText(0, f.sNameAndExtension);
         item->setText(1, f.sPath);
-        item->setText(2, sizeText(f.scannedSize, bytes));
+        item->setData(2, ValueRole, f.scannedSize);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setText(3, dates.text(f.scannedModified));
-        item->setText(4, dates.text(f.dCreated()));
+        item->setData(3, ValueRole, f.scannedModified);
+        item->setData(4, ValueRole, f.dCreated());
+        showRowTexts(*item);
         item->setData(0, KeyRole, QStringLiteral("KEY") + QString::number(position));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(0, Qt::Unchecked);
@@ -304,26 +306,16 @@ void frmFileSearch::cmdSearch_Click()
     updateCounts();
     if (!result.halted)
         repaint();
-    const int found = listFiles->topLevelItemCount();
-    QString summary = m(456, "Found") + u' ' + QString::number(found) + u' '
-        + (found == 1 ? m(20611, "file in") : m(20610, "files in")) + u' ' + QString::number(clock.elapsed() / 1000) + u' '
-        + m(457, "second(s)");
-    if (!result.unreadable.isEmpty()) {
-        // No box interrupts a search; the status line says how much is missing and its tip
-        // names it.
-        summary += QStringLiteral(" - ") + QString::number(result.unreadable.size()) + u' '
-            + m(20310, "could not be read");
-        sbMain->setToolTip(result.unreadable.mid(0, 40).join(u'\n'));
-    } else {
-        sbMain->setToolTip(QString());
-    }
-    sbMain->showMessage(summary);
+    summary_ = {true, listFiles->topLevelItemCount(), clock.elapsed() / 1000, int(result.unreadable.size())};
+    // No box interrupts a search; the status line says how much is missing and its tip
+    // names it.
+    sbMain->setToolTip(result.unreadable.mid(0, 40).join(u'\n'));
+    sbMain->showMessage(summaryText());
     QCoreApplication::processEvents();
 
-    // The folder goes into the history as the run read it; a name that is not UTF-8 cannot
-    // be kept in the settings file as it is, and is not kept at all.
+    // The folder goes into the history as the run read it, a name that is not UTF-8 too.
     lastLookIn_ = result.lookIn;
-    if (!hasRawBytes(result.lookIn)) {
+    {
         QStringList entries;
         for (int i = 0; i < CboURL->count(); ++i)
             entries.append(CboURL->itemText(i));
@@ -337,6 +329,45 @@ void frmFileSearch::cmdSearch_Click()
     QApplication::restoreOverrideCursor();
     running_ = false;
     repaint();
+}
+
+QString frmFileSearch::summaryText() const
+{
+    const int found = summary_.found;
+    QString summary = m(456, "Found") + u' ' + QString::number(found) + u' '
+        + (found == 1 ? m(20611, "file in") : m(20610, "files in")) + u' ' + QString::number(summary_.seconds) + u' '
+        + m(457, "second(s)");
+    if (summary_.unreadable > 0)
+        summary += QStringLiteral(" - ") + QString::number(summary_.unreadable) + u' ' + m(20310, "could not be read");
+    return summary;
+}
+
+void frmFileSearch::showRowTexts(QTreeWidgetItem& item) const
+{
+    item.setText(2, sizeText(item.data(2, ValueRole).toLongLong(), rowBytes_));
+    item.setText(3, rowDates_.text(item.data(3, ValueRole).toDateTime()));
+    item.setText(4, rowDates_.text(item.data(4, ValueRole).toDateTime()));
+}
+
+void frmFileSearch::followLanguageAndZone()
+{
+    rowDates_ = DateTimeTexts();
+    rowBytes_ = bytesWord();
+}
+
+void frmFileSearch::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || running_)
+        return;
+    followLanguageAndZone();
+    if (!LabCount->text().isEmpty())
+        updateCounts();
+    if (summary_.shown)
+        sbMain->showMessage(summaryText());
+    const QSignalBlocker quiet(listFiles);
+    for (int i = 0; i < listFiles->topLevelItemCount(); ++i)
+        showRowTexts(*listFiles->topLevelItem(i));
 }
 
 void frmFileSearch::addRows(QList<QTreeWidgetItem*>& pending)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/date_text.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <functional>
@@ -96,6 +98,9 @@ protected:
     void reject() override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A change of language: the counts, the last run's summary and the rows' sizes and
+    // dates are composed again in the new language.
+    void changeEvent(QEvent* event) override;
 
 private:
     void build();
@@ -106,9 +111,24 @@ private:
     void showListMenu(const QPoint& globalPos);
     void setCriteriaLook(bool on);
     void addRows(QList<QTreeWidgetItem*>& pending);
+    // The status line after a run, from the figures it left.
+    QString summaryText() const;
+    void showRowTexts(QTreeWidgetItem& item) const;
+    // The language's word for bytes and the time zone, as a run starts or the language
+    // changes: made once, not for each of thousands of rows.
+    void followLanguageAndZone();
 
     Platform& platform_;
     bool running_ = false;
     // The folder the last run looked in, as it was resolved.
     QString lastLookIn_;
+    // What the status line says after a run (none before the first).
+    struct Summary {
+        bool shown = false;
+        int found = 0;
+        qint64 seconds = 0;
+        int unreadable = 0;
+    } summary_;
+    DateTimeTexts rowDates_;
+    QString rowBytes_;
 };
