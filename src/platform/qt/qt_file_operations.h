@@ -8,9 +8,9 @@
 class QtFileOperations : public FileOperations {
 public:
     Outcome rename(const QString& from, const QString& to) override;
-    Outcome copy(const QString& from, const QString& to, bool replace) override;
+    Outcome copy(const QString& from, const QString& to, bool replace, const CopyProgress& progress = {}) override;
     Outcome move(const QString& from, const QString& to) override;
-    Outcome moveReplacing(const QString& from, const QString& to) override;
+    Outcome moveReplacing(const QString& from, const QString& to, OldFile old = OldFile::ToTrash) override;
     Outcome moveToTrash(const QString& path) override;
     Outcome removeFile(const QString& path) override;
     bool canWriteFolder(const QString& folder) override;
@@ -18,5 +18,6 @@ public:
 private:
     // A copy that leaves nothing behind when it fails; with `keepEverything` the target
     // gets the source's owner, times and extended attributes too, as a move needs.
-    Outcome copyFile(const QString& from, const QString& to, bool replace, bool keepEverything);
+    Outcome copyFile(const QString& from, const QString& to, bool replace, bool keepEverything,
+                     const CopyProgress& progress = {});
 };
