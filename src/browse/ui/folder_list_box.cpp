@@ -1,4 +1,5 @@
 #include "browse/ui/folder_list_box.h"
+#include "browse/ui/drop_as_copy.h"
 #include "browse/visible_text.h"
 #include "platform/native_path.h"
 
@@ -314,7 +315,7 @@ void FolderListBox::contextMenuEvent(QContextMenuEvent* event)
 void FolderListBox::dragEnterEvent(QDragEnterEvent* event)
 {
     if (carriesDroppable(event->mimeData()))
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
     else
         event->ignore();
 }
@@ -322,7 +323,7 @@ void FolderListBox::dragEnterEvent(QDragEnterEvent* event)
 void FolderListBox::dragMoveEvent(QDragMoveEvent* event)
 {
     if (carriesDroppable(event->mimeData()))
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
     else
         event->ignore();
 }
@@ -333,6 +334,6 @@ void FolderListBox::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    Q_EMIT dropped(event->mimeData());
+    if (acceptAsCopy(*event))
+        Q_EMIT dropped(event->mimeData());
 }
