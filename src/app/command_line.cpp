@@ -39,6 +39,32 @@ StartRequest parseCommandLine(const QString& commandLine, const QString& working
     return request;
 }
 
+ProgramArguments readArguments(const QStringList& arguments, const QString& workingFolder)
+{
+    ProgramArguments read{joinCommandLine(arguments), {}};
+    if (arguments.size() < 2 || read.commandLine.endsWith(QLatin1String(RestartMarker))
+        || pathExists(parseCommandLine(read.commandLine, workingFolder).path))
+        return read;
+    QList<StartRequest> given;
+    for (const QString& argument : arguments) {
+        if (argument.isEmpty())
+            continue;
+        given.append(parseCommandLine(argument, workingFolder));
+        if (!pathExists(given.last().path))
+            return read;
+    }
+    if (given.isEmpty())
+        return read;
+    read.commandLine = given.first().path;
+    const QString folder = given.first().folder;
+    for (const StartRequest& file : given) {
+        // A folder among them is not a file to check; a file elsewhere is not listed.
+        if (file.folder != file.path && file.folder == folder && !read.filesToCheck.contains(Split_Name(file.path)))
+            read.filesToCheck.append(Split_Name(file.path));
+    }
+    return read;
+}
+
 bool pathExists(const QString& path)
 {
     struct stat st {};

@@ -21,5 +21,15 @@ QString joinCommandLine(const QStringList& arguments);
 // A relative path lies in `workingFolder`, the folder the program was started in.
 StartRequest parseCommandLine(const QString& commandLine, const QString& workingFolder);
 
+// What the program's arguments ask for. A file manager hands several files as arguments
+// of their own (Exec=vardel %F): when the arguments joined by blanks name no path but each
+// argument names one, the first one's folder is opened and the files given there are
+// checked. Otherwise the joined text is the command line, as parseCommandLine reads it.
+struct ProgramArguments {
+    QString commandLine;
+    QStringList filesToCheck; // names in the opened folder
+};
+ProgramArguments readArguments(const QStringList& arguments, const QString& workingFolder);
+
 // Whether the file system holds `path` (a dangling link counts: it is there).
 bool pathExists(const QString& path);

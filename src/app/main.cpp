@@ -7,6 +7,7 @@
 #include "platform/qt/qt_platform.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstring>
@@ -44,7 +45,10 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(pathFromNative(QByteArray(argv[i])));
-    std::unique_ptr<frmMain> window = startVardel(joinCommandLine(arguments), platform);
+    const ProgramArguments read = readArguments(arguments, QDir::currentPath());
+    StartOptions options;
+    options.filesToCheck = read.filesToCheck;
+    std::unique_ptr<frmMain> window = startVardel(read.commandLine, platform, options);
     if (!window)
         return 0;
     running = window.get();

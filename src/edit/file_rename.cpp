@@ -66,7 +66,7 @@ FileNameProblem baseNameProblem(const QString& oldPath, const QString& newBaseNa
 
 namespace {
 RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOperations& files,
-                        const ReplaceQuestion& askReplace, bool mayMove)
+                        const ReplaceQuestion& askReplace, const DeleteForGoodQuestion& askForGood, bool mayMove)
 {
     if (!File_Exists(oldPath))
         return failed(oldPath, newPath, QStringLiteral("No such file or directory"));
@@ -82,7 +82,12 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
             return {RenameStep::Result::Declined, {}, {}, {}};
         // The file arrives beside the old one first: a move that cannot be done leaves the
         // old file where it was, and only then does the old file go to the trash.
-        const FileOperations::Outcome replaced = files.moveReplacing(oldPath, newPath);
+        FileOperations::Outcome replaced = files.moveReplacing(oldPath, newPath);
+        if (!replaced.ok && replaced.trashRefused && askForGood) {
+            if (!askForGood(newPath, replaced.error))
+                return {RenameStep::Result::Declined, {}, {}};
+            replaced = files.moveReplacing(oldPath, newPath, FileOperations::OldFile::DeleteForGood);
+        }
         if (!replaced.ok)
             return failed(oldPath, newPath, replaced.error);
         return {RenameStep::Result::Renamed, {}, {}, newPath};
@@ -95,15 +100,15 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
 } // namespace
 
 RenameStep Rename_File(const QString& oldPath, const QString& newPath, FileOperations& files,
-                       const ReplaceQuestion& askReplace)
+                       const ReplaceQuestion& askReplace, const DeleteForGoodQuestion& askForGood)
 {
-    return renameOrMove(oldPath, newPath, files, askReplace, false);
+    return renameOrMove(oldPath, newPath, files, askReplace, askForGood, false);
 }
 
 RenameStep renameOrMoveFile(const QString& oldPath, const QString& newPath, FileOperations& files,
-                            const ReplaceQuestion& askReplace)
+                            const ReplaceQuestion& askReplace, const DeleteForGoodQuestion& askForGood)
 {
-    return renameOrMove(oldPath, newPath, files, askReplace, true);
+    return renameOrMove(oldPath, newPath, files, askReplace, askForGood, true);
 }
 
 RenameStep renameToBaseName(const QString& oldPathGiven, const QString& newBaseName, FileOperations& files,

@@ -24,16 +24,21 @@ struct RenameStep {
 // (it goes to the trash first). Without a question such a rename is refused.
 using ReplaceQuestion = std::function<bool(const QString& target)>;
 
+// Asked after a yes to replace when the trash will not take the file replaced (a volume
+// without one): true deletes that file for good. Without a question it stays, and the
+// rename is reported as failed.
+using DeleteForGoodQuestion = std::function<bool(const QString& target, const QString& reason)>;
+
 // Renames `oldPath` to `newPath` in the same folder or back. Another file at the target
 // is never replaced without a yes to the question; a change of letter case alone is a
 // plain rename.
 RenameStep Rename_File(const QString& oldPath, const QString& newPath, FileOperations& files,
-                       const ReplaceQuestion& askReplace = {});
+                       const ReplaceQuestion& askReplace = {}, const DeleteForGoodQuestion& askForGood = {});
 
 // As Rename_File, also into a folder on another file system (copied, checked, then the
 // original removed): a typed target path of the single-file rename.
 RenameStep renameOrMoveFile(const QString& oldPath, const QString& newPath, FileOperations& files,
-                            const ReplaceQuestion& askReplace = {});
+                            const ReplaceQuestion& askReplace = {}, const DeleteForGoodQuestion& askForGood = {});
 
 // A file name less a final ".mp3" (any letter case); the whole name when it has none.
 QString baseNameOf(const QString& fileName);

@@ -1,10 +1,11 @@
 #include "edit/undo_journal.h"
 
+#include "app/program_files.h"
+
 #include "platform/native_path.h"
 #include "tags/tag_writer.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <sys/stat.h>
@@ -50,7 +51,8 @@ void UndoJournal::clear()
 qint64 UndoJournal::keep(const QByteArray& bytes)
 {
     if (!store_ && !storeFailed_) {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        // The program's one cache folder (~/.cache/Vardel), where its other temporary files lie.
+        const QString folder = temporaryFilesFolder();
         auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("undo-XXXXXX")));
         if (QDir().mkpath(folder) && file->open())
             store_ = std::move(file);

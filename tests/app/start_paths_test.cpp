@@ -1,8 +1,11 @@
 // Which folder a start opens: a relative path on the command line, a path that is not
 // there, the first start, a stored folder that is gone; and a second start.
+#include "app/command_line.h"
 #include "app/program_files.h"
 #include "app/program_state.h"
 #include "app/settings_store.h"
+#include "edit/undo_journal.h"
+#include "tags/tag_writer.h"
 #include "platform/qt/qt_instance_guard.h"
 #include "browse/ui/folder_list_box.h"
 #include "platform/native_path.h"
@@ -48,6 +51,8 @@ private Q_SLOTS:
     void secondStartBringsTheRunningWindowForward();
     void runningCopyHearsTheSecondStart();
     void temporaryFilesLieOneLevelDown();
+    void severalFilesFromTheFileManager_data();
+    void severalFilesFromTheFileManager();
 };
 
 void StartPathsTest::relativePathIsInTheWorkingFolder_data()
@@ -185,9 +190,67 @@ void StartPathsTest::temporaryFilesLieOneLevelDown()
     const QByteArray before = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", QFile::encodeName(env.scratch()));
     const QString folder = temporaryFilesFolder();
+    // The previous tag values a run keeps for Undo lie there too: no empty folder
+    // Vardel/Vardel is made beside them.
+    UndoJournal journal;
+    TagBytes old;
+    old.id3v2 = QByteArray(4096, 'v');
+    journal.recordTagWrite(env.scratch() + "/a.mp3", old, {});
     qputenv("XDG_CACHE_HOME", before);
     QCOMPARE(folder, env.scratch() + "/Vardel");
     QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!QFileInfo::exists(folder + "/Vardel"));
+    QCOMPARE(journal.tagBytesOf(journal.steps().constFirst())->id3v2, old.id3v2);
+}
+
+void StartPathsTest::severalFilesFromTheFileManager_data()
+{
+    // Arguments as the program gets them, relative to the working folder W; the command
+    // line the start reads; which files it checks. A folder "music" holds a1, a2, a3 and
+    // "My Song.mp3", a folder "other" holds b.mp3.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("commandLine");
+    QTest::addColumn<QStringList>("checked");
+    QTest::newRow("files of one folder") << QStringList{"music/a1.mp3", "music/a3.mp3"} << "W/music/a1.mp3"
+                                         << QStringList{"a1.mp3", "a3.mp3"};
+    QTest::newRow("a file elsewhere is not listed") << QStringList{"music/a2.mp3", "other/b.mp3", "music/a1.mp3"}
+                                                    << "W/music/a2.mp3" << QStringList{"a2.mp3", "a1.mp3"};
+    QTest::newRow("one name split at its blank") << QStringList{"music/My", "Song.mp3"} << "music/My Song.mp3"
+                                                 << QStringList{};
+    QTest::newRow("one file") << QStringList{"music/a1.mp3"} << "music/a1.mp3" << QStringList{};
+    QTest::newRow("a missing one: the whole text is reported")
+        << QStringList{"music/a1.mp3", "music/gone.mp3"} << "music/a1.mp3 music/gone.mp3" << QStringList{};
+}
+
+void StartPathsTest::severalFilesFromTheFileManager()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, commandLine);
+    QFETCH(QStringList, checked);
+    MainWindowHarness h;
+    const QString work = h.env.scratch();
+    MainWindowHarness::makeFiles(work + "/music", {"a1.mp3", "a2.mp3", "a3.mp3", "My Song.mp3"});
+    MainWindowHarness::makeFiles(work + "/other", {"b.mp3"});
+    WorkingFolder in(work);
+    const ProgramArguments read = readArguments(arguments, work);
+    if (commandLine.startsWith("W/"))
+        commandLine = work + commandLine.mid(1);
+    QCOMPARE(read.commandLine, commandLine);
+    QCOMPARE(read.filesToCheck, checked);
+    if (commandLine.contains("gone"))
+        return;
+
+    // The start opens the folder without a word and checks those files.
+    h.seedLanguage();
+    h.options.filesToCheck = read.filesToCheck;
+    QVERIFY(h.start(read.commandLine));
+    QVERIFY(h.fake.dialogs->asked.isEmpty());
+    QCOMPARE(programState().CurrentFolder, work + "/music");
+    QStringList expected = checked;
+    std::sort(expected.begin(), expected.end());
+    QStringList got = h.checkedRows();
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, expected);
 }
 
 QTEST_MAIN(StartPathsTest)

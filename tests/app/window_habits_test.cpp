@@ -5,7 +5,9 @@
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/settings_store.h"
+#include "browse/ui/drive_list_box.h"
 #include "browse/ui/file_list_rows.h"
+#include "browse/ui/folder_list_box.h"
 #include "search/ui/file_search_controller.h"
 #include "search/ui/search_window.h"
 #include "support/main_window_harness.h"
@@ -91,6 +93,21 @@ private Q_SLOTS:
         QVERIFY(w.SFPOPUP->isVisible());
         w.SFPOPUP->hide();
         QCOMPARE(programState().CurrentFileName, QString("b.mp3"));
+
+        // The entries show the keys that do the same from the window.
+        const QList<std::pair<QAction*, QKeySequence>> shown{
+            {w.mnuPlay, QKeySequence(Qt::ALT | Qt::Key_P)},  {w.mnuExpl, QKeySequence(Qt::ALT | Qt::Key_E)},
+            {w.mnuMove, QKeySequence(Qt::ALT | Qt::Key_M)},  {w.mnuSave, QKeySequence(Qt::ALT | Qt::Key_S)},
+            {w.SFRename, QKeySequence(Qt::Key_F2)},          {w.SFDelete, QKeySequence(Qt::ALT | Qt::Key_Delete)},
+            {w.mnuDirExpl, QKeySequence(Qt::ALT | Qt::Key_E)},
+        };
+        for (const auto& [entry, key] : shown)
+            QCOMPARE(entry->shortcut(), key);
+        // Such a key pressed in the list acts once.
+        h_->fake.dialogs->answerPicker(QString());
+        press(w.ListInput, Qt::Key_M, Qt::AltModifier, QStringLiteral("m"));
+        QCOMPARE(h_->fake.dialogs->asked.size(), 1);
+        QCOMPARE(h_->fake.dialogs->asked.constFirst().kind, QStringLiteral("folder"));
     }
 
     void playHasAKeyAPausePictureAndAStopBeside()
@@ -177,6 +194,34 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_End);
         press(box, Qt::Key_Return, {}, QStringLiteral("\r"));
         QCOMPARE(programState().CurrentFolder, big);
+
+        // The beginning of a name typed, which is no folder: Enter opens the folder offered
+        // instead of emptying the box.
+        QVERIFY(w.Dir1->setPath(start));
+        QCOMPARE(programState().CurrentFolder, start);
+        box->setFocus();
+        box->clear();
+        QTest::keyClicks(box, folder_ + "/bi");
+        QCOMPARE(box->text(), big + "/");
+        QCOMPARE(box->selectedText(), QStringLiteral("g2000/"));
+        press(box, Qt::Key_Return, {}, QStringLiteral("\r"));
+        QCOMPARE(programState().CurrentFolder, big);
+        QCOMPARE(h_->rows(), QStringList{"c.mp3"});
+        QVERIFY(!box->text().isEmpty());
+    }
+
+    // F4 goes to the path box from anywhere, also from the drive list, whose own F4
+    // would open its list of drives.
+    void f4FromTheDriveListGoesToThePathBox()
+    {
+        h_->startOn(album_);
+        frmMain& w = *h_->window;
+        w.activateWindow();
+        w.Drive1->setFocus();
+        QTest::keyClick(w.Drive1, Qt::Key_F4);
+        QVERIFY(!w.Drive1->view()->isVisible());
+        // The window's focus is in the path box (the window itself need not be active).
+        QVERIFY(w.focusWidget() == w.CboURL || w.CboURL->isAncestorOf(w.focusWidget()));
     }
 
     void aChangeOfLanguageReachesEveryOpenWindow()

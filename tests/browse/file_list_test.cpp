@@ -41,6 +41,7 @@ private Q_SLOTS:
     void refreshKeepsACheckedCurrentRow();
     void refreshKeepsAnUncheckedCurrentRow();
     void dropsOnlyOpenOnTheMainWindowsTargets();
+    void dropsAreTakenAsCopies();
     void languageChangeRetranslatesCountsAndPanel();
     void typedKeysEditThePathBoxAfterF4();
     void dropOfAFileOfAnotherFolderMakesItCurrent();
@@ -489,6 +490,41 @@ void FileListTest::dropsOnlyOpenOnTheMainWindowsTargets()
     dropOn(h.window->cmdRefr);
     QCOMPARE(programState().CurrentFolder, second);
     QCOMPARE(h.window->txtFil->text(), QString("b.mp3"));
+}
+
+// A file manager that offers to move (Shift held) must not remove its file after the
+// drop: every drop target takes the drop as a copy.
+void FileListTest::dropsAreTakenAsCopies()
+{
+    MainWindowHarness h;
+    const QString first = h.env.scratch() + "/listed";
+    const QString second = h.env.scratch() + "/dropped";
+    MainWindowHarness::makeFiles(first, {"x.mp3"});
+    MainWindowHarness::makeFiles(second, {"a.mp3"});
+    h.startOn(first);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(second + "/a.mp3")});
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    for (QWidget* target : {static_cast<QWidget*>(h.window->cmdRefr), h.window->Dir1->viewport()}) {
+        const QPoint at = target->rect().center();
+        QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent drop(QPointF(at), offered, &data, Qt::LeftButton, Qt::ShiftModifier);
+        QApplication::sendEvent(target, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QCOMPARE(programState().CurrentFolder, second);
+        QVERIFY(h.window->Dir1->setPath(first));
+    }
+    // A source that can only move is turned away.
+    QDropEvent moveOnly(QPointF(h.window->cmdRefr->rect().center()), Qt::MoveAction, &data, Qt::LeftButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(h.window->cmdRefr, &moveOnly);
+    QVERIFY(!moveOnly.isAccepted());
+    QCOMPARE(programState().CurrentFolder, first);
 }
 
 void FileListTest::languageChangeRetranslatesCountsAndPanel()

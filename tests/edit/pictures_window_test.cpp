@@ -76,6 +76,8 @@ private Q_SLOTS:
 
         dialogs.answer(DialogService::Button::Ok, "notes.txt");
         QVERIFY(!window.addFrom(text));
+        // Titled with the program's name, as every message box of the program.
+        QCOMPARE(dialogs.asked.constLast().message.title, QStringLiteral("Vardel"));
         dialogs.answer(DialogService::Button::No, "MB");
         QVERIFY(!window.addFrom(large));
         QVERIFY(window.edits().isEmpty());
@@ -136,6 +138,21 @@ private Q_SLOTS:
         QFile out(saved);
         QVERIFY(out.open(QIODevice::ReadOnly));
         QCOMPARE(out.readAll(), artist.data);
+        // A name typed without an extension gets the picture's; an existing file of that
+        // name is replaced only after a yes.
+        dialogs.answerPicker(env.scratch() + "/plain");
+        QTest::mouseClick(window.cmdSavePic, Qt::LeftButton);
+        QVERIFY(!QFile::exists(env.scratch() + "/plain"));
+        QFile typed(env.scratch() + "/plain.png");
+        QVERIFY(typed.open(QIODevice::ReadOnly));
+        QCOMPARE(typed.readAll(), artist.data);
+        dialogs.answerPicker(env.scratch() + "/plain");
+        dialogs.answer(DialogService::Button::No, "plain.png");
+        QVERIFY(writeFile(env.scratch() + "/plain.png", "kept"));
+        QTest::mouseClick(window.cmdSavePic, Qt::LeftButton);
+        QFile kept(env.scratch() + "/plain.png");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
 
         window.lstPictures->selectRow(1);
         QTest::mouseClick(window.cmdRemovePic, Qt::LeftButton);

@@ -1,10 +1,12 @@
 #include "app/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "edit/undo_journal.h"
+#include "platform/qt/qt_file_operations.h"
 #include "support/main_window_harness.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -171,12 +173,73 @@ private Q_SLOTS:
         h_->window->SFRename_Click();
         QCOMPARE(programState().CurrentFilePath, folder_ + "/Other.mp3");
         QCOMPARE(programState().PlayRequest, folder_ + "/Other.mp3");
+        // The panel names the file by its new name.
+        QCOMPARE(h_->window->txtFil->text(), QStringLiteral("Other.mp3"));
         // The box was placed over the row, right of the list's left edge.
         const QPoint listAt = h_->window->ListInput->viewport()->mapToGlobal(QPoint(0, 0));
         QCOMPARE(h_->fake.dialogs->lastRenameBoxAt.x(), listAt.x() + 22);
     }
 
+    void aNameThatHidesTheFileIsAskedFirst_data()
+    {
+        QTest::addColumn<Button>("answer");
+        QTest::newRow("yes") << Button::Yes;
+        QTest::newRow("no") << Button::No;
+    }
+    void aNameThatHidesTheFileIsAskedFirst()
+    {
+        QFETCH(Button, answer);
+        start();
+        h_->fake.dialogs->answerInput(QStringLiteral(".Song"));
+        h_->fake.dialogs->answer(answer, "begins with a dot");
+        h_->window->SFRename_Click();
+        QCOMPARE(h_->fake.dialogs->asked.constLast().message.defaultButton, Button::No);
+        const QStringList all = QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(all, answer == Button::Yes ? (QStringList{".Song.mp3", "Zed.mp3"}) : (QStringList{"Song.mp3", "Zed.mp3"}));
+    }
+
+    // On a volume without a trash the file replaced cannot be kept: it goes for good
+    // after a second yes, or both files stay.
+    void replacingWithoutATrash_data()
+    {
+        QTest::addColumn<Button>("answer");
+        QTest::newRow("yes deletes the old file") << Button::Yes;
+        QTest::newRow("no keeps both") << Button::No;
+    }
+    void replacingWithoutATrash()
+    {
+        QFETCH(Button, answer);
+        h_->fake.platform.files = std::make_unique<QtFileOperations>(); // a file system without a trash
+        QVERIFY(writeFile(folder_ + "/Song.mp3", "song"));
+        QVERIFY(writeFile(folder_ + "/Zed.mp3", "zed"));
+        start();
+        h_->fake.dialogs->answerInput(QStringLiteral("Zed"));
+        h_->fake.dialogs->answer(Button::Yes, "ALREADY EXISTING");
+        h_->fake.dialogs->answer(answer, "permanently");
+        h_->window->SFRename_Click();
+        QCOMPARE(h_->fake.dialogs->asked.constLast().message.defaultButton, Button::No);
+        if (answer == Button::Yes) {
+            QCOMPARE(files(folder_), QStringList{"Zed.mp3"});
+            QCOMPARE(contentOf(folder_ + "/Zed.mp3"), QByteArray("song"));
+        } else {
+            QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
+            QCOMPARE(contentOf(folder_ + "/Zed.mp3"), QByteArray("zed"));
+        }
+        // Nothing half-done is left beside them.
+        QCOMPARE(QDir(folder_).entryList(QDir::Files | QDir::Hidden).size(), files(folder_).size());
+    }
+
 private:
+    static bool writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    }
+    static QByteArray contentOf(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
     // The journal of an earlier run, which a rename that does not happen leaves alone.
     static void seedEarlierRun()
     {

@@ -80,6 +80,8 @@ private Q_SLOTS:
 
         h_->fake.dialogs->answer(Button::Yes, "Restore");
         h_->window->cmdUndo_Click();
+        const QString asked = h_->fake.dialogs->asked.constLast().message.text;
+        QVERIFY2(asked.contains("The last run changed 2 file(s):") && asked.contains("New names: 2"), qPrintable(asked));
         QCOMPARE(files(), (QStringList{"a.mp3", "b.mp3"}));
         QCOMPARE(readFile(path("a.mp3")), a);
         QCOMPARE(readFile(path("b.mp3")), b);
@@ -112,6 +114,10 @@ private Q_SLOTS:
         QVERIFY(h_->window->cmdUndo->isEnabled());
         h_->fake.dialogs->answer(Button::Yes, "Restore");
         h_->window->cmdUndo_Click();
+        // The question says which run it takes back: its files, how many, and what changed.
+        const QString asked = h_->fake.dialogs->asked.constLast().message.text;
+        QVERIFY2(asked.contains("The last run changed 3 file(s):\na.mp3, b.mp3, c.mp3\nNew tags: 3"), qPrintable(asked));
+        QVERIFY2(!asked.contains("New names"), qPrintable(asked));
         for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
             QCOMPARE(yearOf(name), QStringLiteral("1970"));
     }

@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -40,6 +43,23 @@ public:
 private:
     QString folder_;
     bool& noTrash_;
+};
+
+// A copy that takes its time: it tells its progress in steps from the thread it runs on
+// until it is halted, and copies for real when it is not.
+class SlowCopy : public QtFileOperations {
+public:
+    Outcome copy(const QString& from, const QString& to, bool replace, const CopyProgress& progress) override
+    {
+        thread = QThread::currentThread();
+        for (int step = 1; step <= 100; ++step) {
+            QThread::msleep(20);
+            if (progress && !progress(step, 100))
+                return {false, QStringLiteral("Halted")};
+        }
+        return QtFileOperations::copy(from, to, replace, progress);
+    }
+    QThread* thread = nullptr;
 };
 
 QByteArray contentOf(const QString& path)
@@ -170,6 +190,38 @@ private Q_SLOTS:
         }
     }
 
+    // On a volume without a trash the file replaced cannot be kept: it goes for good after
+    // a second yes, or both files stay where they were.
+    void moveReplacingWithoutATrash_data()
+    {
+        QTest::addColumn<bool>("forGood");
+        QTest::newRow("yes deletes the old file") << true;
+        QTest::newRow("no keeps both") << false;
+    }
+    void moveReplacingWithoutATrash()
+    {
+        QFETCH(bool, forGood);
+        noTrash_ = true;
+        QVERIFY(mp3fixture::writeFile(other_ + "/a.mp3", "old"));
+        const QByteArray moving = contentOf(folder_ + "/a.mp3");
+        startOn("a.mp3");
+        h_->fake.dialogs->answerPicker(other_);
+        h_->fake.dialogs->answer(Button::Yes, "ALREADY EXISTING");
+        h_->fake.dialogs->answer(forGood ? Button::Yes : Button::No, "permanently");
+        h_->window->moveTo();
+        QCOMPARE(h_->fake.dialogs->asked.constLast().message.defaultButton, Button::No);
+        if (forGood) {
+            QCOMPARE(contentOf(other_ + "/a.mp3"), moving);
+            QCOMPARE(h_->rows(), QStringList{"b.mp3"});
+        } else {
+            QCOMPARE(contentOf(other_ + "/a.mp3"), QByteArray("old"));
+            QCOMPARE(contentOf(folder_ + "/a.mp3"), moving);
+            QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3"}));
+        }
+        QCOMPARE(QDir(other_).entryList(QDir::Files | QDir::Hidden), QStringList{"a.mp3"});
+        QVERIFY(files(h_->env.scratch() + "/trash").isEmpty());
+    }
+
     void aLongNameIsShortInThePickerTitle()
     {
         const QString longName = QString(50, u'x') + ".mp3";
@@ -258,6 +310,35 @@ private Q_SLOTS:
         QCOMPARE(h_->fake.dialogs->asked.constLast().message.text, other_ + "/a");
         QCOMPARE(files(other_), QStringList{created});
         QCOMPARE(h_->rows(), (QStringList{"a.mp3", "b.mp3"}));
+    }
+
+    // The window stays alive while a copy runs: it shows the copy's progress and halts it
+    // on request, and a halted copy leaves nothing and says nothing.
+    void copyRunsBesideTheWindowAndHalts()
+    {
+        auto* slow = new SlowCopy;
+        h_->fake.platform.files.reset(slow);
+        startOn("a.mp3");
+        programState().SaveFolder = other_;
+        h_->fake.dialogs->answerNewFile(other_ + "/x.mp3");
+        bool halted = false;
+        int shownAt = -1;
+        QTimer::singleShot(1000, h_->window.get(), [&] {
+            auto* box = h_->window->findChild<QProgressDialog*>(QStringLiteral("frmCopy"));
+            QVERIFY(box);
+            QVERIFY(box->isVisible());
+            shownAt = box->value();
+            auto* halt = box->findChild<QPushButton*>(QStringLiteral("cmdHalt"));
+            QVERIFY(halt);
+            halt->click();
+            halted = true;
+        });
+        h_->window->copyTo();
+        QVERIFY(halted);
+        QVERIFY(shownAt > 0);
+        QVERIFY(slow->thread && slow->thread != QThread::currentThread());
+        QCOMPARE(files(other_), QStringList{});
+        QCOMPARE(h_->fake.dialogs->asked.size(), 1); // the picker, and no error box
     }
 
     void copyOntoAnExistingFileAsks()

@@ -135,6 +135,37 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder + "/b.mp3"));
     }
 
+    // As a file manager's copy: the copy has the source's modification time. The copy
+    // tells how far it got, and a halt leaves nothing behind.
+    void aCopyKeepsTheModificationTimeAndCanBeHalted()
+    {
+        TestEnvironment env;
+        const QString folder = env.scratch();
+        const QByteArray big(3 * 1024 * 1024 + 5, 'm');
+        QVERIFY(write(folder + "/a.mp3", big));
+        const struct timespec times[2] = {{1000000000, 0}, {1100000000, 0}};
+        QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(folder + "/a.mp3").constData(), times, 0) == 0);
+        QtFileOperations files;
+        QList<qint64> told;
+        const FileOperations::Outcome copied = files.copy(folder + "/a.mp3", folder + "/b.mp3", false,
+                                                          [&told](qint64 done, qint64 total) {
+                                                              told.append(done);
+                                                              return total == 3 * 1024 * 1024 + 5;
+                                                          });
+        QVERIFY2(copied.ok, qPrintable(copied.error));
+        QCOMPARE(contentOf(folder + "/b.mp3"), big);
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(folder + "/b.mp3").constData(), &st) == 0);
+        QCOMPARE(qint64(st.st_mtim.tv_sec), qint64(1100000000));
+        QCOMPARE(told.constLast(), qint64(big.size()));
+        QVERIFY(told.size() >= 2);
+
+        const FileOperations::Outcome halted
+            = files.copy(folder + "/a.mp3", folder + "/c.mp3", false, [](qint64, qint64) { return false; });
+        QVERIFY(!halted.ok);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{"a.mp3", "b.mp3"}));
+    }
+
     void aMoveToAnotherVolumeKeepsTimesAndAttributes()
     {
         TestEnvironment env;

@@ -119,6 +119,7 @@ void SearchWindowTest::tagCriteria_data()
     QTest::newRow("year 99") << "txtYear" << "99" << QStringList{"a.mp3", "c.mp3"};
     QTest::newRow("genre Rock in Punk Rock too") << "cboGenre" << "Rock" << QStringList{"a.mp3", "b.mp3"};
     QTest::newRow("genre Pop") << "cboGenre" << "Pop" << QStringList{"c.mp3"};
+    QTest::newRow("genre typed, no list entry") << "typed genre" << "nk Ro" << QStringList{"b.mp3"};
     QTest::newRow("nothing asked, filter on") << "txtTit" << "" << QStringList{"a.mp3", "b.mp3", "c.mp3"};
     QTest::newRow("artist none") << "txtAut" << "nobody" << QStringList{};
 }
@@ -132,9 +133,14 @@ void SearchWindowTest::tagCriteria()
     f.withWindow([&](frmFileSearch& s) {
         QTest::mouseClick(s.chkTag, Qt::LeftButton);
         QVERIFY(s.FraConv->isEnabled());
-        if (field == "cboGenre")
+        if (field == "cboGenre") {
             s.cboGenre->setCurrentText(text);
-        else
+        } else if (field == "typed genre") {
+            QVERIFY(s.cboGenre->isEditable());
+            s.cboGenre->lineEdit()->clear();
+            QTest::keyClicks(s.cboGenre->lineEdit(), text);
+            QCOMPARE(s.cboGenre->currentText(), text);
+        } else
             s.findChild<QLineEdit*>(field)->setText(text);
         f.search(s, f.root + "/");
         QCOMPARE(rowNames(s), found);

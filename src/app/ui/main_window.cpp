@@ -1,4 +1,5 @@
 #include "app/ui/main_window.h"
+#include "browse/ui/drop_as_copy.h"
 
 #include "app/ui/preferences_window.h"
 
@@ -473,6 +474,17 @@ void frmMain::buildMenus()
     DIRPOPUP->setObjectName(QStringLiteral("DIRPOPUP"));
     mnuDirOpen = action(DIRPOPUP, "mnuDirOpen", QStringLiteral("Show"));
     mnuDirExpl = action(DIRPOPUP, "mnuDirExpl", QStringLiteral("&Explore"));
+    // The menus show the keys that do the same from the window (the key table acts on
+    // them; in an open menu the key picks the entry).
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {mnuExpl, QKeySequence(Qt::ALT | Qt::Key_E)},    {mnuMove, QKeySequence(Qt::ALT | Qt::Key_M)},
+        {mnuSave, QKeySequence(Qt::ALT | Qt::Key_S)},    {SFRename, QKeySequence(Qt::Key_F2)},
+        {SFDelete, QKeySequence(Qt::ALT | Qt::Key_Delete)}, {mnuDirExpl, QKeySequence(Qt::ALT | Qt::Key_E)},
+    };
+    for (const auto& [entry, key] : keys) {
+        entry->setShortcut(key);
+        entry->setShortcutContext(Qt::WidgetShortcut);
+    }
     DIRPOPUP->setDefaultAction(mnuDirOpen);
 }
 
@@ -645,10 +657,11 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     case KeyAction::Explore: explore(); break;
     case KeyAction::FocusPathBox: {
         // In the path box F4 would open the drop-down, whose type-ahead would then take
-        // the typed path.
-        const bool inPathBox = target == CboURL || CboURL->isAncestorOf(target);
+        // the typed path; in the drive list it would open the list of drives.
+        const bool inComboBox = target == CboURL || CboURL->isAncestorOf(target) || target == Drive1
+                                || Drive1->isAncestorOf(target);
         focusPathBox();
-        if (inPathBox)
+        if (inComboBox)
             return true;
         break;
     }
@@ -724,7 +737,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         if (dropTargets_.contains(watched)) {
             auto* drag = static_cast<QDragMoveEvent*>(event);
             if (drag->mimeData()->hasUrls() || drag->mimeData()->hasText()) {
-                drag->acceptProposedAction();
+                acceptAsCopy(*drag);
                 return true;
             }
         }
@@ -732,8 +745,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop:
         if (dropTargets_.contains(watched)) {
             auto* drop = static_cast<QDropEvent*>(event);
-            drop->acceptProposedAction();
-            navigation->Open_Dropped(drop->mimeData());
+            if (acceptAsCopy(*drop))
+                navigation->Open_Dropped(drop->mimeData());
             return true;
         }
         break;
@@ -784,7 +797,7 @@ bool frmMain::opensDropAt(const QPoint& position) const
 void frmMain::dragEnterEvent(QDragEnterEvent* event)
 {
     if ((event->mimeData()->hasUrls() || event->mimeData()->hasText()) && opensDropAt(event->position().toPoint()))
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
     else
         event->ignore();
 }
@@ -792,7 +805,7 @@ void frmMain::dragEnterEvent(QDragEnterEvent* event)
 void frmMain::dragMoveEvent(QDragMoveEvent* event)
 {
     if (opensDropAt(event->position().toPoint()))
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
     else
         event->ignore();
 }
@@ -803,8 +816,8 @@ void frmMain::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    navigation->Open_Dropped(event->mimeData());
+    if (acceptAsCopy(*event))
+        navigation->Open_Dropped(event->mimeData());
 }
 
 void frmMain::closeEvent(QCloseEvent* event)

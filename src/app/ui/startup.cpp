@@ -283,6 +283,11 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     st.EventsEnabled = true;
     QApplication::restoreOverrideCursor();
 
+    // The files a file manager handed over together are checked, ready for a run.
+    for (const QString& name : options.filesToCheck)
+        if (const int row = w->rows->rowOf(name); row > 0)
+            w->rows->setChecked(row, true);
+
     // 30. and 31.
     if (!st.FileToSelect.isEmpty())
         selectRestartedFile(*w);

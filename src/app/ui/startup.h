@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,9 @@ struct StartOptions {
     std::function<std::optional<QRect>(const QString& screenName)> screenWorkArea;
     // Replaces how the program's own modal dialogs run (tests answer them).
     std::function<int(class QDialog&)> runModal;
+    // Names of files in the opened folder to check once it is listed (several files
+    // handed over by a file manager).
+    QStringList filesToCheck;
     // Replaces how the process ends (tests record it).
     std::function<void()> endProcess;
 };

@@ -1,5 +1,6 @@
 #include "browse/ui/folder_list_box.h"
 #include "browse/folder_order.h"
+#include "browse/ui/drop_as_copy.h"
 #include "browse/visible_text.h"
 #include "platform/native_path.h"
 
@@ -309,7 +310,7 @@ void FolderListBox::contextMenuEvent(QContextMenuEvent* event)
 void FolderListBox::dragEnterEvent(QDragEnterEvent* event)
 {
     if (carriesDroppable(event->mimeData()))
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
     else
         event->ignore();
 }
@@ -317,7 +318,7 @@ void FolderListBox::dragEnterEvent(QDragEnterEvent* event)
 void FolderListBox::dragMoveEvent(QDragMoveEvent* event)
 {
     if (carriesDroppable(event->mimeData()))
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
     else
         event->ignore();
 }
@@ -328,6 +329,6 @@ void FolderListBox::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    event->acceptProposedAction();
-    Q_EMIT dropped(event->mimeData());
+    if (acceptAsCopy(*event))
+        Q_EMIT dropped(event->mimeData());
 }

@@ -275,14 +275,25 @@ void Navigation::CboURL_Click()
 void Navigation::enterPressed()
 {
     const ProgramState& st = programState();
-    // A completion still selected was offered, not taken: Enter opens what was typed. (End,
-    // an arrow key or a click takes it, and a picked history entry is opened whole.)
+    // A completion still selected was offered, not taken: Enter opens what was typed when
+    // that is a folder, else the folder offered (a name's beginning typed). End, an arrow
+    // key or a click takes the offer, and a picked history entry is opened whole.
     QLineEdit* box = w.CboURL->lineEdit();
     if (!completion_.isEmpty() && box->text() == completion_ && box->selectionStart() == completionStart_
         && completionStart_ + box->selectedText().size() == box->text().size() && box->hasSelectedText()) {
+        const QString typedPart = completion_.left(completionStart_);
+        struct stat typedFolder {};
+        const QString p = resolveTyped(typedPart);
+        const bool typedIsFolder = !p.isEmpty() && ::stat(nativePath(p).constData(), &typedFolder) == 0
+                                   && S_ISDIR(typedFolder.st_mode);
         AutoCompleting = true;
-        box->setText(completion_.left(completionStart_));
-        TypedLength = completionStart_;
+        if (typedIsFolder) {
+            box->setText(typedPart);
+            TypedLength = completionStart_;
+        } else {
+            box->deselect();
+            TypedLength = int(completion_.size());
+        }
         AutoCompleting = false;
     }
     completion_.clear();

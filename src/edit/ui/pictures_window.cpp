@@ -1,4 +1,6 @@
 #include "edit/ui/pictures_window.h"
+#include "browse/ui/drop_as_copy.h"
+#include "edit/edit_messages.h"
 
 #include "app/message_catalogue.h"
 #include "edit/picture_edits.h"
@@ -120,7 +122,8 @@ void frmPictures::showSelected()
 
 bool frmPictures::addFrom(const QString& imageFile)
 {
-    const QString title = Get_Message(20873, QStringLiteral("Pictures"));
+    // Message boxes carry the program's name, as every box of the program does.
+    const QString title = QStringLiteral("Vardel");
     QFile f(imageFile);
     if (!f.open(QIODevice::ReadOnly)) {
         dialogs_.inform(title, Get_Message(20884, QStringLiteral("The picture %1 could not be read: %2"))
@@ -173,15 +176,26 @@ void frmPictures::saveSelected()
     const Picture& p = shown_.at(row);
     const QFileInfo info(file_);
     const QString suggested = info.absolutePath() + u'/' + info.completeBaseName() + u'-' + pictureTypeName(p.type) + u'.' + extensionOf(p);
-    const QString target = dialogs_.pickSaveFile(Get_Message(20889, QStringLiteral("Save the picture as")), suggested,
+    QString target = dialogs_.pickSaveFile(Get_Message(20889, QStringLiteral("Save the picture as")), suggested,
                                                  Get_Message(20888, QStringLiteral("Pictures (*.jpg *.jpeg *.png *.JPG *.JPEG *.PNG)")));
     if (target.isEmpty())
         return;
+    // A name typed without an extension gets the picture's own, which viewers go by. The
+    // picker asked about the name as typed, not about this one.
+    if (QFileInfo(target).suffix().isEmpty()) {
+        target += u'.' + extensionOf(p);
+        if (QFileInfo::exists(target)
+            && dialogs_.ask({QStringLiteral("Vardel"), replaceQuestionText(target),
+                             {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
+                             DialogService::Icon::Question})
+                   != DialogService::Button::Yes)
+            return;
+    }
     // The picker has asked before an existing file is replaced; the new bytes still go
     // in whole or not at all.
     QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(p.data) != p.data.size() || !out.commit()) {
-        dialogs_.inform(Get_Message(20873, QStringLiteral("Pictures")),
+        dialogs_.inform(QStringLiteral("Vardel"),
                         Get_Message(20890, QStringLiteral("The picture could not be saved as %1: %2")).arg(target, out.errorString()),
                         DialogService::Icon::Warning);
     }
@@ -209,7 +223,7 @@ void frmPictures::removeSelected()
 void frmPictures::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
+        acceptAsCopy(*event);
 }
 
 void frmPictures::dropEvent(QDropEvent* event)
@@ -217,6 +231,6 @@ void frmPictures::dropEvent(QDropEvent* event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
-    event->acceptProposedAction();
-    addFrom(urls.first().toLocalFile());
+    if (acceptAsCopy(*event))
+        addFrom(urls.first().toLocalFile());
 }

@@ -112,9 +112,12 @@ frmPlanPreview::frmPlanPreview(const RunPlan& plan, QWidget* parent) : QDialog(p
     GridPlan->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridPlan->setWordWrap(false);
     GridPlan->verticalHeader()->hide();
-    GridPlan->horizontalHeader()->setStretchLastSection(true);
-    GridPlan->setColumnWidth(PlanTableModel::FileColumn, 220);
-    GridPlan->setColumnWidth(PlanTableModel::NameColumn, 220);
+    // The names share the room; a note, mostly empty, takes only what it needs.
+    QHeaderView* header = GridPlan->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(PlanTableModel::FileColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(PlanTableModel::NameColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(PlanTableModel::NoteColumn, QHeaderView::ResizeToContents);
     GridPlan->setColumnWidth(PlanTableModel::ChangesColumn, 260);
 
     chkPreview = new QCheckBox(this);

@@ -11,12 +11,14 @@
 #include "edit/file_name_check.h"
 #include "edit/file_rename.h"
 #include "edit/undo_journal.h"
+#include "fileops/ui/delete_for_good.h"
 #include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
 #include "tags/tag_component.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeView>
 
@@ -82,6 +84,17 @@ void SingleFileRename::renameTo(const QString& typedGiven)
         w.platform.dialogs->inform(QStringLiteral("Vardel"), nameRefusedText(name, problem), DialogService::Icon::Warning);
         return;
     }
+    // A name that begins with a dot hides the file from this list and from file managers.
+    if (name.startsWith(u'.')
+        && w.platform.dialogs->ask(DialogService::Message{
+               QStringLiteral("Vardel"),
+               shownPath(name) + QStringLiteral("\n\n")
+                   + Get_Message(20508, QStringLiteral("A name that begins with a dot hides the file: this list "
+                                                       "and file managers do not show it. Use this name?")),
+               {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
+               DialogService::Icon::Warning})
+               != DialogService::Button::Yes)
+        return;
     // 5.4
     w.preview->releaseFile(source);
     w.EzyID3Pro1->SetFile(QString());
@@ -95,8 +108,12 @@ void SingleFileRename::renameTo(const QString& typedGiven)
                    DialogService::Icon::Question})
             == DialogService::Button::Yes;
     };
-    const RenameStep step = targetFolder == st.CurrentFolder ? Rename_File(source, target, *w.platform.files, ask)
-                                                             : renameOrMoveFile(source, target, *w.platform.files, ask);
+    const DeleteForGoodQuestion forGood = [this](const QString& existing, const QString& reason) {
+        return askDeleteForGood(*w.platform.dialogs, existing, reason);
+    };
+    const RenameStep step = targetFolder == st.CurrentFolder
+                                ? Rename_File(source, target, *w.platform.files, ask, forGood)
+                                : renameOrMoveFile(source, target, *w.platform.files, ask, forGood);
     QCoreApplication::processEvents();
     if (!step.done()) {
         if (!step.message.isEmpty())
@@ -118,6 +135,9 @@ void SingleFileRename::renameTo(const QString& typedGiven)
     // 5.8
     st.CurrentFileName = name;
     w.rows->renameRow(st.CurrentRow, name);
+    // The panel's first line names the file.
+    if (!w.txtFil->text().isEmpty())
+        w.txtFil->setText(shownPath(name));
     st.CurrentFilePath = target;
     if (st.PlayRequest == source)
         st.PlayRequest = target;

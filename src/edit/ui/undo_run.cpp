@@ -5,6 +5,7 @@
 #include "edit/edit_messages.h"
 #include "edit/run_apply.h"
 #include "edit/undo_journal.h"
+#include "edit/undo_summary.h"
 #include "edit/ui/run_list.h"
 #include "edit/ui/run_window.h"
 #include "platform/platform.h"
@@ -44,7 +45,10 @@ void UndoRun::cmdUndo_Click(RunList& list, bool enabled)
     if (!enabled || st.RunActive)
         return;
     const QString question = Get_Message(920, QStringLiteral("Restore to previous Id3Tag info and filename(s) ..."));
-    if (platform_.dialogs->ask(DialogService::Message{QStringLiteral("Vardel"), question,
+    // The question says which run it takes back, and how many files.
+    const QString summary = st.UndoTable ? undoSummaryText(*st.UndoTable) : QString();
+    if (platform_.dialogs->ask(DialogService::Message{QStringLiteral("Vardel"),
+                                                      summary.isEmpty() ? question : question + QStringLiteral("\n\n") + summary,
                                                       {DialogService::Button::Yes, DialogService::Button::No},
                                                       DialogService::Button::Yes, DialogService::Icon::Question})
         != DialogService::Button::Yes)

@@ -8,6 +8,8 @@
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
 #include "edit/file_rename.h"
+#include "fileops/ui/copy_progress.h"
+#include "fileops/ui/delete_for_good.h"
 #include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
 #include "shell/open_document.h"
@@ -109,9 +111,15 @@ QString FileCommands::Move_File(const QString& path)
     // 7. and 8.
     letGo(path, true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileOperations::Outcome moved = replace ? w.platform.files->moveReplacing(path, target)
-                                                  : w.platform.files->move(path, target);
+    FileOperations::Outcome moved = replace ? w.platform.files->moveReplacing(path, target)
+                                            : w.platform.files->move(path, target);
     QApplication::restoreOverrideCursor();
+    // A volume without a trash: the file replaced goes for good, after a yes of its own.
+    if (!moved.ok && moved.trashRefused) {
+        if (!askDeleteForGood(*w.platform.dialogs, target, moved.error))
+            return path;
+        moved = w.platform.files->moveReplacing(path, target, FileOperations::OldFile::DeleteForGood);
+    }
     QCoreApplication::processEvents();
     if (!moved.ok) {
         tell(withReason(20500, "The file could not be moved:", path, moved.error));
@@ -164,11 +172,13 @@ void FileCommands::Copy_File_As()
             return;
         replace = true;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const FileOperations::Outcome copied = w.platform.files->copy(source, target, replace);
-    QApplication::restoreOverrideCursor();
-    if (!copied.ok) {
-        tell(withReason(20501, "The file could not be copied:", source, copied.error));
+    // On a thread of its own, with progress and Halt: a large file or a slow volume
+    // leaves the window alive.
+    const CopyResult copied = copyWithProgress(&w, *w.platform.files, source, target, replace);
+    if (copied.halted)
+        return;
+    if (!copied.outcome.ok) {
+        tell(withReason(20501, "The file could not be copied:", source, copied.outcome.error));
         return;
     }
     // 9.
@@ -199,15 +209,7 @@ void FileCommands::SFDelete_Click()
         const FileOperations::Outcome trashed = w.platform.files->moveToTrash(path);
         if (!trashed.ok && File_Exists(path)) {
             // A volume without a trash: deleting for good needs a yes of its own.
-            const bool forGood = w.platform.dialogs->ask(DialogService::Message{
-                                     Title,
-                                     withReason(20505, "This file cannot be moved to the trash:", path, trashed.error)
-                                         + QStringLiteral("\n\n")
-                                         + Get_Message(20506, QStringLiteral("Delete it permanently?")),
-                                     {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
-                                     DialogService::Icon::Warning})
-                                 == DialogService::Button::Yes;
-            if (forGood) {
+            if (askDeleteForGood(*w.platform.dialogs, path, trashed.error)) {
                 const FileOperations::Outcome removed = w.platform.files->removeFile(path);
                 if (!removed.ok)
                     tell(withReason(20502, "The file could not be deleted:", path, removed.error));

@@ -121,13 +121,14 @@ FileOperations::Outcome QtFileOperations::rename(const QString& from, const QStr
     return done();
 }
 
-FileOperations::Outcome QtFileOperations::copy(const QString& from, const QString& to, bool replace)
+FileOperations::Outcome QtFileOperations::copy(const QString& from, const QString& to, bool replace,
+                                               const CopyProgress& progress)
 {
-    return copyFile(from, to, replace, false);
+    return copyFile(from, to, replace, false, progress);
 }
 
 FileOperations::Outcome QtFileOperations::copyFile(const QString& from, const QString& to, bool replace,
-                                                   bool keepEverything)
+                                                   bool keepEverything, const CopyProgress& progress)
 {
     const int sourceFd = ::open(nativePath(from).constData(), O_RDONLY | O_CLOEXEC);
     if (sourceFd < 0)
@@ -163,17 +164,27 @@ FileOperations::Outcome QtFileOperations::copyFile(const QString& from, const QS
     if (sourceKnown)
         ::fchmod(targetFd, s.st_mode & 07777);
     QByteArray block;
+    qint64 copied = 0;
+    const qint64 total = sourceKnown ? qint64(s.st_size) : 0;
     while (!(block = source.read(1 << 20)).isEmpty()) {
         if (out.write(block) != block.size())
             return abandon(out.errorString());
+        copied += block.size();
+        if (progress && !progress(copied, std::max(total, copied)))
+            return abandon(QStringLiteral("Halted"));
     }
     if (source.error() != QFileDevice::NoError)
         return abandon(source.errorString());
     if (!out.flush())
         return abandon(out.errorString());
-    // Set after the last write, which would change the times again.
-    if (keepEverything && sourceKnown)
+    // Set after the last write, which would change the times again. A copy keeps the
+    // modification time as a file manager's copy does; its access time is today's.
+    if (keepEverything && sourceKnown) {
         keepAttributes(sourceFd, targetFd, s);
+    } else if (sourceKnown) {
+        const struct timespec times[2] = {{0, UTIME_NOW}, s.st_mtim};
+        ::futimens(targetFd, times);
+    }
     if (::fsync(targetFd) != 0)
         return abandon(QString::fromLocal8Bit(std::strerror(errno)));
     out.close();
@@ -231,7 +242,7 @@ FileOperations::Outcome QtFileOperations::moveToTrash(const QString&)
     return fail(QStringLiteral("No trash is available here"));
 }
 
-FileOperations::Outcome QtFileOperations::moveReplacing(const QString& from, const QString& to)
+FileOperations::Outcome QtFileOperations::moveReplacing(const QString& from, const QString& to, OldFile old)
 {
     const QByteArray target = nativePath(to);
     const qsizetype slash = target.lastIndexOf('/');
@@ -275,9 +286,20 @@ FileOperations::Outcome QtFileOperations::moveReplacing(const QString& from, con
             return fail(reason);
         return fail(reason + QStringLiteral("\n") + shownPath(staged));
     };
+    if (old == OldFile::DeleteForGood) {
+        // The moved file takes the old one's place in one step.
+        if (::rename(stage.constData(), target.constData()) != 0)
+            return sendBack(QString::fromLocal8Bit(std::strerror(errno)));
+        return done();
+    }
     const Outcome trashed = moveToTrash(to);
-    if (!trashed.ok)
-        return sendBack(trashed.error);
+    if (!trashed.ok) {
+        Outcome refused = sendBack(trashed.error);
+        // Offered again for good only when everything is back where it was.
+        struct stat back {};
+        refused.trashRefused = ::lstat(source.constData(), &back) == 0;
+        return refused;
+    }
     // 3. The moved file takes the target's name.
     if (const int error = placeWithoutReplacing(stage, target))
         return sendBack(QString::fromLocal8Bit(std::strerror(error)));

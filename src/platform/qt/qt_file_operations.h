@@ -8,9 +8,9 @@
 class QtFileOperations : public FileOperations {
 public:
     Outcome rename(const QString& from, const QString& to) override;
-    Outcome copy(const QString& from, const QString& to, bool replace) override;
+    Outcome copy(const QString& from, const QString& to, bool replace, const CopyProgress& progress = {}) override;
     Outcome move(const QString& from, const QString& to) override;
-    Outcome moveReplacing(const QString& from, const QString& to) override;
+    Outcome moveReplacing(const QString& from, const QString& to, OldFile old = OldFile::ToTrash) override;
     Outcome moveToTrash(const QString& path) override;
     // As the trash specification lays out its folders (info/NAME.trashinfo beside
     // files/NAME), so that a file trashed through GIO or any other desktop program is
@@ -22,5 +22,6 @@ public:
 private:
     // A copy that leaves nothing behind when it fails; with `keepEverything` the target
     // gets the source's owner, times and extended attributes too, as a move needs.
-    Outcome copyFile(const QString& from, const QString& to, bool replace, bool keepEverything);
+    Outcome copyFile(const QString& from, const QString& to, bool replace, bool keepEverything,
+                     const CopyProgress& progress = {});
 };

@@ -1,11 +1,11 @@
 #include "platform/qt/qt_instance_guard.h"
 
 #include "platform/native_path.h"
+#include "platform/qt/instance_socket.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QTimer>
 #include <memory>
 #include <unistd.h>
@@ -17,29 +17,35 @@ constexpr char ShowRequest[] = "show\n";
 constexpr char OpenRequest[] = "open\n";
 // A path is a few KiB at most; a peer that sends more is not one of ours.
 constexpr qsizetype LongestMessage = 64 * 1024;
+
+// Only a copy of this user's own is trusted, whatever the socket's folder allows.
+bool ownUserAt(const QLocalSocket& socket) { return peerUser(socket.socketDescriptor()) == ::getuid(); }
 } // namespace
 
 QtInstanceGuard::QtInstanceGuard(QString name) : name_(std::move(name))
 {
-    // In the user's runtime folder: one copy per user and login session, as desktop
-    // programs keep it (two sessions of one user, or tests beside a running copy, do not
-    // meet).
-    if (name_.isEmpty()) {
-        const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-        name_ = runtime.isEmpty() ? QStringLiteral("vardel-%1").arg(::getuid()) : runtime + QStringLiteral("/vardel-instance");
-    }
+    // One copy per user and session (two sessions of one user, or tests beside a running
+    // copy, do not meet), in a folder nobody else can write. Without such a folder the
+    // copy runs unmarked, beside any other.
+    if (name_.isEmpty())
+        name_ = instanceSocketPath(currentInstanceEnvironment());
 }
 
 QtInstanceGuard::~QtInstanceGuard() = default;
 
 bool QtInstanceGuard::anotherCopyRunning()
 {
-    if (server_)
+    if (server_ || name_.isEmpty())
         return false;
     QLocalSocket probe;
     probe.connectToServer(name_);
-    if (probe.waitForConnected(500))
-        return true;
+    if (probe.waitForConnected(500)) {
+        if (ownUserAt(probe))
+            return true;
+        // Another user's program holds the name: this copy runs on its own, unmarked,
+        // and leaves that socket alone.
+        return false;
+    }
     listen();
     return false;
 }
@@ -53,6 +59,11 @@ void QtInstanceGuard::listen()
     server_->listen(name_);
     QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
         while (QLocalSocket* peer = server_->nextPendingConnection()) {
+            if (!ownUserAt(*peer)) {
+                peer->abort();
+                peer->deleteLater();
+                continue;
+            }
             // The message is whole when the later copy hangs up.
             auto received = std::make_shared<QByteArray>();
             QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer, received] {
@@ -86,10 +97,17 @@ void QtInstanceGuard::handle(const QByteArray& message)
 
 bool QtInstanceGuard::send(const QByteArray& message)
 {
+    if (name_.isEmpty())
+        return false;
     QLocalSocket peer;
     peer.connectToServer(name_);
     if (!peer.waitForConnected(500))
         return false;
+    // A path is handed to nobody but a copy of this user's own.
+    if (!ownUserAt(peer)) {
+        peer.abort();
+        return false;
+    }
     peer.write(message);
     const bool written = peer.waitForBytesWritten(2000);
     peer.disconnectFromServer();
@@ -104,7 +122,7 @@ bool QtInstanceGuard::handOver(const QString& path) { return send(OpenRequest + 
 
 void QtInstanceGuard::takeOverWhenFree()
 {
-    if (server_ || retry_)
+    if (server_ || retry_ || name_.isEmpty())
         return;
     retry_ = std::make_unique<QTimer>();
     auto waited = std::make_shared<QElapsedTimer>();

@@ -8,8 +8,8 @@
 class QLocalServer;
 class QTimer;
 
-// One local socket per user and login session (in the runtime folder): the first copy
-// listens on it. A later copy writes
+// One local socket per user and session (platform/qt/instance_socket.h): the first copy
+// listens on it. A later copy of the same user writes
 // "show" (bring the window to the front) or "open" and a path's bytes, then disconnects.
 class QtInstanceGuard : public InstanceGuard {
 public:

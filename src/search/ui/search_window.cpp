@@ -147,6 +147,9 @@ void frmFileSearch::build()
     cboGenre = new QComboBox(FraConv);
     cboGenre->setObjectName(QStringLiteral("cboGenre"));
     cboGenre->setGeometry(532, 44, 170, 22);
+    // A genre outside the list (a tag's own word) can be typed as well as picked.
+    cboGenre->setEditable(true);
+    cboGenre->setInsertPolicy(QComboBox::NoInsert);
 
     chkAll = new QCheckBox(QStringLiteral("All/None"), frmSearch);
     chkAll->setObjectName(QStringLiteral("chkAll"));
