@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -22,20 +24,6 @@ bool makeFile(const QString& path, const QByteArray& content = "ID3")
     QFile f(path);
     return QDir().mkpath(QFileInfo(path).path()) && f.open(QIODevice::WriteOnly)
         && f.write(content) == content.size();
-}
-
-// The subfolders and the matching files of `folder` in the file system's own order, as Qt
-// enumerates them without sorting.
-QStringList unsortedFolders(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-}
-
-QStringList unsortedMp3s(const QString& folder)
-{
-    QDir dir(folder);
-    dir.setNameFilters({QStringLiteral("*.mp3")});
-    return dir.entryList(QDir::Files, QDir::Unsorted | QDir::IgnoreCase);
 }
 
 QStringList namesOf(const colFiles& files)
@@ -60,7 +48,7 @@ class FolderScanTest : public QObject {
 private Q_SLOTS:
     void patternMatch_data();
     void patternMatch();
-    void flatScanMatchesIgnoringCaseInDirectoryOrder();
+    void flatScanMatchesIgnoringCaseInNameOrder();
     void treeScanGivesSubfolderTreesFirstDepthFirst();
     void recordParts_data();
     void recordParts();
@@ -117,13 +105,17 @@ void FolderScanTest::patternMatch()
     QCOMPARE(matchesFilePattern(name, pattern), matches);
 }
 
-void FolderScanTest::flatScanMatchesIgnoringCaseInDirectoryOrder()
+void FolderScanTest::flatScanMatchesIgnoringCaseInNameOrder()
 {
     TestEnvironment env;
     const QString root = env.scratch();
-    // Enough names that a sorted result would differ from the directory order.
-    for (int i = 0; i < 40; ++i)
-        QVERIFY(makeFile(root + QStringLiteral("/song %1.mp3").arg(i * 7919 % 97)));
+    // Enough names, made in a scrambled order, that the file system's own order would
+    // differ from name order.
+    QList<int> numbers;
+    for (int i = 0; i < 40; ++i) {
+        numbers.append(i * 7919 % 97);
+        QVERIFY(makeFile(root + QStringLiteral("/song %1.mp3").arg(numbers.last())));
+    }
     QVERIFY(makeFile(root + QStringLiteral("/b.Mp3")));
     QVERIFY(makeFile(root + QStringLiteral("/SONG2.MP3")));
     QVERIFY(makeFile(root + QStringLiteral("/cover.jpg")));
@@ -132,7 +124,13 @@ void FolderScanTest::flatScanMatchesIgnoringCaseInDirectoryOrder()
 
     colFiles files;
     QCOMPARE(files.LoadFiles(root, QStringLiteral("*.MP3"), false), 42);
-    QCOMPARE(namesOf(files), unsortedMp3s(root));
+    // Name order: letter case ignored, numbers by value, a blank before a digit.
+    std::sort(numbers.begin(), numbers.end());
+    QStringList expected{"b.Mp3"};
+    for (int n : numbers)
+        expected.append(QStringLiteral("song %1.mp3").arg(n));
+    expected.append("SONG2.MP3");
+    QCOMPARE(namesOf(files), expected);
 }
 
 void FolderScanTest::treeScanGivesSubfolderTreesFirstDepthFirst()
@@ -143,27 +141,21 @@ void FolderScanTest::treeScanGivesSubfolderTreesFirstDepthFirst()
                           "own.mp3", "own2.mp3", "B/x/y/z/far.mp3"})
         QVERIFY(makeFile(root + u'/' + QLatin1String(f)));
 
-    // Build the expected order from Qt's unsorted listings: each folder's subfolder trees in
-    // directory order, then its own files.
-    std::function<QStringList(const QString&)> expected = [&](const QString& folder) {
-        QStringList paths;
-        for (const QString& sub : unsortedFolders(folder))
-            paths += expected(folder + u'/' + sub);
-        for (const QString& name : unsortedMp3s(folder))
-            paths.append(folder + u'/' + name);
-        return paths;
-    };
+    // Each folder's subfolder trees in name order, then its own files in name order.
+    QStringList expected;
+    for (const char* f : {"A/deep/d.mp3", "A/deep/d2.MP3", "A/a.mp3", "B/x/y/z/far.mp3", "B/b.mp3", "own.mp3", "own2.mp3"})
+        expected.append(root + u'/' + QLatin1String(f));
 
     colFiles files;
     QStringList entered;
     ScanHooks hooks;
     hooks.folderEntered = [&](const QString& folder) { entered.append(folder); };
     QCOMPARE(files.LoadFiles(root, QStringLiteral("*.mp3"), true, hooks), 7);
-    QCOMPARE(pathsOf(files), expected(root));
-    QCOMPARE(files.Item(files.Count()).sPath, root + u'/'); // own files come last
-    QCOMPARE(entered.size(), 7); // A, A/deep, B, B/x, B/x/y, B/x/y/z and C
-    QVERIFY(entered.contains(root + QStringLiteral("/B/x/y/z")));
-    QVERIFY(entered.contains(root + QStringLiteral("/C")));
+    QCOMPARE(pathsOf(files), expected);
+    QStringList folders;
+    for (const char* f : {"A", "A/deep", "B", "B/x", "B/x/y", "B/x/y/z", "C"})
+        folders.append(root + u'/' + QLatin1String(f));
+    QCOMPARE(entered, folders);
 }
 
 void FolderScanTest::recordParts_data()
@@ -511,7 +503,7 @@ void FolderScanTest::stopIsSeenAtEveryFolder()
 
     // The flag is raised as soon as the first subfolder is entered: no folder is entered
     // after it, however deep, so a halt inside one large subfolder tree is quick.
-    const QString first = root + u'/' + unsortedFolders(root).first();
+    const QString first = root + QStringLiteral("/S1");
     QStringList entered;
     ScanHooks hooks;
     hooks.folderEntered = [&](const QString& folder) { entered.append(folder); };
