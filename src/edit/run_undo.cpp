@@ -146,8 +146,9 @@ UndoOutcome JournalUndo::run()
     const QList<Step>& steps = journal_.steps();
     s_.view.runStarted(int(steps.size()), true);
     // The old tags go back in groups that share their syncs, as a run writes them. A
-    // rename, or a step of a file whose old tag still waits, lets the group be written
-    // first: renames keep their order, and no waiting write loses its file.
+    // step that touches a path whose old tag still waits (the file itself, or a rename
+    // to or from its name) lets the group be written first, so that no waiting write
+    // loses its file or finds another one there.
     WriteBatch batch([this] { s_.view.letEventsRun(); });
     batch_ = &batch;
     qsizetype left = steps.size();
@@ -160,7 +161,7 @@ UndoOutcome JournalUndo::run()
         const bool touchesPending = pending_.contains(step->file.path)
             || (step->kind == Step::Kind::Rename
                 && (pending_.contains(step->fromPath) || pending_.contains(step->trashedPath)));
-        if (step->kind == Step::Kind::Rename || touchesPending)
+        if (touchesPending)
             batch.flush();
         if (step->kind == Step::Kind::Rename)
             undoRename(*step);
