@@ -65,13 +65,6 @@ TagLayout tagLayoutOf(const FileTags& tags)
     return layout;
 }
 
-// The file at `path` as a write finds it: the file itself, one the user may write, and
-// its tags.
-bool readWritableFile(const QString& path, WritableFile& file, FileTags& tags, QString* error)
-{
-    return resolveWritableFile(path, file, error) && readFileTags(file.path, kValuesOnly, tags, error);
-}
-
 } // namespace
 
 namespace {
@@ -223,6 +216,10 @@ void WriteBatch::addRestore(const QString& path, const TagBytes& old, bool keepM
     if (now.audioEnd - now.tagsEnd != old.audioSize)
         return failed(QStringLiteral("The file has changed since its tag was written: the audio between its tags "
                                      "is no longer as long as it was. It was left as it is."));
+    if (old.id3v2.isEmpty() && old.id3v1.isEmpty() && now.tagsEnd == 0 && !tags.v1.present) {
+        items_.push_back(std::move(item));  // no tag then, none now
+        return;
+    }
     TagRewrite plan;
     plan.id3v2 = old.id3v2;
     plan.id3v1 = old.id3v1;
@@ -469,46 +466,13 @@ bool writeTagChanges(const QString& path, const TagChanges& changes, QString* er
 bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
                      const std::function<void()>& letEventsRun, bool keepModificationTime)
 {
-    QString failure;
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
-    if (!old.id3v1.isEmpty() && (old.id3v1.size() != 128 || !old.id3v1.startsWith("TAG")))
-        return fail(QStringLiteral("The tag to put back is not a whole ID3v1 block."));
-    WritableFile file;
-    FileTags tags;
-    if (!readWritableFile(path, file, tags, &failure))
-        return fail(failure);
-    if (tags.fileSize != qint64(file.st.st_size))
-        return fail(QStringLiteral("The file changed while it was read; it was left as it is."));
-    const TagLayout now = tagLayoutOf(tags);
-    if (now.audioEnd - now.tagsEnd != old.audioSize)
-        return fail(QStringLiteral("The file has changed since its tag was written: the audio between its tags "
-                                   "is no longer as long as it was. It was left as it is."));
-    if (old.id3v2.size() == now.tagsEnd && !(old.id3v1.isEmpty() && tags.v1.present)) {
-        if (old.id3v2.isEmpty() && old.id3v1.isEmpty())
-            return true; // no tag then, none now
-        if (!writeInPlace(file.name, file.st, old.id3v2, now.audioEnd, old.id3v1, nullptr, &failure, letEventsRun,
-                          keepModificationTime))
-            return fail(failure);
-        return true;
+    WriteBatch::Outcome out;
+    {
+        WriteBatch batch(letEventsRun);
+        batch.addRestore(path, old, keepModificationTime, [&out](const WriteBatch::Outcome& o) { out = o; });
+        batch.flush();
     }
-    const NewContent content{old.id3v2, now.tagsEnd, now.audioEnd, old.id3v1};
-    const qint64 size = tags.fileSize;
-    const auto check = [&](const QString& newPath, QString* reason) {
-        ReadOnlyFile copy;
-        if (!copy.open(newPath, reason))
-            return false;
-        const qint64 tailAt = copy.size() - old.id3v1.size();
-        const bool sound = copy.size() == old.id3v2.size() + old.audioSize + old.id3v1.size()
-            && copy.bytesAt(0, old.id3v2.size()) == old.id3v2 && copy.bytesAt(tailAt, old.id3v1.size()) == old.id3v1
-            && !copy.failed();
-        if (!sound)
-            *reason = QStringLiteral("The new file did not read back as planned; the file was left unchanged.");
-        return sound;
-    };
-    return replaceThroughCopy(file, size, content, check, nullptr, &failure, letEventsRun, keepModificationTime)
-        || fail(failure);
+    if (!out.written && error)
+        *error = out.error;
+    return out.written;
 }

@@ -118,10 +118,10 @@ void CliEditTest::fillPrintsWithoutWriting()
     const QByteArray bytes = readFile(folder + "/Rock - 1999 - Band - Song.mp3");
     const CliRun run = runCli({"fill", "--rows", "G,Y,A,T", folder});
     QCOMPARE(run.status, 0);
-    // "Rock" is the genre of that name, not the first that begins with it; "_" is no cut
-    // when the name holds "-"; a field named without a piece for it is emptied, as the
-    // tag dialog does.
-    QCOMPARE(run.lines, (QStringList{"Live - 1999 - Band_Two.mp3\t\tBand_Two\t\t1999\t",
+    // "Rock" is the genre of that name, not the first that begins with it; "Live", which
+    // the list lacks, is a genre all the same; "_" is no cut when the name holds "-"; a
+    // field named without a piece for it is emptied, as the tag dialog does.
+    QCOMPARE(run.lines, (QStringList{"Live - 1999 - Band_Two.mp3\t\tBand_Two\t\t1999\tLive",
                                      "Rock - 1999 - Band - Song.mp3\tSong\tBand\tKept album\t1999\tRock"}));
     QCOMPARE(readFile(folder + "/Rock - 1999 - Band - Song.mp3"), bytes);
 
