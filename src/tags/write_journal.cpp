@@ -21,6 +21,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -213,6 +214,14 @@ std::optional<QList<JournalEntry>> parsed(const QByteArray& bytes)
     return entries;
 }
 
+// The user whose files these are: the one the file system checks access for (the
+// effective user, unless this thread acts for another).
+uid_t fileSystemUser()
+{
+    // Changing to -1 changes nothing and answers the id in force.
+    return uid_t(::setfsuid(uid_t(-1)));
+}
+
 // Opens the folder of the journals, following a link to it, as long as it is the user's
 // own and no other user may write into it: a journal says which bytes go into which
 // file. The writers and the recovery open it alike, so that a journal written is one
@@ -225,9 +234,9 @@ int openJournalFolder(const QString& folder, QString* why)
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH)) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != fileSystemUser() || (st.st_mode & S_IWOTH)) {
         ::close(fd);
-        *why = QStringLiteral("other users may write into this folder");
+        *why = QStringLiteral("the folder is another user's, or other users may write into it");
         return -1;
     }
     return fd;
@@ -236,7 +245,7 @@ int openJournalFolder(const QString& folder, QString* why)
 // Whether `fd`, opened by a slot's name, is a slot of ours: a plain file of the user's.
 bool isOurSlot(int fd, struct stat& st)
 {
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == fileSystemUser();
 }
 
 QList<QByteArray> slotNames(int dirFd)
