@@ -16,11 +16,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -213,6 +215,14 @@ std::optional<QList<JournalEntry>> parsed(const QByteArray& bytes)
     return entries;
 }
 
+// The user whose files these are: the one the file system checks access for (the
+// effective user, unless this thread acts for another).
+uid_t fileSystemUser()
+{
+    // Changing to -1 changes nothing and answers the id in force.
+    return uid_t(::setfsuid(uid_t(-1)));
+}
+
 // Opens the folder of the journals, following a link to it, as long as it is the user's
 // own and no other user may write into it: a journal says which bytes go into which
 // file. The writers and the recovery open it alike, so that a journal written is one
@@ -225,9 +235,9 @@ int openJournalFolder(const QString& folder, QString* why)
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH)) {
+    if (::fstat(fd, &st) != 0 || st.st_uid != fileSystemUser() || (st.st_mode & S_IWOTH)) {
         ::close(fd);
-        *why = QStringLiteral("other users may write into this folder");
+        *why = QStringLiteral("the folder is another user's, or other users may write into it");
         return -1;
     }
     return fd;
@@ -236,7 +246,7 @@ int openJournalFolder(const QString& folder, QString* why)
 // Whether `fd`, opened by a slot's name, is a slot of ours: a plain file of the user's.
 bool isOurSlot(int fd, struct stat& st)
 {
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == fileSystemUser();
 }
 
 QList<QByteArray> slotNames(int dirFd)
@@ -269,6 +279,31 @@ std::optional<QList<JournalEntry>> journalIn(int fd, const struct stat& st)
     return parsed(bytes);
 }
 
+struct Closer {
+    int fd;
+    ~Closer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Calls `use` with each journal in the folder that no running writer holds (a killed
+// writer's, or one kept for a later try), its slot open and locked meanwhile.
+void forEachLeftJournal(
+    int dirFd, const std::function<void(const QByteArray& name, int fd, const std::optional<QList<JournalEntry>>&)>& use)
+{
+    for (const QByteArray& name : slotNames(dirFd)) {
+        const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const Closer closer{fd};
+        struct stat st {};
+        if (isOurSlot(fd, st) && lockWholeFile(fd))
+            use(name, fd, journalIn(fd, st));
+    }
+}
+
 // Whether a slot holds no journal: new, or emptied by the writer that finished with it.
 bool slotIsEmpty(int fd)
 {
@@ -296,10 +331,7 @@ bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entri
     const int dirFd = openJournalFolder(folder, &why);
     if (dirFd < 0)
         return fail(why);
-    struct DirCloser {
-        int fd;
-        ~DirCloser() { ::close(fd); }
-    } dirCloser{dirFd};
+    const Closer dirCloser{dirFd};
     int lastError = EBUSY;
     // The first slot no running writer holds. A slot stays for the next writes, so that
     // writing it again changes only its data, and its sync costs a data write.
@@ -362,25 +394,10 @@ QStringList recoverInterruptedWrites(const QString& folder)
             report << QStringLiteral("%1: %2; its crash journals were not used.").arg(shownPath(folder), why);
         return report;
     }
-    struct DirCloser {
-        int fd;
-        ~DirCloser() { ::close(fd); }
-    } dirCloser{dirFd};
+    const Closer dirCloser{dirFd};
 
     QSet<QByteArray> folders;
-    for (const QByteArray& name : slotNames(dirFd)) {
-        const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct Closer {
-            int fd;
-            ~Closer() { ::close(fd); }
-        } closer{fd};
-        struct stat st {};
-        // Held: its writer is running.
-        if (!isOurSlot(fd, st) || !lockWholeFile(fd))
-            continue;
-        const std::optional<QList<JournalEntry>> entries = journalIn(fd, st);
+    forEachLeftJournal(dirFd, [&](const QByteArray& name, int, const std::optional<QList<JournalEntry>>& entries) {
         bool keep = false;
         for (const JournalEntry& e : entries.value_or(QList<JournalEntry>())) {
             const QString file = shownPath(pathFromNative(e.path));
@@ -410,7 +427,7 @@ QStringList recoverInterruptedWrites(const QString& folder)
         }
         if (!keep)
             ::unlinkat(dirFd, name.constData(), 0);
-    }
+    });
     // A writer killed then may have left a copy of a file it was writing anew.
     for (const QByteArray& written : std::as_const(folders))
         removeStaleWriteCopies(written);
@@ -425,42 +442,27 @@ void markWritesLanded(const QString& folder, const QList<FileIdentity>& files)
     const int dirFd = openJournalFolder(folder, &why);
     if (dirFd < 0)
         return;
-    struct DirCloser {
-        int fd;
-        ~DirCloser() { ::close(fd); }
-    } dirCloser{dirFd};
+    const Closer dirCloser{dirFd};
     const QSet<FileIdentity> landed(files.cbegin(), files.cend());
-    for (const QByteArray& name : slotNames(dirFd)) {
-        const int fd = ::openat(dirFd, name.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct Closer {
-            int fd;
-            ~Closer() { ::close(fd); }
-        } closer{fd};
-        struct stat st {};
-        // Only journals left for a later try: a running writer holds its own.
-        if (!isOurSlot(fd, st) || !lockWholeFile(fd))
-            continue;
-        const std::optional<QList<JournalEntry>> entries = journalIn(fd, st);
+    forEachLeftJournal(dirFd, [&](const QByteArray&, int fd, const std::optional<QList<JournalEntry>>& entries) {
         if (!entries)
-            continue;
+            return;
         QList<JournalEntry> open;
         for (const JournalEntry& e : *entries) {
             if (!landed.contains(FileIdentity{e.device, e.inode}))
                 open.append(e);
         }
         if (open.size() == entries->size())
-            continue;
+            return;
         // What is still to do goes into a slot of its own before this one is emptied, so
         // that a kill in between leaves it in one of them.
         WriteJournal rest;
         QString failure;
         if (!open.isEmpty() && !rest.begin(folder, open, &failure))
-            continue;
+            return;
         const QByteArray empty(kLengthSize, '\0');
         if (writeAllAt(fd, empty.constData(), empty.size(), 0, &failure) == empty.size())
             ::fdatasync(fd);
         // `rest` goes unfinished: it stays on disk for the next recovery.
-    }
+    });
 }

@@ -25,8 +25,8 @@ struct Run {
     QString err;
 };
 
-// vardel-cli in `folder`, as an ordinary user.
-Run runIn(const QString& folder, const QStringList& arguments, const QString& cache)
+// vardel-cli (`program`) in `folder`, as an ordinary user.
+Run runIn(const QString& program, const QString& folder, const QStringList& arguments, const QString& cache)
 {
     QProcess process;
     process.setWorkingDirectory(folder);
@@ -39,7 +39,7 @@ Run runIn(const QString& folder, const QStringList& arguments, const QString& ca
                 ::_exit(127);
         });
     }
-    process.start(QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli", arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(60000))
         return run;
@@ -92,7 +92,14 @@ void CliPathsTest::bareNameIsInTheWorkingFolder()
     const QStringList arguments = command == "fill"
         ? QStringList{"fill", "--pattern", "$T", "--apply", "Bare name.mp3"}
         : QStringList{"number", "--tracks", "--apply", "Bare name.mp3"};
-    const Run run = runIn(folder, arguments, cache);
+    // The build folder need not be open to that user: it runs a copy of the program.
+    QString program = QStringLiteral(VARDEL_BIN_DIR) + "/vardel-cli";
+    if (::geteuid() == 0) {
+        const QString copy = root + "/vardel-cli";
+        QVERIFY(QFile::exists(copy) || QFile::copy(program, copy));
+        program = copy;
+    }
+    const Run run = runIn(program, folder, arguments, cache);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     if (folderWritable) {
         QVERIFY2(run.status == 0, qPrintable(run.err));

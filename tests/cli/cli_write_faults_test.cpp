@@ -74,6 +74,7 @@ private Q_SLOTS:
     void noCopyOfOursIsLeftBehind();
     void metadataTheFileSystemCannotKeep_data();
     void metadataTheFileSystemCannotKeep();
+    void readOnlyVolumeIsTriedAgain();
     void readingCommandsFinishAnInterruptedWrite_data();
     void readingCommandsFinishAnInterruptedWrite();
 
@@ -374,6 +375,33 @@ void CliWriteFaultsTest::metadataTheFileSystemCannotKeep()
     QVERIFY(c.ReadTag());
     QCOMPARE(c.Title(), QStringLiteral("A title that outgrows the tag"));
     QCOMPARE(leftovers(), QStringList{"A title that outgrows the tag.mp3"});
+}
+
+void CliWriteFaultsTest::readOnlyVolumeIsTriedAgain()
+{
+    // Killed between the two in-place writes; at the next command the file's volume is
+    // read-only (the open for writing is refused with EROFS): its journal stays, and the
+    // command after puts the file back.
+    const QString file = folder() + "/New title.mp3";
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("Old title")}}, 3, 500), Audio{},
+                     id3v1Tag(Tags{"Old title"})));
+    const QByteArray original = readFile(file);
+    const QString log = env_->scratch() + "/strace.log";
+    QProcess killed;
+    startTraced(killed, log, {"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"},
+                {"fill", "--pattern", "$T", "--apply", file});
+    finished(killed);
+    const QByteArray half = readFile(file);
+    QVERIFY(half != original);
+
+    QProcess readOnly;
+    startTraced(readOnly, log, {"-P", file, "-e", "trace=openat", "-e", "inject=openat:error=EROFS"}, {"tags", file});
+    const CliRun first = finished(readOnly);
+    QVERIFY2(first.err.contains("tried again"), qPrintable(first.err));
+    QCOMPARE(readFile(file), half);
+    const CliRun next = runCli({"tags", file});
+    QVERIFY2(next.err.contains("put back"), qPrintable(next.err));
+    QCOMPARE(readFile(file), original);
 }
 
 void CliWriteFaultsTest::readingCommandsFinishAnInterruptedWrite_data()
