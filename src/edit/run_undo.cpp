@@ -5,6 +5,7 @@
 #include "edit/edit_messages.h"
 #include "edit/undo_journal.h"
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 #include "tags/tag_writer.h"
 #include "tags/write_policy.h"
 
@@ -24,12 +25,6 @@ bool stillAsLeft(const UndoJournal::Step& step)
         return false;
     return qint64(st.st_size) == step.sizeAfter
         && qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == step.mtimeAfterNs;
-}
-
-bool entryExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(nativePath(path).constData(), &st) == 0;
 }
 
 } // namespace

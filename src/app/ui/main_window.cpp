@@ -2,6 +2,7 @@
 
 #include "app/ui/preferences_window.h"
 
+#include "app/busy_gate.h"
 #include "app/interface_text_table.h"
 #include "app/key_routing.h"
 #include "app/message_catalogue.h"
@@ -30,6 +31,7 @@
 #include "edit/ui/tag_run.h"
 #include "edit/ui/undo_run.h"
 #include "fileops/ui/file_commands.h"
+#include "fileops/ui/file_holders.h"
 #include "fileops/ui/player_bar.h"
 #include "fileops/ui/preview_player.h"
 #include "shell/ui/about_box.h"
@@ -130,6 +132,8 @@ frmMain::frmMain(Platform& p) : platform(p)
     arrangeGrowth();
 
     EzyID3Pro1 = std::make_unique<TagComponent>();
+    gate = std::make_unique<BusyGate>();
+    gate->setWindowBusy([this] { return !isEnabled() || QApplication::activeModalWidget() != nullptr; });
     help_ = std::make_unique<HelpViewer>(this);
     navigation = std::make_unique<Navigation>(*this);
     fileList = std::make_unique<FileListLoader>(*this);
@@ -146,6 +150,7 @@ frmMain::frmMain(Platform& p) : platform(p)
     renamer = std::make_unique<SingleFileRename>(*this);
     fileCommands = std::make_unique<FileCommands>(*this);
     preview = std::make_unique<PreviewPlayer>(*this);
+    holders = std::make_unique<FileHolders>(*preview, *EzyID3Pro1);
     links = new SiblingLinks(*this);
     connectControls();
 
@@ -737,7 +742,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         if (dropTargets_.contains(watched)) {
             auto* drop = static_cast<QDropEvent*>(event);
             drop->acceptProposedAction();
-            navigation->Open_Dropped(drop->mimeData());
+            openDropped(*drop->mimeData());
             return true;
         }
         break;
@@ -808,7 +813,19 @@ void frmMain::dropEvent(QDropEvent* event)
         return;
     }
     event->acceptProposedAction();
-    navigation->Open_Dropped(event->mimeData());
+    openDropped(*event->mimeData());
+}
+
+void frmMain::openDropped(const QMimeData& dropped)
+{
+    // The drag's data lives only as long as the drop: a drop held until the window is
+    // free keeps a copy of what it needs.
+    auto kept = std::make_shared<QMimeData>();
+    if (dropped.hasUrls())
+        kept->setUrls(dropped.urls());
+    if (dropped.hasText())
+        kept->setText(dropped.text());
+    gate->whenFree([this, kept] { navigation->Open_Dropped(kept.get()); });
 }
 
 void frmMain::closeEvent(QCloseEvent* event)
@@ -830,6 +847,7 @@ void frmMain::runShutdown()
 void frmMain::Close_Program()
 {
     ::closeProgram(*this);
+    ended_ = true;
     endProcess();
 }
 
@@ -837,5 +855,6 @@ void frmMain::endWithoutShutdown()
 {
     skipShutdown_ = true;
     hide();
+    ended_ = true;
     endProcess();
 }

@@ -1,5 +1,6 @@
 #include "app/ui/startup.h"
 
+#include "app/busy_gate.h"
 #include "app/command_line.h"
 #include "app/message_catalogue.h"
 #include "app/program_files.h"
@@ -268,12 +269,23 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
         if (window)
             toFront(*window);
     });
+    // A path that comes while the window is busy (events off, a run, a box or dialog
+    // open) is held and opened once it is free, never dropped.
     platform.instanceGuard->onOpenRequest([window = QPointer<frmMain>(w.get()), toFront](const QString& path) {
         if (!window)
             return;
-        openHandedPath(*window, path);
-        toFront(*window);
+        window->gate->whenFree([window, path, toFront] {
+            if (!window)
+                return;
+            openHandedPath(*window, path);
+            toFront(*window);
+        });
     });
+
+    // A file that could not be read during the start handed over to a fresh copy
+    // (the restart rule): this copy ends here, with no window, before its event loop.
+    if (w->hasEnded())
+        return nullptr;
 
     // 28. and 29.
     if (stored.maximized)
@@ -286,6 +298,8 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     // 30. and 31.
     if (!st.FileToSelect.isEmpty())
         selectRestartedFile(*w);
+    if (w->hasEnded())
+        return nullptr;
     return w;
 }
 

@@ -7,6 +7,8 @@
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/folder_list_box.h"
 #include "edit/edit_messages.h"
+#include "edit/replace_question.h"
+#include "fileops/ui/file_holders.h"
 #include "fileops/ui/preview_player.h"
 #include "tags/tag_component.h"
 
@@ -87,11 +89,7 @@ void MainRunWindow::runEnded(bool stopped)
 
 void MainRunWindow::releaseFile(const QString& path)
 {
-    w.preview->releaseFile(path);
-    if (w.EzyID3Pro1->File() == path) {
-        w.EzyID3Pro1->SetFile(QString());
-        w.EzyID3Pro1->Release();
-    }
+    w.holders->letGo(path);
 }
 
 void MainRunWindow::fileRenamed(const QString& from, const QString& to)
@@ -162,10 +160,7 @@ void MainRunWindow::enableUndo(bool enabled) { w.cmdUndo->setEnabled(enabled); }
 
 bool MainRunWindow::askReplace(const QString& target)
 {
-    return w.platform.dialogs->ask(DialogService::Message{QStringLiteral("Vardel"), replaceQuestionText(target),
-                                                          {DialogService::Button::Yes, DialogService::Button::No},
-                                                          DialogService::Button::No, DialogService::Icon::Question})
-        == DialogService::Button::Yes;
+    return askToReplace(*w.platform.dialogs, target);
 }
 
 void MainRunWindow::tellAccessDenied(const QString& folder)

@@ -1,5 +1,6 @@
 #include "edit/ui/single_file_rename.h"
 
+#include "app/busy_gate.h"
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/ui/main_window.h"
@@ -10,7 +11,9 @@
 #include "edit/edit_messages.h"
 #include "edit/file_name_check.h"
 #include "edit/file_rename.h"
+#include "edit/replace_question.h"
 #include "edit/undo_journal.h"
+#include "fileops/ui/file_holders.h"
 #include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
 #include "tags/tag_component.h"
@@ -28,28 +31,36 @@ void SingleFileRename::SFRename_Click()
     // 1.
     if (w.rows->count() == 0 || !st.EventsEnabled || st.CurrentFileName.isEmpty() || st.RunActive)
         return;
+    // The file the box was opened for: the answer goes to it, whatever the window shows
+    // by the time the box closes.
+    RenameTarget target;
+    target.folder = st.CurrentFolder;
+    target.name = st.CurrentFileName;
+    target.path = st.CurrentFilePath;
+    target.row = st.CurrentRow;
+    // Hand-overs and drops wait until the rename is done.
+    BusyGate::Hold busy(*w.gate);
     // 2. and 3. The box covers the row it was opened on.
-    const QString offered = st.CurrentFileName;
-    const QRect row = w.rows->rowRect(st.CurrentRow);
+    const QRect row = w.rows->rowRect(target.row);
     const int top = row.isValid() ? row.top() : w.selection->LastMouseY;
     DialogService::RenameBox box;
-    box.text = offered;
+    box.text = target.name;
     box.topLeft = w.ListInput->viewport()->mapToGlobal(QPoint(22, top));
     box.okText = QStringLiteral("&OK");
     box.cancelText = Get_Message(104, QStringLiteral("&Cancel"));
     const std::optional<QString> answer = w.platform.dialogs->renameText(box);
     // 4. Cancel, an empty box or the name unchanged: nothing to do.
     const QString typed = answer ? answer->trimmed() : QString();
-    if (!typed.isEmpty() && typed != offered) {
+    if (!typed.isEmpty() && typed != target.name) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        renameTo(typed);
+        renameTo(target, typed);
         QApplication::restoreOverrideCursor();
     }
     // 7.
     w.ListInput->setFocus();
 }
 
-void SingleFileRename::renameTo(const QString& typedGiven)
+void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGiven)
 {
     ProgramState& st = programState();
     QString typed = typedGiven;
@@ -70,10 +81,10 @@ void SingleFileRename::renameTo(const QString& typedGiven)
                                    DialogService::Icon::Warning);
         return;
     } else {
-        target = joinPath(st.CurrentFolder, typed);
+        target = joinPath(file.folder, typed);
     }
     const QString targetFolder = Split_Folder(target).value_or(QString());
-    const QString source = st.CurrentFilePath;
+    const QString source = file.path;
     // 5.3
     if (target == source)
         return;
@@ -83,20 +94,12 @@ void SingleFileRename::renameTo(const QString& typedGiven)
         return;
     }
     // 5.4
-    w.preview->releaseFile(source);
-    w.EzyID3Pro1->SetFile(QString());
-    w.EzyID3Pro1->Release();
+    w.holders->letGo(source);
     QCoreApplication::processEvents();
     // 5.6
-    const ReplaceQuestion ask = [this](const QString& existing) {
-        return w.platform.dialogs->ask(DialogService::Message{
-                   QStringLiteral("Vardel"), replaceQuestionText(existing),
-                   {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
-                   DialogService::Icon::Question})
-            == DialogService::Button::Yes;
-    };
-    const RenameStep step = targetFolder == st.CurrentFolder ? Rename_File(source, target, *w.platform.files, ask)
-                                                             : renameOrMoveFile(source, target, *w.platform.files, ask);
+    const ReplaceQuestion ask = [this](const QString& existing) { return askToReplace(*w.platform.dialogs, existing); };
+    const RenameStep step = targetFolder == file.folder ? Rename_File(source, target, *w.platform.files, ask)
+                                                        : renameOrMoveFile(source, target, *w.platform.files, ask);
     QCoreApplication::processEvents();
     if (!step.done()) {
         if (!step.message.isEmpty())
@@ -109,16 +112,23 @@ void SingleFileRename::renameTo(const QString& typedGiven)
     st.UndoTable = std::move(journal);
     w.preview->fileRenamed(source, target);
     w.cmdUndo->setEnabled(true);
-    // 5.7 A file moved to another folder leaves the list.
-    if (targetFolder != st.CurrentFolder) {
-        st.CurrentFileName.clear();
-        w.navigation->cmdRefr_Click();
+    if (st.PlayRequest == source)
+        st.PlayRequest = target;
+    // 5.7 A file moved to another folder leaves the list; so does one whose row the list
+    // no longer shows as it was.
+    const bool rowAsItWas = st.CurrentFolder == file.folder && file.row > 0 && file.row <= w.rows->count()
+        && w.rows->nameAt(file.row) == file.name;
+    if (targetFolder != file.folder || !rowAsItWas) {
+        if (st.CurrentFilePath == source)
+            st.CurrentFileName.clear();
+        if (st.CurrentFolder == file.folder || st.CurrentFolder == targetFolder)
+            w.navigation->cmdRefr_Click();
         return;
     }
     // 5.8
-    st.CurrentFileName = name;
-    w.rows->renameRow(st.CurrentRow, name);
-    st.CurrentFilePath = target;
-    if (st.PlayRequest == source)
-        st.PlayRequest = target;
+    w.rows->renameRow(file.row, name);
+    if (st.CurrentRow == file.row) {
+        st.CurrentFileName = name;
+        st.CurrentFilePath = target;
+    }
 }

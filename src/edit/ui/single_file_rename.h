@@ -12,6 +12,13 @@ public:
     void SFRename_Click();
 
 private:
-    void renameTo(const QString& typed);
+    // The file the command was started on, taken once before the box opens.
+    struct RenameTarget {
+        QString folder;
+        QString name;
+        QString path;
+        int row = 0;
+    };
+    void renameTo(const RenameTarget& file, const QString& typed);
     frmMain& w;
 };

@@ -226,6 +226,7 @@ bool frmTagInfo::load()
     names->setRows(stored.rows);
 
     // A tag that cannot be read is shown empty; a value typed then still goes into it.
+    result_.file = setup_.file;
     result_.readOk = Read_Tag(setup_.path, platform_);
     result_.read = result_.readOk ? fieldValuesOf(st.Tag) : FieldValues{};
     if (st.RestartMode)
@@ -630,6 +631,10 @@ void frmTagInfo::closeWith(TagDialogResult::Choice choice)
 void frmTagInfo::cmdReload_Click()
 {
     ProgramState& st = programState();
+    // What is read now is the file as it is now: Save writes to it, also after a change
+    // from outside the program.
+    if (const std::optional<FileRef> now = fileRefOf(setup_.path))
+        result_.file = *now;
     result_.readOk = Read_Tag(setup_.path, platform_);
     result_.read = result_.readOk ? fieldValuesOf(st.Tag) : FieldValues{};
     showRead();
