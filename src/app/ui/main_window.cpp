@@ -150,7 +150,7 @@ frmMain::frmMain(Platform& p) : platform(p)
     renamer = std::make_unique<SingleFileRename>(*this);
     fileCommands = std::make_unique<FileCommands>(*this);
     preview = std::make_unique<PreviewPlayer>(*this);
-    holders = std::make_unique<FileHolders>(*preview, *EzyID3Pro1);
+    holders = std::make_unique<WindowFileHolders>(*preview, *EzyID3Pro1);
     links = new SiblingLinks(*this);
     connectControls();
 

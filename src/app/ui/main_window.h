@@ -45,7 +45,7 @@ class PlayerBar;
 class PreviewPlayer;
 class SiblingLinks;
 class BusyGate;
-class FileHolders;
+class WindowFileHolders;
 
 // The main window: every control by its object name, the key table, drops and the
 // shutdown. What the controls do lives in the controllers of each subsystem.
@@ -193,7 +193,7 @@ public:
     // Play/Pause, Stop and the release of files before other commands change them.
     std::unique_ptr<PreviewPlayer> preview;
     // The preview and the tag component letting go of a file before it is changed.
-    std::unique_ptr<FileHolders> holders;
+    std::unique_ptr<WindowFileHolders> holders;
     // The four links to the sibling programs.
     SiblingLinks* links;
 

@@ -94,10 +94,7 @@ void MainRunWindow::releaseFile(const QString& path)
 
 void MainRunWindow::fileRenamed(const QString& from, const QString& to)
 {
-    w.preview->fileRenamed(from, to);
-    ProgramState& st = programState();
-    if (st.PlayRequest == from)
-        st.PlayRequest = to;
+    w.holders->fileRenamed(from, to);
 }
 
 void MainRunWindow::Enable_Controls(bool enabled)

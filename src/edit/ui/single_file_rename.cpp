@@ -110,10 +110,8 @@ void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGi
     auto journal = std::make_unique<UndoJournal>();
     journal->recordRename(source, target);
     st.UndoTable = std::move(journal);
-    w.preview->fileRenamed(source, target);
+    w.holders->fileRenamed(source, target);
     w.cmdUndo->setEnabled(true);
-    if (st.PlayRequest == source)
-        st.PlayRequest = target;
     // 5.7 A file moved to another folder leaves the list; so does one whose row the list
     // no longer shows as it was.
     const bool rowAsItWas = st.CurrentFolder == file.folder && file.row > 0 && file.row <= w.rows->count()

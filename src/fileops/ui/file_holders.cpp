@@ -3,7 +3,7 @@
 #include "fileops/ui/preview_player.h"
 #include "tags/tag_component.h"
 
-void FileHolders::letGo(const QString& path, bool stopPreview)
+void WindowFileHolders::letGo(const QString& path, bool stopPreview)
 {
     if (stopPreview)
         preview_.stopPreviewOf(path);
@@ -14,3 +14,5 @@ void FileHolders::letGo(const QString& path, bool stopPreview)
         tags_.Release();
     }
 }
+
+void WindowFileHolders::fileRenamed(const QString& from, const QString& to) { preview_.fileRenamed(from, to); }
