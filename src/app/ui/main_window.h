@@ -256,6 +256,8 @@ private:
     void arrangeGrowth();
     // The size and date columns as wide as their texts and captions need.
     void fitListColumns();
+    // Makes the controllers of the subsystems, each on a view of the window.
+    void makeControllers();
     void connectControls();
     // `target` is the control the key was typed into.
     bool handleKey(QKeyEvent* event, QWidget* target);

@@ -88,22 +88,6 @@ QString storedSortCode()
     return code.isEmpty() || isSortCode(code) ? code : QStringLiteral("A");
 }
 
-// Makes the row of the file that failed in the copy that started this one current,
-// without reading its tag.
-void selectRestartedFile(frmMain& w)
-{
-    ProgramState& st = programState();
-    st.CurrentFilePath = st.FileToSelect;
-    st.EventsEnabled = false;
-    w.ScrPos->setMaximum(std::max(1, w.rows->count()));
-    if (const int row = w.rows->rowOf(st.FileToSelect); row > 0) {
-        w.rows->setCurrentRow(row);
-        st.CurrentRowChecked = true;
-    }
-    st.EventsEnabled = true;
-    st.RestartMode = false;
-    w.ListInput->setFocus();
-}
 } // namespace
 
 std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platform, const StartOptions& options)
@@ -297,7 +281,7 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
 
     // 30. and 31.
     if (!st.FileToSelect.isEmpty())
-        selectRestartedFile(*w);
+        w->selection->selectRestartedFile();
     if (w->hasEnded())
         return nullptr;
     return w;

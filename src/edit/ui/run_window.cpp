@@ -2,14 +2,12 @@
 
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "platform/native_path.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/folder_list_box.h"
 #include "edit/edit_messages.h"
 #include "edit/replace_question.h"
 #include "fileops/ui/file_holders.h"
-#include "fileops/ui/preview_player.h"
 #include "tags/tag_component.h"
 
 #include <QApplication>
@@ -32,9 +30,9 @@ namespace {
 constexpr int RepaintIntervalMs = 33;
 } // namespace
 
-MainRunWindow::MainRunWindow(frmMain& window) : w(window)
+MainRunWindow::MainRunWindow(RunWindowView view) : w(std::move(view))
 {
-    QObject::connect(w.cmdHalt, &QPushButton::clicked, &w, [this] { cmdHalt_Click(); });
+    QObject::connect(w.cmdHalt, &QPushButton::clicked, w.window, [this] { cmdHalt_Click(); });
 }
 
 void MainRunWindow::runStarted(int fileCount, bool canHalt)

@@ -3,7 +3,6 @@
 #include "app/busy_gate.h"
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/path_split.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/navigation.h"
@@ -14,7 +13,6 @@
 #include "edit/replace_question.h"
 #include "edit/undo_journal.h"
 #include "fileops/ui/file_holders.h"
-#include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
 #include "tags/tag_component.h"
 
@@ -23,7 +21,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
-SingleFileRename::SingleFileRename(frmMain& window) : w(window) {}
+SingleFileRename::SingleFileRename(RenameView view) : w(std::move(view)) {}
 
 void SingleFileRename::SFRename_Click()
 {
@@ -118,15 +116,11 @@ void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGi
         && w.rows->nameAt(file.row) == file.name;
     if (targetFolder != file.folder || !rowAsItWas) {
         if (st.CurrentFilePath == source)
-            st.CurrentFileName.clear();
+            w.selection->forgetCurrentFile();
         if (st.CurrentFolder == file.folder || st.CurrentFolder == targetFolder)
             w.navigation->cmdRefr_Click();
         return;
     }
     // 5.8
-    w.rows->renameRow(file.row, name);
-    if (st.CurrentRow == file.row) {
-        st.CurrentFileName = name;
-        st.CurrentFilePath = target;
-    }
+    w.selection->currentFileRenamed(file.row, name, target);
 }

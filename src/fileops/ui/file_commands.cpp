@@ -3,11 +3,11 @@
 #include "app/busy_gate.h"
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/path_split.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
+#include "browse/ui/selection_panel.h"
 #include "edit/edit_messages.h"
 #include "edit/file_rename.h"
 #include "edit/replace_question.h"
@@ -32,7 +32,7 @@ QString withReason(int number, const char* english, const QString& path, const Q
 }
 } // namespace
 
-FileCommands::FileCommands(frmMain& window) : w(window) {}
+FileCommands::FileCommands(FileCommandsView view) : w(std::move(view)) {}
 
 bool FileCommands::askReplace(const QString& target)
 {
@@ -61,7 +61,7 @@ void FileCommands::mnuMove_Click()
     const QString before = st.CurrentFilePath;
     BusyGate::Hold busy(*w.gate);
     if (Move_File(before) != before) {
-        st.CurrentFileName.clear();
+        w.selection->forgetCurrentFile();
         w.navigation->cmdRefr_Click();
     }
 }
@@ -211,7 +211,7 @@ void FileCommands::SFDelete_Click()
     // 3.
     QCoreApplication::processEvents();
     if (!entryExists(path)) {
-        st.CurrentFileName.clear();
+        w.selection->forgetCurrentFile();
         w.navigation->cmdRefr_Click();
     }
 }
