@@ -20,9 +20,11 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 "${configure[@]}" >/dev/null
 
-# Only what the run needs: the tag and command-line tests (which bring the libraries
-# and the programs they start) and vardel-cli.
-mapfile -t tests < <(cd tests && ls tags/*_test.cpp cli/*_test.cpp | sed -e 's/\.cpp$//' -e 's|/|_|')
+# Only what the run needs: the tag and command-line tests built from the core alone
+# (the configure step lists them in core_tests.txt; none of them brings a window) and
+# vardel-cli.
+mapfile -t tests < <(cd tests && ls tags/*_test.cpp cli/*_test.cpp | sed -e 's/\.cpp$//' -e 's|/|_|' \
+  | grep -Fxf "$build/core_tests.txt")
 cmake --build "$build" --parallel "$(nproc)" --target vardel-cli "${tests[@]}"
 
 # A sanitizer report ends the program with this status, whatever it would have said.

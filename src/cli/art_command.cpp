@@ -8,6 +8,7 @@
 #include "edit/edit_plan.h"
 #include "edit/file_rename.h"
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 #include "tags/picture.h"
 #include "tags/tag_writer.h"
 #include "tags/write_io.h"
@@ -168,12 +169,6 @@ QString extensionFor(const Picture& p)
             return QStringLiteral("bin");
     }
     return sub.isEmpty() || sub.size() > 8 ? QStringLiteral("bin") : sub;
-}
-
-bool entryExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(nativePath(path).constData(), &st) == 0;
 }
 
 // Writes `bytes` into a new file at `path`, never over an existing one.

@@ -134,6 +134,23 @@ QString undoFailuresText(const QStringList& lines)
         + lines.join(u'\n');
 }
 
+QString notReplaceableText(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::None:
+    case EntryKind::File: return {};
+    case EntryKind::Folder:
+        return Get_Message(20540, QStringLiteral("A folder has this name; only a file can be replaced."));
+    case EntryKind::Other: break;
+    }
+    return Get_Message(20541, QStringLiteral("Something other than a file has this name; only a file can be replaced."));
+}
+
+QString noLongerTheRunsFileText()
+{
+    return Get_Message(20804, QStringLiteral("It is no longer the file the run started with; it was left as it is."));
+}
+
 QString fileGoneText() { return Get_Message(20202, QStringLiteral("The file does not exist.")); }
 
 QString tagNotReadText()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/file_name_check.h"
+#include "platform/path_entry.h"
 
 #include <QString>
 
@@ -28,6 +29,10 @@ QString passedOverText(const QStringList& lines);
 QString undoFailuresText(const QStringList& lines);
 // Why an Undo entry was passed over: its file is gone.
 QString fileGoneText();
+// Why a run passes a file over that was moved, replaced or changed since the run took it.
+QString noLongerTheRunsFileText();
+// Why what holds a name cannot be replaced (only a file can); "" for a file or nothing.
+QString notReplaceableText(EntryKind kind);
 // A new name that is another name (a hard link) of the same file.
 QString hardLinkText();
 // A tag that could not be read, as a reason for passing a file over.

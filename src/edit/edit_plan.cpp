@@ -4,7 +4,9 @@
 #include "browse/path_split.h"
 #include "edit/edit_messages.h"
 #include "edit/file_rename.h"
+#include "edit/leading_blanks.h"
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 #include "tags/read_tag.h"
 #include "tags/tag_values.h"
 
@@ -14,14 +16,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString withoutLeadingBlanks(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    return text.mid(i);
-}
 
 // The new name a base name gives the file, unless it is the one it has (leading blanks
 // aside, which a composed name never has). A name a file cannot have keeps the file
@@ -57,12 +51,6 @@ void refuseNameWithoutValue(PlannedFile& p, const FieldValues& values, const Run
 QString notReadProblem(const QString& error)
 {
     return tagNotReadText() + (error.isEmpty() ? QString() : QStringLiteral(" (") + tagErrorInWords(error) + u')');
-}
-
-bool entryExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(nativePath(path).constData(), &st) == 0;
 }
 
 } // namespace
@@ -228,8 +216,26 @@ void checkNamesOnce(RunPlan& plan, const QHash<QString, int>& runFileAt, bool& c
                 keepName(Get_Message(20803, QStringLiteral("The name belongs to another file of this run, which keeps it.")));
             continue;
         }
+        // Only a file outside the run may be replaced, after a question.
+        if (const QString why = notReplaceableText(entryKindAt(f.newPath)); !why.isEmpty()) {
+            keepName(why);
+            continue;
+        }
         f.replacesOther = true;
     }
 }
 
 } // namespace
+
+void checkNewNamesWithin(RunPlan& plan, const QList<FileRef>& others)
+{
+    const qsizetype own = plan.files.size();
+    for (const FileRef& other : others) {
+        PlannedFile stays;
+        stays.file = other;
+        stays.newPath = other.path;
+        plan.files.append(stays);
+    }
+    checkNewNames(plan);
+    plan.files.resize(own);
+}

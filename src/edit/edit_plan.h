@@ -104,3 +104,8 @@ PlannedFile planNumberedFile(const FileRef& file, int position, int width, const
 // moves away is fine (the run frees it first); one held by a file outside the run is
 // marked `replacesOther` and asked about when the run gets there.
 void checkNewNames(RunPlan& plan);
+
+// Checks the new names of `plan`, a part of a longer run, against the whole run: the
+// run's other files (`others`, where each stands now) keep their names while this part
+// is applied, so a name one of them holds is refused, never offered for replacing.
+void checkNewNamesWithin(RunPlan& plan, const QList<FileRef>& others);

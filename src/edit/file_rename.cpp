@@ -4,25 +4,9 @@
 #include "edit/edit_messages.h"
 #include "platform/file_operations.h"
 #include "platform/native_path.h"
-
-#include <sys/stat.h>
+#include "platform/path_entry.h"
 
 namespace {
-
-bool statOf(const QString& path, struct stat& st) { return ::stat(nativePath(path).constData(), &st) == 0; }
-
-bool entryThere(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(nativePath(path).constData(), &st) == 0;
-}
-
-// Two names of one file: a change of letter case on a file system that ignores it.
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat sa {}, sb {};
-    return statOf(a, sa) && statOf(b, sb) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 RenameStep failed(const QString& from, const QString& to, const QString& reason)
 {
@@ -33,10 +17,7 @@ RenameStep failed(const QString& from, const QString& to, const QString& reason)
 
 bool File_Exists(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    struct stat st {};
-    return statOf(path, st) && S_ISREG(st.st_mode);
+    return entryKindAt(path) == EntryKind::File;
 }
 
 QString mp3ExtensionOf(const QString& fileName)
@@ -72,10 +53,14 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
         return failed(oldPath, newPath, QStringLiteral("No such file or directory"));
     // Two names of one file that differ beyond letter case are hard links: a rename from
     // one to the other does nothing and would leave both.
-    if (entryThere(newPath) && sameFile(oldPath, newPath)
+    if (entryExists(newPath) && sameFile(oldPath, newPath)
         && Split_Name(oldPath).compare(Split_Name(newPath), Qt::CaseInsensitive) != 0)
         return failed(oldPath, newPath, hardLinkText());
-    if (entryThere(newPath) && !sameFile(oldPath, newPath)) {
+    if (entryExists(newPath) && !sameFile(oldPath, newPath)) {
+        // Only a file is ever replaced: a folder or anything else keeps its name.
+        const QString notReplaceable = notReplaceableText(entryKindAt(newPath));
+        if (!notReplaceable.isEmpty())
+            return {RenameStep::Result::Refused, renameFailedText(oldPath, newPath, notReplaceable), notReplaceable};
         if (!askReplace)
             return failed(oldPath, newPath, QStringLiteral("File exists"));
         if (!askReplace(newPath))

@@ -1,5 +1,7 @@
 #include "edit/numbered_name.h"
 
+#include "edit/leading_blanks.h"
+
 #include "edit/number_text.h"
 
 #include <QRegularExpression>
@@ -20,14 +22,6 @@ int delimiterPosition(const QString& name)
 
 // The text before the 1-based position `p`; nothing when p does not point into it.
 QString before(const QString& name, int p) { return p > 1 ? name.left(p - 1) : QString(); }
-
-QString withoutLeadingBlanks(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    return text.mid(i);
-}
 
 } // namespace
 

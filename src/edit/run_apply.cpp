@@ -6,36 +6,19 @@
 #include "edit/undo_journal.h"
 #include "platform/file_operations.h"
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 #include "tags/tag_writer.h"
 
 #include <QHash>
-#include <QRandomGenerator>
 #include <QSet>
 
 #include <sys/stat.h>
 
 namespace {
 
-bool entryExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(nativePath(path).constData(), &st) == 0;
-}
-
-
 // An unused name in the folder of `path` for a file on its way to a name that is not free
-// yet; visible, so that a file left there by a crash is found.
-QString parkingPath(const QString& path)
-{
-    const QString name = Split_Name(path);
-    const QString base = baseNameOf(name);
-    for (;;) {
-        const QString candidate = pathForBaseName(
-            path, base + QStringLiteral(".vardel-%1").arg(QRandomGenerator::global()->generate() % 1000000, 6, 10, QChar(u'0')));
-        if (!entryExists(candidate))
-            return candidate;
-    }
-}
+// yet: the program's one short temporary name, which fits beside any name.
+QString parkingPath(const QString& path) { return temporaryPathIn(Split_Folder(path).value_or(QStringLiteral("."))); }
 
 class PlanRun {
 public:
@@ -113,8 +96,7 @@ RunOutcome PlanRun::run()
         if (f.changesAnything()) {
             const std::optional<FileRef> now = fileRefOf(f.file.path);
             if (!now || !now->unchangedSince(f.file)) {
-                problem(RunProblem::Step::Plan, f.file.path, Get_Message(20804, QStringLiteral(
-                    "It is no longer the file the run started with; it was left as it is.")));
+                problem(RunProblem::Step::Plan, f.file.path, noLongerTheRunsFileText());
                 nameStaysTaken(f.file.path);
             } else if (f.writesTag()) {
                 writeTag(i);

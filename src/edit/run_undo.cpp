@@ -6,6 +6,7 @@
 #include "edit/undo_journal.h"
 #include "platform/file_operations.h"
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 #include "tags/tag_writer.h"
 #include "tags/write_policy.h"
 
@@ -19,12 +20,6 @@ namespace {
 QString line(const QString& path, const QString& reason) { return shownPath(path) + QStringLiteral(": ") + reason; }
 
 qint64 nanoseconds(const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
-
-bool entryExists(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(nativePath(path).constData(), &st) == 0;
-}
 
 class JournalUndo {
 public:

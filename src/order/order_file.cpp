@@ -2,6 +2,7 @@
 
 #include "order/list_collator.h"
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 
 #include <QHash>
 
@@ -36,7 +37,7 @@ bool writeAll(int fd, const QByteArray& bytes)
 // the file system is asked directly.
 bool replaceFile(const QByteArray& target, const QByteArray& bytes)
 {
-    QByteArray temp = target + ".XXXXXX";
+    QByteArray temp = temporaryPatternBeside(target);
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

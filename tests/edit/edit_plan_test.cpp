@@ -62,6 +62,10 @@ private Q_SLOTS:
         QTest::newRow("a name freed by a file that then keeps it")
             << QStringList{"0.mp3", "a.mp3", "b.mp3"} << QStringList{"0.mp3", "a.mp3", "b.mp3"}
             << QStringList{"c", "b", "c"} << QStringList{"", "keeps it", "same name"};
+        // A name held by a folder (written "name/") or anything but a file is never
+        // offered for replacing.
+        QTest::newRow("a folder outside the run") << QStringList{"a.mp3", "x.mp3/"} << QStringList{"a.mp3"}
+                                                  << QStringList{"x"} << QStringList{"folder"};
         QTest::newRow("letter case only") << QStringList{"song.mp3"} << QStringList{"song.mp3"} << QStringList{"Song"}
                                           << QStringList{""};
     }
@@ -73,7 +77,7 @@ private Q_SLOTS:
         QFETCH(QStringList, outcome);
         TestEnvironment env;
         for (const QString& n : onDisk)
-            QVERIFY(writeMp3(env.scratch() + "/" + n));
+            QVERIFY(n.endsWith(u'/') ? QDir().mkpath(env.scratch() + "/" + n) : writeMp3(env.scratch() + "/" + n));
         RunPlan plan = renamePlan(env.scratch(), from, to);
         QCOMPARE(plan.files.size(), from.size());
         checkNewNames(plan);
@@ -96,6 +100,21 @@ private Q_SLOTS:
                 QCOMPARE(f.newPath, f.file.path);
             }
         }
+    }
+
+    // A part of a longer run (one dialog of a tag run): a name that a later file of the
+    // run still holds is refused, never offered for replacing.
+    void aPartOfARunKeepsOffTheNamesOfTheOthers()
+    {
+        TestEnvironment env;
+        QVERIFY(writeMp3(env.scratch() + "/a.mp3"));
+        QVERIFY(writeMp3(env.scratch() + "/b.mp3"));
+        RunPlan plan = renamePlan(env.scratch(), {"a.mp3"}, {"b"});
+        checkNewNamesWithin(plan, {*fileRefOf(env.scratch() + "/b.mp3")});
+        QCOMPARE(plan.files.size(), 1);
+        QVERIFY2(plan.files[0].problem.contains("keeps it"), qPrintable(plan.files[0].problem));
+        QVERIFY(!plan.files[0].replacesOther);
+        QVERIFY(!plan.files[0].renames());
     }
 
     void aHardLinkIsNoNewName()

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void aMissingSourceIsReportedWithItsReason();
     void tagReasonsInWords();
     void aHardLinkOfTheSameFileIsNoNewName();
+    void onlyAFileIsEverReplaced_data();
+    void onlyAFileIsEverReplaced();
 
 private:
     std::unique_ptr<TestEnvironment> env_;
@@ -131,6 +134,45 @@ void FileRenameTest::anExistingTargetIsAskedFor()
     QCOMPARE(read(b), QByteArray("A"));
     QVERIFY(!File_Exists(a));
     QCOMPARE(read(path("trash/b.mp3")), QByteArray("B"));
+}
+
+void FileRenameTest::onlyAFileIsEverReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder") << "folder" << "A folder has this name";
+    QTest::newRow("link to a folder") << "link to folder" << "A folder has this name";
+    QTest::newRow("link to nothing") << "dangling link" << "other than a file";
+    QTest::newRow("pipe") << "pipe" << "other than a file";
+}
+
+// A yes to "Replace?" replaces a file; a folder (the whole of it would go to the trash)
+// or anything else at the name is refused with the reason, and nobody is asked.
+void FileRenameTest::onlyAFileIsEverReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString a = path("a.mp3");
+    const QString b = path("b.mp3");
+    QVERIFY(write(a, "A"));
+    const QByteArray bName = QFile::encodeName(b);
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(b + "/inside"));
+    else if (kind == QLatin1String("link to folder"))
+        QVERIFY(QDir().mkpath(path("real")) && ::symlink("real", bName.constData()) == 0);
+    else if (kind == QLatin1String("dangling link"))
+        QVERIFY(::symlink("nowhere", bName.constData()) == 0);
+    else
+        QVERIFY(::mkfifo(bName.constData(), 0600) == 0);
+    FolderTrash trash(path("trash"));
+    int asked = 0;
+    const RenameStep step = Rename_File(a, b, trash, [&asked](const QString&) { return ++asked > 0; });
+    QCOMPARE(int(step.result), int(RenameStep::Result::Refused));
+    QVERIFY2(step.message.contains(reason), qPrintable(step.message));
+    QCOMPARE(asked, 0);
+    QCOMPARE(read(a), QByteArray("A"));
+    QVERIFY(QFileInfo(b).isSymLink() || QFileInfo(b).exists());
+    QVERIFY(QDir(path("trash")).isEmpty());
 }
 
 void FileRenameTest::aMissingSourceIsReportedWithItsReason()

@@ -68,6 +68,11 @@ private Q_SLOTS:
         QTest::newRow("chain, other order") << QStringList{"b.mp3", "a.mp3"} << QStringList{"a", "x"};
         QTest::newRow("swap") << QStringList{"a.mp3", "b.mp3"} << QStringList{"b", "a"};
         QTest::newRow("circle of three") << QStringList{"a.mp3", "b.mp3", "c.mp3"} << QStringList{"b", "c", "a"};
+        // The file on its way waits under a short name of its own, whatever the length
+        // of its name: a swap of names near the limit of 255 bytes works as any other.
+        QTest::newRow("swap of names near 255 bytes")
+            << QStringList{QString(247, u'a') + ".mp3", QString(247, u'b') + ".mp3"}
+            << QStringList{QString(247, u'b'), QString(247, u'a')};
         QTest::newRow("long chain") << QStringList{"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3"}
                                     << QStringList{"2", "3", "4", "5", "6"};
     }

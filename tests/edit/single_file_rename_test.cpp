@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -149,20 +150,45 @@ private Q_SLOTS:
         QTest::newRow("target exists, No") << "Zed.mp3" << Button::No << "Zed.mp3";
         QTest::newRow("name too long") << QString(300, u'n') << Button::Ok << "255";
         QTest::newRow("folder missing") << "nowhere/x.mp3" << Button::Ok << "nowhere";
+        // Only a file is ever replaced: a folder at the name is refused, not trashed.
+        QTest::newRow("a folder holds the name") << "Held" << Button::Ok << "A folder has this name";
     }
     void aFailedRenameKeepsThePreviousUndoTable()
     {
         QFETCH(QString, typed);
         QFETCH(Button, answer);
         QFETCH(QString, told);
+        QVERIFY(QDir().mkpath(folder_ + "/Held.mp3/inside"));
         start();
         seedEarlierRun();
         h_->fake.dialogs->answerInput(typed);
         h_->fake.dialogs->answer(answer, told);
         h_->window->SFRename_Click();
+        QVERIFY(QFileInfo(folder_ + "/Held.mp3/inside").isDir());
         QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
         QCOMPARE(h_->rows(), (QStringList{"Song.mp3", "Zed.mp3"}));
         QVERIFY(earlierRunKept());
+    }
+
+    // A later start hands over a file of another folder while the box is open (a
+    // double-click in the file manager): the typed name goes to the file the box was
+    // opened for, and the other folder opens once the rename is done.
+    void aHandOverWhileTheBoxIsOpenWaitsForTheRename()
+    {
+        const QString other = h_->env.scratch() + "/other";
+        MainWindowHarness::makeFiles(other, {"b2.mp3"});
+        start();
+        h_->fake.dialogs->whileNextIsOpen = [&] {
+            h_->fake.guard->open(other + "/b2.mp3");
+            QCOMPARE(programState().CurrentFolder, folder_);
+        };
+        h_->fake.dialogs->answerInput(QStringLiteral("Intro"));
+        h_->window->SFRename_Click();
+        QCOMPARE(files(folder_), (QStringList{"Intro.mp3", "Zed.mp3"}));
+        QCOMPARE(files(other), QStringList{"b2.mp3"});
+        QCOMPARE(programState().UndoTable->steps().at(0).fromPath, folder_ + "/Song.mp3");
+        QTRY_COMPARE(programState().CurrentFolder, other);
+        QCOMPARE(h_->rows(), QStringList{"b2.mp3"});
     }
 
     void thePlayerFollowsTheNewName()

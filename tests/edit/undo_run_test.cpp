@@ -2,6 +2,7 @@
 #include "app/settings_store.h"
 #include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
+#include "support/tag_dialog_driver.h"
 #include "support/mp3_fixture.h"
 #include "tags/read_tag.h"
 
@@ -15,17 +16,6 @@ using namespace mp3fixture;
 using Button = DialogService::Button;
 
 namespace {
-
-template <typename W>
-W* child(QDialog& d, const char* name)
-{
-    W* w = d.findChild<W*>(QString::fromLatin1(name));
-    if (!w)
-        QTest::qFail(qPrintable(QStringLiteral("no control ") + QLatin1String(name)), __FILE__, __LINE__);
-    return w;
-}
-
-void click(QDialog& d, const char* name) { child<QAbstractButton>(d, name)->click(); }
 
 QString titleOf(const QString& path)
 {

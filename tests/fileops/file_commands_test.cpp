@@ -357,6 +357,46 @@ private Q_SLOTS:
         QCOMPARE(files(folder_), (QStringList{"a.mp3", "b.mp3"}));
     }
 
+    // A later start hands over another file while the picker is open: the copy is made
+    // of the file the command was started on; the handed file is made current after.
+    void copyWhileAHandOverArrivesCopiesTheCapturedFile()
+    {
+        MainWindowHarness::makeFiles(other_, {"b2.mp3"}, "other file");
+        startOn("a.mp3");
+        programState().SaveFolder = other_;
+        h_->fake.dialogs->whileNextIsOpen = [&] { h_->fake.guard->open(other_ + "/b2.mp3"); };
+        h_->fake.dialogs->answerNewFile(other_ + "/kept");
+        h_->window->copyTo();
+        QCOMPARE(contentOf(other_ + "/kept.mp3"), contentOf(folder_ + "/a.mp3"));
+        QTRY_COMPARE(programState().CurrentFolder, other_);
+        QCOMPARE(programState().CurrentFileName, QStringLiteral("b2.mp3"));
+    }
+
+    // Only a file is ever replaced: a folder at the target's name is refused with the
+    // reason, for Move to and Copy to alike, and stays as it was.
+    void aFolderAtTheTargetIsNeverReplaced_data()
+    {
+        QTest::addColumn<bool>("move");
+        QTest::newRow("move") << true;
+        QTest::newRow("copy") << false;
+    }
+    void aFolderAtTheTargetIsNeverReplaced()
+    {
+        QFETCH(bool, move);
+        QVERIFY(QDir().mkpath(other_ + "/a.mp3/inside"));
+        startOn("a.mp3");
+        programState().SaveFolder = other_;
+        if (move)
+            h_->fake.dialogs->answerPicker(other_);
+        else
+            h_->fake.dialogs->answerNewFile(other_ + "/a.mp3");
+        h_->fake.dialogs->answer(Button::Ok, "A folder has this name");
+        move ? h_->window->moveTo() : h_->window->copyTo();
+        QVERIFY(QFileInfo(other_ + "/a.mp3/inside").isDir());
+        QCOMPARE(files(folder_), (QStringList{"a.mp3", "b.mp3"}));
+        QVERIFY(QDir(h_->env.scratch() + "/trash").isEmpty());
+    }
+
     void deleteWhileThePreviewHoldsTheFile()
     {
         startOn("a.mp3");

@@ -1,5 +1,7 @@
 #include "support/scripted_dialogs.h"
 
+#include <utility>
+
 #include <QTest>
 
 void ScriptedDialogService::answer(Button button, const QString& expectedText)
@@ -17,8 +19,17 @@ void ScriptedDialogService::answerNewFile(const QString& path, int filterIndex)
 
 void ScriptedDialogService::answerInput(const std::optional<QString>& text) { inputs_.enqueue(text); }
 
+namespace {
+void runWhileOpen(std::function<void()>& action)
+{
+    if (action)
+        std::exchange(action, {})();
+}
+} // namespace
+
 DialogService::Button ScriptedDialogService::ask(const Message& message)
 {
+    runWhileOpen(whileNextIsOpen);
     asked.append({QStringLiteral("message"), message});
     if (answers_.isEmpty()) {
         QTest::qFail(qPrintable(QStringLiteral("unexpected message box: ") + message.text), __FILE__, __LINE__);
@@ -37,6 +48,7 @@ DialogService::Button ScriptedDialogService::ask(const Message& message)
 
 QString ScriptedDialogService::nextPicker(const QString& kind, const QString& title)
 {
+    runWhileOpen(whileNextIsOpen);
     Message m;
     m.title = title;
     asked.append({kind, m});
@@ -78,6 +90,7 @@ std::optional<QString> ScriptedDialogService::inputText(const QString& title, co
 DialogService::PickedFile ScriptedDialogService::pickNewFile(const QString& title, const QString& suggestedPath,
                                                             const QString& filters)
 {
+    runWhileOpen(whileNextIsOpen);
     lastNewFileTitle = title;
     Message m;
     m.title = filters;
@@ -92,6 +105,7 @@ DialogService::PickedFile ScriptedDialogService::pickNewFile(const QString& titl
 
 std::optional<QString> ScriptedDialogService::renameText(const RenameBox& box)
 {
+    runWhileOpen(whileNextIsOpen);
     Message m;
     m.text = box.text;
     asked.append({QStringLiteral("rename"), m});

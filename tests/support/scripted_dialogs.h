@@ -5,6 +5,7 @@
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 // Answers the program's questions from a queue the test fills. Every question is
 // recorded; a question with no queued answer fails the running test.
@@ -24,6 +25,9 @@ public:
     void answerInput(const std::optional<QString>& text);
 
     QList<Asked> asked;
+    // Runs once while the next box or picker is open, as something arriving meanwhile
+    // (a hand-over from a later start, a change from outside) would.
+    std::function<void()> whileNextIsOpen;
     bool allAnswered() const { return answers_.isEmpty() && pickers_.isEmpty() && inputs_.isEmpty(); }
     QString lastNewFileTitle;
 

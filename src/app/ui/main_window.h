@@ -44,6 +44,8 @@ class FileCommands;
 class PlayerBar;
 class PreviewPlayer;
 class SiblingLinks;
+class BusyGate;
+class WindowFileHolders;
 
 // The main window: every control by its object name, the key table, drops and the
 // shutdown. What the controls do lives in the controllers of each subsystem.
@@ -166,6 +168,9 @@ public:
     // The main window's tag component instance (sorting, releasing files).
     std::unique_ptr<TagComponent> EzyID3Pro1;
 
+    // Holds outside requests (hand-overs, drops) while the window is busy.
+    std::unique_ptr<BusyGate> gate;
+
     // The file list's rows, check marks and current row, asked by every controller.
     std::unique_ptr<FileListRows> rows;
 
@@ -187,6 +192,8 @@ public:
     std::unique_ptr<FileCommands> fileCommands;
     // Play/Pause, Stop and the release of files before other commands change them.
     std::unique_ptr<PreviewPlayer> preview;
+    // The preview and the tag component letting go of a file before it is changed.
+    std::unique_ptr<WindowFileHolders> holders;
     // The four links to the sibling programs.
     SiblingLinks* links;
 
@@ -223,6 +230,9 @@ public:
 
     // Closes the window, then ends the process without the shutdown steps.
     void endWithoutShutdown();
+    // Whether the window asked for the end of the process; before the event loop runs
+    // nothing ends by that ask, so the start-up looks and stops.
+    bool hasEnded() const { return ended_; }
 
     // The shutdown steps followed by Close_Program.
     void runShutdown();
@@ -246,6 +256,8 @@ private:
     void arrangeGrowth();
     // The size and date columns as wide as their texts and captions need.
     void fitListColumns();
+    // Makes the controllers of the subsystems, each on a view of the window.
+    void makeControllers();
     void connectControls();
     // `target` is the control the key was typed into.
     bool handleKey(QKeyEvent* event, QWidget* target);
@@ -253,6 +265,8 @@ private:
     bool forwardTypingToPathBox(QKeyEvent* key);
     // Whether a drop at `position` (window coordinates) lands on the window itself.
     bool opensDropAt(const QPoint& position) const;
+    // Opens what was dropped, once the window is free.
+    void openDropped(const QMimeData& dropped);
     // While a run goes on, input that could change files or the list is held back: the
     // halt button alone takes clicks and keys.
     bool heldBackDuringRun(QObject* watched, QEvent* event) const;
@@ -265,4 +279,5 @@ private:
     std::unique_ptr<WindowGrowth> growth_;
     bool shutdownDone_ = false;
     bool skipShutdown_ = false;
+    bool ended_ = false;
 };

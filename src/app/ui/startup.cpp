@@ -1,5 +1,6 @@
 #include "app/ui/startup.h"
 
+#include "app/busy_gate.h"
 #include "app/command_line.h"
 #include "app/message_catalogue.h"
 #include "app/program_files.h"
@@ -87,22 +88,6 @@ QString storedSortCode()
     return isSortCode(code) ? code : QStringLiteral("A");
 }
 
-// Makes the row of the file that failed in the copy that started this one current,
-// without reading its tag.
-void selectRestartedFile(frmMain& w)
-{
-    ProgramState& st = programState();
-    st.CurrentFilePath = st.FileToSelect;
-    st.EventsEnabled = false;
-    w.ScrPos->setMaximum(std::max(1, w.rows->count()));
-    if (const int row = w.rows->rowOf(st.FileToSelect); row > 0) {
-        w.rows->setCurrentRow(row);
-        st.CurrentRowChecked = true;
-    }
-    st.EventsEnabled = true;
-    st.RestartMode = false;
-    w.ListInput->setFocus();
-}
 } // namespace
 
 std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platform, const StartOptions& options)
@@ -268,12 +253,23 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
         if (window)
             toFront(*window);
     });
+    // A path that comes while the window is busy (events off, a run, a box or dialog
+    // open) is held and opened once it is free, never dropped.
     platform.instanceGuard->onOpenRequest([window = QPointer<frmMain>(w.get()), toFront](const QString& path) {
         if (!window)
             return;
-        openHandedPath(*window, path);
-        toFront(*window);
+        window->gate->whenFree([window, path, toFront] {
+            if (!window)
+                return;
+            openHandedPath(*window, path);
+            toFront(*window);
+        });
     });
+
+    // A file that could not be read during the start handed over to a fresh copy
+    // (the restart rule): this copy ends here, with no window, before its event loop.
+    if (w->hasEnded())
+        return nullptr;
 
     // 28. and 29.
     if (stored.maximized)
@@ -290,7 +286,9 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
 
     // 30. and 31.
     if (!st.FileToSelect.isEmpty())
-        selectRestartedFile(*w);
+        w->selection->selectRestartedFile();
+    if (w->hasEnded())
+        return nullptr;
     return w;
 }
 

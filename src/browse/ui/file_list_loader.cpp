@@ -2,7 +2,6 @@
 
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/drives.h"
 #include "browse/folder_scan.h"
 #include "browse/ui/drive_list_box.h"
@@ -40,9 +39,9 @@ int largeStep(int maximum)
 }
 } // namespace
 
-FileListLoader::FileListLoader(frmMain& window) : w(window)
+FileListLoader::FileListLoader(FileListView view) : w(std::move(view))
 {
-    QObject::connect(w.Dir1, &FolderListBox::pathChanged, &w, [this] { Dir1_Change(); });
+    QObject::connect(w.Dir1, &FolderListBox::pathChanged, w.window, [this] { Dir1_Change(); });
 }
 
 bool FileListLoader::waitForReadyDrive()

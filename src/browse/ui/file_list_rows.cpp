@@ -66,7 +66,7 @@ void FileListRows::load(QList<ListedFile> files)
     EventsOff quiet;
     ++listing_;
     model_->setFiles(std::move(files));
-    programState().CurrentRow = -1;
+    currentRowIs(-1);
 }
 
 QRect FileListRows::rowRect(int row) const
@@ -144,7 +144,7 @@ void FileListRows::setCurrentRow(int row)
     const QModelIndex index = model_->index(row - 1, 0);
     list_.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     list_.scrollTo(index);
-    programState().CurrentRow = row;
+    currentRowIs(row);
     if (position_.maximum() < row)
         position_.setMaximum(row);
     position_.setValue(row);
@@ -189,5 +189,5 @@ void FileListRows::forgetCurrentRow()
 {
     EventsOff quiet;
     list_.clearSelection();
-    programState().CurrentRow = -1;
+    currentRowIs(-1);
 }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class FileListModel;
 class QScrollBar;
@@ -19,6 +20,10 @@ class FileListRows {
 public:
     // Puts a model of its own behind `list`.
     FileListRows(QTreeView& list, QScrollBar& position);
+
+    // Told the 1-based current row (-1 for none) whenever it changes here; the list's
+    // owner keeps the current file.
+    void onCurrentRowChanged(std::function<void(int row)> told) { currentRowChanged_ = std::move(told); }
 
     int count() const;
     // Row texts (file names), top to bottom.
@@ -80,6 +85,12 @@ public:
     FileListModel& model() { return *model_; }
 
 private:
+    void currentRowIs(int row) const
+    {
+        if (currentRowChanged_)
+            currentRowChanged_(row);
+    }
+    std::function<void(int)> currentRowChanged_;
     QTreeView& list_;
     QScrollBar& position_;
     FileListModel* model_;

@@ -3,7 +3,6 @@
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
 #include "app/settings_store.h"
-#include "app/ui/main_window.h"
 #include "browse/drives.h"
 #include "browse/path_history.h"
 #include "browse/path_split.h"
@@ -52,19 +51,19 @@ int listingError(const QString& folder)
 }
 } // namespace
 
-Navigation::Navigation(frmMain& window) : w(window)
+Navigation::Navigation(NavigationView view) : w(std::move(view))
 {
-    QObject::connect(w.Drive1, &DriveListBox::driveChanged, &w, [this] { Drive1_Change(); });
-    QObject::connect(w.CboURL, &QComboBox::editTextChanged, &w, [this] { CboURL_Change(); });
-    QObject::connect(w.CboURL, qOverload<int>(&QComboBox::activated), &w, [this] { CboURL_Click(); });
-    QObject::connect(w.cmdClear, &QPushButton::clicked, &w, [this] { cmdClear_Click(); });
-    QObject::connect(w.cmdUp, &QPushButton::clicked, &w, [this] { cmdUp_Click(); });
-    QObject::connect(w.cmdRefr, &QPushButton::clicked, &w, [this] { cmdRefr_Click(); });
-    QObject::connect(w.Dir1, &FolderListBox::dropped, &w, [this](const QMimeData* d) { Open_Dropped(d); });
-    QObject::connect(w.Dir1, &FolderListBox::openFailed, &w,
+    QObject::connect(w.Drive1, &DriveListBox::driveChanged, w.window, [this] { Drive1_Change(); });
+    QObject::connect(w.CboURL, &QComboBox::editTextChanged, w.window, [this] { CboURL_Change(); });
+    QObject::connect(w.CboURL, qOverload<int>(&QComboBox::activated), w.window, [this] { CboURL_Click(); });
+    QObject::connect(w.cmdClear, &QPushButton::clicked, w.window, [this] { cmdClear_Click(); });
+    QObject::connect(w.cmdUp, &QPushButton::clicked, w.window, [this] { cmdUp_Click(); });
+    QObject::connect(w.cmdRefr, &QPushButton::clicked, w.window, [this] { cmdRefr_Click(); });
+    QObject::connect(w.Dir1, &FolderListBox::dropped, w.window, [this](const QMimeData* d) { Open_Dropped(d); });
+    QObject::connect(w.Dir1, &FolderListBox::openFailed, w.window,
                      [this](const QString& folder, const QString& reason) { folderNotOpened(folder, reason); });
     // Connected before the file list's loader, so the load already sees the new volume.
-    QObject::connect(w.Dir1, &FolderListBox::pathChanged, &w, [this] { followFolderVolume(); });
+    QObject::connect(w.Dir1, &FolderListBox::pathChanged, w.window, [this] { followFolderVolume(); });
 }
 
 void Navigation::folderNotOpened(const QString& folder, const QString& reason)
@@ -401,7 +400,7 @@ void Navigation::Open_Dropped(const QMimeData* data)
         return;
 
     const QString folder = Split_Folder(v).value_or(QString());
-    st.CurrentFileName = Split_Name(v);
+    w.selection->nameCurrentFile(Split_Name(v));
     const QFileInfo info(v);
     if (info.isFile()) {
         if (QDir::cleanPath(folder) != st.CurrentFolder) {

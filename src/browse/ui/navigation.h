@@ -1,9 +1,39 @@
 #pragma once
 
+#include "platform/platform.h"
+
+#include <memory>
+
 #include <QString>
 #include <functional>
 
-class frmMain;
+class DriveListBox;
+class FileListLoader;
+class FileListRows;
+class FolderListBox;
+class QComboBox;
+class QPushButton;
+class QTreeView;
+class QWidget;
+class SelectionPanel;
+
+// What Navigation works with in the main window: these controls and helpers, nothing
+// else of it.
+struct NavigationView {
+    QWidget* window;
+    QComboBox* CboURL;
+    FolderListBox* Dir1;
+    DriveListBox* Drive1;
+    QTreeView* ListInput;
+    QPushButton* cmdClear;
+    QPushButton* cmdRefr;
+    QPushButton* cmdUp;
+    const std::unique_ptr<FileListLoader>& fileList;
+    std::function<void()> parkFocus;
+    Platform& platform;
+    const std::unique_ptr<FileListRows>& rows;
+    const std::unique_ptr<SelectionPanel>& selection;
+};
 class QMimeData;
 
 // Reaching a folder: the drive list, the path box with its history, Up, Refresh and
@@ -11,7 +41,7 @@ class QMimeData;
 // loads the files.
 class Navigation {
 public:
-    explicit Navigation(frmMain& window);
+    explicit Navigation(NavigationView view);
 
     void Carica_URL();
     void Inserisci_URL(const QString& path);
@@ -49,7 +79,7 @@ private:
     // listed folder.
     QString resolveTyped(const QString& typed) const;
 
-    frmMain& w;
+    NavigationView w;
     // The text the autocompletion last made, and where its added part begins.
     QString completion_;
     int completionStart_ = 0;

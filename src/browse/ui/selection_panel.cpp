@@ -6,8 +6,6 @@
 
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
-#include "app/ui/startup.h"
 #include "browse/date_text.h"
 #include "browse/format_size.h"
 #include "browse/info_panel_texts.h"
@@ -101,23 +99,24 @@ private:
 };
 } // namespace
 
-SelectionPanel::SelectionPanel(frmMain& window) : w(window)
+SelectionPanel::SelectionPanel(SelectionView view) : w(std::move(view))
 {
-    QObject::connect(w.ListInput, &QTreeView::clicked, &w, [this] { ListInput_Click(); });
-    QObject::connect(&w.rows->model(), &FileListModel::dataChanged, &w,
+    w.rows->onCurrentRowChanged([](int row) { programState().CurrentRow = row; });
+    QObject::connect(w.ListInput, &QTreeView::clicked, w.window, [this] { ListInput_Click(); });
+    QObject::connect(&w.rows->model(), &FileListModel::dataChanged, w.window,
                      [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
                          // A check mark set with the space bar updates the counts.
                          if (roles.contains(Qt::CheckStateRole) && programState().EventsEnabled
                              && !programState().BatchRunning)
                              updateCounts();
                      });
-    QObject::connect(&w.rows->model(), &FileListModel::modelReset, &w, [this] {
+    QObject::connect(&w.rows->model(), &FileListModel::modelReset, w.window, [this] {
         if (w.rows->count() == 0)
             listEmptied();
     });
-    QObject::connect(w.chkAll, &QCheckBox::clicked, &w, [this] { chkAll_Click(); });
-    QObject::connect(w.cmdDir, &QPushButton::clicked, &w, [this] { cmdDir_Click(); });
-    QObject::connect(w.Dir1, &FolderListBox::contextMenuRequested, &w, [this](QPoint p) { showFolderMenu(p); });
+    QObject::connect(w.chkAll, &QCheckBox::clicked, w.window, [this] { chkAll_Click(); });
+    QObject::connect(w.cmdDir, &QPushButton::clicked, w.window, [this] { cmdDir_Click(); });
+    QObject::connect(w.Dir1, &FolderListBox::contextMenuRequested, w.window, [this](QPoint p) { showFolderMenu(p); });
     auto* watcher = new ListMouseWatcher(*this, w.ListInput);
     w.ListInput->viewport()->installEventFilter(watcher);
     w.ListInput->installEventFilter(watcher);
@@ -222,7 +221,7 @@ void SelectionPanel::Fill_Info_Panel(const QString& path)
         st.StopRequested = true;
         st.SelectedCount = 0;
         InfoBusy = false;
-        applyRestartRule(w, st.CurrentFilePath);
+        w.restartOn(st.CurrentFilePath);
         return;
     }
     fillPanelTexts(path);
@@ -306,6 +305,47 @@ void SelectionPanel::chkAll_Click()
     st.EventsEnabled = true;
     w.ShaPallino->hide();
     w.LabStatus->clear();
+}
+
+void SelectionPanel::forgetCurrentFile() { programState().CurrentFileName.clear(); }
+
+void SelectionPanel::currentFileRenamed(int row, const QString& name, const QString& path)
+{
+    w.rows->renameRow(row, name);
+    ProgramState& st = programState();
+    if (st.CurrentRow == row) {
+        st.CurrentFileName = name;
+        st.CurrentFilePath = path;
+        // The panel's first line names the file.
+        if (!w.txtFil->text().isEmpty())
+            w.txtFil->setText(shownPath(name));
+    }
+}
+
+void SelectionPanel::makeRowCurrent(int row)
+{
+    w.rows->setCurrentRow(row);
+    programState().CurrentFileName = w.rows->nameAt(row);
+    ListInput_Click();
+}
+
+void SelectionPanel::nameCurrentFile(const QString& name) { programState().CurrentFileName = name; }
+
+// Makes the row of the file that failed in the copy that started this one current,
+// without reading its tag.
+void SelectionPanel::selectRestartedFile()
+{
+    ProgramState& st = programState();
+    st.CurrentFilePath = st.FileToSelect;
+    st.EventsEnabled = false;
+    w.ScrPos->setMaximum(std::max(1, w.rows->count()));
+    if (const int row = w.rows->rowOf(st.FileToSelect); row > 0) {
+        w.rows->setCurrentRow(row);
+        st.CurrentRowChecked = true;
+    }
+    st.EventsEnabled = true;
+    st.RestartMode = false;
+    w.ListInput->setFocus();
 }
 
 void SelectionPanel::listEmptied()

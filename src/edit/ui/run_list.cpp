@@ -1,7 +1,6 @@
 #include "edit/ui/run_list.h"
 
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/path_split.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/navigation.h"
@@ -66,9 +65,7 @@ void MainRunList::showByName(const QString& name)
     const QStringList names = w.rows->names();
     for (int i = 0; i < names.size(); ++i) {
         if (names[i].trimmed().endsWith(name, Qt::CaseInsensitive)) {
-            w.rows->setCurrentRow(i + 1);
-            st.CurrentFileName = names[i];
-            w.selection->ListInput_Click();
+            w.selection->makeRowCurrent(i + 1);
             break;
         }
     }

@@ -1,9 +1,27 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
-class frmMain;
+class FileListRows;
+class Navigation;
+class QCheckBox;
+class QTreeView;
+class SelectionPanel;
+
+// What MainRunList works with in the main window: these controls and helpers, nothing
+// else of it.
+struct RunListView {
+    QTreeView* ListInput;
+    std::function<void(const QString&)> checkSortMenu;
+    QCheckBox* chkAll;
+    const std::unique_ptr<Navigation>& navigation;
+    const std::unique_ptr<FileListRows>& rows;
+    const std::unique_ptr<SelectionPanel>& selection;
+};
 
 // The list a run takes its files from, once, when it starts, and gives back to when it
 // ends: the main file list, or the files the search window hands over.
@@ -34,7 +52,7 @@ public:
 // The main window's file list.
 class MainRunList : public RunList {
 public:
-    explicit MainRunList(frmMain& window) : w(window) {}
+    explicit MainRunList(RunListView view) : w(std::move(view)) {}
     QStringList checkedPaths() const override;
     QString currentPath() const override;
     int listedCount() const override;
@@ -46,7 +64,7 @@ public:
     void showByName(const QString& name) override;
 
 private:
-    frmMain& w;
+    RunListView w;
 };
 
 // Files handed over by full path, each in its own folder, all taking part; the main list

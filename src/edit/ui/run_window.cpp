@@ -2,12 +2,12 @@
 
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "platform/native_path.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/folder_list_box.h"
 #include "edit/edit_messages.h"
-#include "fileops/ui/preview_player.h"
+#include "edit/replace_question.h"
+#include "fileops/ui/file_holders.h"
 #include "tags/tag_component.h"
 
 #include <QApplication>
@@ -30,9 +30,9 @@ namespace {
 constexpr int RepaintIntervalMs = 33;
 } // namespace
 
-MainRunWindow::MainRunWindow(frmMain& window) : w(window)
+MainRunWindow::MainRunWindow(RunWindowView view) : w(std::move(view))
 {
-    QObject::connect(w.cmdHalt, &QPushButton::clicked, &w, [this] { cmdHalt_Click(); });
+    QObject::connect(w.cmdHalt, &QPushButton::clicked, w.window, [this] { cmdHalt_Click(); });
 }
 
 void MainRunWindow::runStarted(int fileCount, bool canHalt)
@@ -87,19 +87,12 @@ void MainRunWindow::runEnded(bool stopped)
 
 void MainRunWindow::releaseFile(const QString& path)
 {
-    w.preview->releaseFile(path);
-    if (w.EzyID3Pro1->File() == path) {
-        w.EzyID3Pro1->SetFile(QString());
-        w.EzyID3Pro1->Release();
-    }
+    w.holders->letGo(path);
 }
 
 void MainRunWindow::fileRenamed(const QString& from, const QString& to)
 {
-    w.preview->fileRenamed(from, to);
-    ProgramState& st = programState();
-    if (st.PlayRequest == from)
-        st.PlayRequest = to;
+    w.holders->fileRenamed(from, to);
 }
 
 void MainRunWindow::Enable_Controls(bool enabled)
@@ -162,10 +155,7 @@ void MainRunWindow::enableUndo(bool enabled) { w.cmdUndo->setEnabled(enabled); }
 
 bool MainRunWindow::askReplace(const QString& target)
 {
-    return w.platform.dialogs->ask(DialogService::Message{QStringLiteral("Vardel"), replaceQuestionText(target),
-                                                          {DialogService::Button::Yes, DialogService::Button::No},
-                                                          DialogService::Button::No, DialogService::Icon::Question})
-        == DialogService::Button::Yes;
+    return askToReplace(*w.platform.dialogs, target);
 }
 
 void MainRunWindow::tellAccessDenied(const QString& folder)

@@ -1,17 +1,59 @@
 #pragma once
 
 #include "edit/run_view.h"
+#include "platform/platform.h"
+
+#include <memory>
 
 #include <QElapsedTimer>
 
-class frmMain;
+class DriveListBox;
+class WindowFileHolders;
+class FolderListBox;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeView;
+class QWidget;
+
+// What MainRunWindow works with in the main window: these controls and helpers, nothing
+// else of it.
+struct RunWindowView {
+    QWidget* window;
+    QComboBox* CboURL;
+    FolderListBox* Dir1;
+    DriveListBox* Drive1;
+    QGroupBox* FraPlayer;
+    QLabel* LabStatus;
+    QLabel* LabWait;
+    QTreeView* ListInput;
+    QProgressBar* ProgressBar1;
+    QWidget* ShaPallino;
+    QCheckBox* chkAll;
+    QPushButton* cmdAbout;
+    QPushButton* cmdClear;
+    QPushButton* cmdDir;
+    QPushButton* cmdHalt;
+    QPushButton* cmdHelp;
+    QPushButton* cmdNumera;
+    QPushButton* cmdRefr;
+    QPushButton* cmdSort;
+    QPushButton* cmdTag;
+    QPushButton* cmdUndo;
+    QPushButton* cmdUp;
+    const std::unique_ptr<WindowFileHolders>& holders;
+    Platform& platform;
+};
 
 // The main window as a run sees it: the progress bar, the status line and lamp, the halt
 // button, the controls that wait while a run goes on, the Undo button, and the file's
 // other users (the preview player, the window's tag component).
 class MainRunWindow : public RunView, public FileHolders {
 public:
-    explicit MainRunWindow(frmMain& window);
+    explicit MainRunWindow(RunWindowView view);
 
     void runStarted(int fileCount, bool canHalt) override;
     void showStatus(const QString& text) override;
@@ -44,7 +86,7 @@ public:
     void tellPassedOver(const QStringList& lines);
 
 private:
-    frmMain& w;
+    RunWindowView w;
     int fileCount_ = 0;
     QElapsedTimer sinceRepaint_;
 };

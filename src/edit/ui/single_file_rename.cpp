@@ -1,8 +1,8 @@
 #include "edit/ui/single_file_rename.h"
 
+#include "app/busy_gate.h"
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/path_split.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/navigation.h"
@@ -10,9 +10,10 @@
 #include "edit/edit_messages.h"
 #include "edit/file_name_check.h"
 #include "edit/file_rename.h"
+#include "edit/replace_question.h"
 #include "edit/undo_journal.h"
 #include "fileops/ui/delete_for_good.h"
-#include "fileops/ui/preview_player.h"
+#include "fileops/ui/file_holders.h"
 #include "platform/native_path.h"
 #include "tags/tag_component.h"
 
@@ -22,7 +23,7 @@
 #include <QPushButton>
 #include <QTreeView>
 
-SingleFileRename::SingleFileRename(frmMain& window) : w(window) {}
+SingleFileRename::SingleFileRename(RenameView view) : w(std::move(view)) {}
 
 void SingleFileRename::SFRename_Click()
 {
@@ -30,28 +31,36 @@ void SingleFileRename::SFRename_Click()
     // 1.
     if (w.rows->count() == 0 || !st.EventsEnabled || st.CurrentFileName.isEmpty() || st.RunActive)
         return;
+    // The file the box was opened for: the answer goes to it, whatever the window shows
+    // by the time the box closes.
+    RenameTarget target;
+    target.folder = st.CurrentFolder;
+    target.name = st.CurrentFileName;
+    target.path = st.CurrentFilePath;
+    target.row = st.CurrentRow;
+    // Hand-overs and drops wait until the rename is done.
+    BusyGate::Hold busy(*w.gate);
     // 2. and 3. The box covers the row it was opened on.
-    const QString offered = st.CurrentFileName;
-    const QRect row = w.rows->rowRect(st.CurrentRow);
+    const QRect row = w.rows->rowRect(target.row);
     const int top = row.isValid() ? row.top() : w.selection->LastMouseY;
     DialogService::RenameBox box;
-    box.text = offered;
+    box.text = target.name;
     box.topLeft = w.ListInput->viewport()->mapToGlobal(QPoint(22, top));
     box.okText = QStringLiteral("&OK");
     box.cancelText = Get_Message(104, QStringLiteral("&Cancel"));
     const std::optional<QString> answer = w.platform.dialogs->renameText(box);
     // 4. Cancel, an empty box or the name unchanged: nothing to do.
     const QString typed = answer ? answer->trimmed() : QString();
-    if (!typed.isEmpty() && typed != offered) {
+    if (!typed.isEmpty() && typed != target.name) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        renameTo(typed);
+        renameTo(target, typed);
         QApplication::restoreOverrideCursor();
     }
     // 7.
     w.ListInput->setFocus();
 }
 
-void SingleFileRename::renameTo(const QString& typedGiven)
+void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGiven)
 {
     ProgramState& st = programState();
     QString typed = typedGiven;
@@ -72,10 +81,10 @@ void SingleFileRename::renameTo(const QString& typedGiven)
                                    DialogService::Icon::Warning);
         return;
     } else {
-        target = joinPath(st.CurrentFolder, typed);
+        target = joinPath(file.folder, typed);
     }
     const QString targetFolder = Split_Folder(target).value_or(QString());
-    const QString source = st.CurrentFilePath;
+    const QString source = file.path;
     // 5.3
     if (target == source)
         return;
@@ -96,22 +105,14 @@ void SingleFileRename::renameTo(const QString& typedGiven)
                != DialogService::Button::Yes)
         return;
     // 5.4
-    w.preview->releaseFile(source);
-    w.EzyID3Pro1->SetFile(QString());
-    w.EzyID3Pro1->Release();
+    w.holders->letGo(source);
     QCoreApplication::processEvents();
     // 5.6
-    const ReplaceQuestion ask = [this](const QString& existing) {
-        return w.platform.dialogs->ask(DialogService::Message{
-                   QStringLiteral("Vardel"), replaceQuestionText(existing),
-                   {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
-                   DialogService::Icon::Question})
-            == DialogService::Button::Yes;
-    };
+    const ReplaceQuestion ask = [this](const QString& existing) { return askToReplace(*w.platform.dialogs, existing); };
     const DeleteForGoodQuestion forGood = [this](const QString& existing, const QString& reason) {
         return askDeleteForGood(*w.platform.dialogs, existing, reason);
     };
-    const RenameStep step = targetFolder == st.CurrentFolder
+    const RenameStep step = targetFolder == file.folder
                                 ? Rename_File(source, target, *w.platform.files, ask, forGood)
                                 : renameOrMoveFile(source, target, *w.platform.files, ask, forGood);
     QCoreApplication::processEvents();
@@ -124,21 +125,19 @@ void SingleFileRename::renameTo(const QString& typedGiven)
     auto journal = std::make_unique<UndoJournal>();
     journal->recordRename(source, target, step.trashed);
     st.UndoTable = std::move(journal);
-    w.preview->fileRenamed(source, target);
+    w.holders->fileRenamed(source, target);
     w.cmdUndo->setEnabled(true);
-    // 5.7 A file moved to another folder leaves the list.
-    if (targetFolder != st.CurrentFolder) {
-        st.CurrentFileName.clear();
-        w.navigation->cmdRefr_Click();
+    // 5.7 A file moved to another folder leaves the list; so does one whose row the list
+    // no longer shows as it was.
+    const bool rowAsItWas = st.CurrentFolder == file.folder && file.row > 0 && file.row <= w.rows->count()
+        && w.rows->nameAt(file.row) == file.name;
+    if (targetFolder != file.folder || !rowAsItWas) {
+        if (st.CurrentFilePath == source)
+            w.selection->forgetCurrentFile();
+        if (st.CurrentFolder == file.folder || st.CurrentFolder == targetFolder)
+            w.navigation->cmdRefr_Click();
         return;
     }
     // 5.8
-    st.CurrentFileName = name;
-    w.rows->renameRow(st.CurrentRow, name);
-    // The panel's first line names the file.
-    if (!w.txtFil->text().isEmpty())
-        w.txtFil->setText(shownPath(name));
-    st.CurrentFilePath = target;
-    if (st.PlayRequest == source)
-        st.PlayRequest = target;
+    w.selection->currentFileRenamed(file.row, name, target);
 }

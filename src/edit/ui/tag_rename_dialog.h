@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edit/edit_plan.h"
 #include "edit/field_values.h"
 #include "edit/run_settings.h"
 #include "tags/picture.h"
@@ -23,6 +24,7 @@ struct TagDialogResult {
     enum class Choice { Cancel, Quit, Save, SaveAll };
     Choice choice = Choice::Cancel;
     bool readOk = false;
+    FileRef file;            // the file as it was when its values were (last) read
     FieldValues read;        // the file's values as read
     FieldValues edited;      // as the user left them: untouched fields keep the values read
     QString newBaseName;     // the name the file is to have (no folder, no extension)
@@ -41,6 +43,8 @@ class frmTagInfo : public QDialog {
     Q_OBJECT
 public:
     struct Setup {
+        // The file, as the run found it when it started.
+        FileRef file;
         QString path;
         bool multiFile = false;   // more files follow: Save All and Quit are offered
         bool firstOfRun = true;   // only the first file of a run has its separator guessed

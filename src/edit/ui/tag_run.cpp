@@ -111,6 +111,19 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
         stopped = stopped || out.stopped;
     };
 
+    // Every file of the run as it is now: each dialog and the plan of Save All work on
+    // these, and each file's new name is checked against where the others stand.
+    QList<std::optional<FileRef>> files;
+    for (const QString& path : paths)
+        files.append(fileRefOf(path));
+    const auto othersThan = [&files](qsizetype own) {
+        QList<FileRef> others;
+        for (qsizetype j = 0; j < files.size(); ++j)
+            if (j != own && files[j])
+                others.append(*files[j]);
+        return others;
+    };
+
     for (qsizetype i = 0; i < paths.size(); ++i) {
         if (window_.stopRequested()) {
             stopped = true;
@@ -122,21 +135,30 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
             break;
         }
         window_.showStatus(QStringLiteral("       ") + shownPath(Split_Name(path)));
-        const std::optional<FileRef> file = fileRefOf(path);
-        if (!file) {
-            passedOver.append(shownPath(Split_Name(path)) + QStringLiteral(": ") + fileGoneText());
+        const std::optional<FileRef> now = fileRefOf(path);
+        if (!files[i] || !now || !now->sameFileAs(*files[i])) {
+            passedOver.append(shownPath(Split_Name(path)) + QStringLiteral(": ")
+                              + (files[i] && now ? noLongerTheRunsFileText() : fileGoneText()));
             window_.showProgress(int(++handled));
             continue;
         }
-        const QStringList rest = paths.mid(i + 1);
+        const FileRef file = *files[i];
+        QList<FileRef> rest;
+        for (qsizetype j = i + 1; j < files.size(); ++j)
+            rest.append(files[j] ? *files[j] : FileRef{paths[j]});
+        QList<FileRef> before;
+        for (qsizetype j = 0; j < i; ++j)
+            if (files[j])
+                before.append(*files[j]);
         frmTagInfo::Setup setup;
+        setup.file = file;
         setup.path = path;
         setup.multiFile = paths.size() > 1;
         setup.firstOfRun = i == 0;
         setup.forAll = forAll;
         setup.fieldsCase = fieldsCase;
         setup.nameCase = nameCase;
-        setup.confirmSaveAll = [&](const TagDialogResult& r) { return confirmSaveAll(r, *file, rest); };
+        setup.confirmSaveAll = [&](const TagDialogResult& r) { return confirmSaveAll(r, rest, before); };
         setup.runModal = runModal_;
         frmTagInfo dialog(platform_, setup, parent_);
         if (!dialog.load()) {
@@ -170,14 +192,18 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
             break;
         }
         RunPlan one;
-        one.files.append(planEditedFile(*file, result.read, result.edited, result.newBaseName, result.later.portable,
-                                         result.pictures, result.frames, &result.later));
+        one.files.append(planEditedFile(result.file, result.read, result.edited, result.newBaseName,
+                                         result.later.portable, result.pictures, result.frames, &result.later));
         one.files.last().removesTags = result.removeWholeTag;
-        checkNewNames(one);
+        checkNewNamesWithin(one, othersThan(i));
         PartView part(window_, handled);
         RunServices single{part, *platform_.files, window_, ask};
         const RunOutcome out = applyPlan(one, single, journal.get());
         tellAtOnce(out.problems);
+        // Where the file stands now, for the names of the files after it.
+        const PlannedFile& planned = one.files.constFirst();
+        if (const std::optional<FileRef> moved = fileRefOf(planned.newPath); moved && moved->sameFileAs(planned.file))
+            files[i] = moved;
         renamed = renamed || out.anyRenamed;
         forAll = result.later.forAll;
         fieldsCase = result.later.fieldsCase;
@@ -227,32 +253,33 @@ void TagRun::tellAtOnce(const QList<RunProblem>& problems)
     }
 }
 
-bool TagRun::confirmSaveAll(const TagDialogResult& result, const FileRef& file, const QStringList& rest)
+bool TagRun::confirmSaveAll(const TagDialogResult& result, const QList<FileRef>& rest, const QList<FileRef>& before)
 {
     RunPlan plan;
-    plan.files.append(planEditedFile(file, result.read, result.edited, result.newBaseName, result.later.portable,
-                                    result.pictures, result.frames, &result.later));
+    plan.files.append(planEditedFile(result.file, result.read, result.edited, result.newBaseName,
+                                     result.later.portable, result.pictures, result.frames, &result.later));
     plan.files.last().removesTags = result.removeWholeTag;
     window_.showStatus(QStringLiteral("       ") + Get_Message(20830, QStringLiteral("Reading the tags ...")));
     int sinceEvents = 0;
-    for (const QString& path : rest) {
-        const std::optional<FileRef> ref = fileRefOf(path);
-        if (!ref) {
+    for (const FileRef& file : rest) {
+        // A file gone since the run started has no identity (device 0, inode 0).
+        if (file.device == 0 && file.inode == 0) {
             PlannedFile gone;
-            gone.file.path = path;
-            gone.newPath = path;
+            gone.file.path = file.path;
+            gone.newPath = file.path;
             gone.problem = fileGoneText();
             gone.leftAlone = true;
             plan.files.append(gone);
             continue;
         }
-        plan.files.append(planTagFile(*ref, readValuesOf(path), result.later));
+        // The file as the run found it: one changed since is left alone when applied.
+        plan.files.append(planTagFile(file, readValuesOf(file.path), result.later));
         if (++sinceEvents == 32) {
             sinceEvents = 0;
             window_.letEventsRun();
         }
     }
-    checkNewNames(plan);
+    checkNewNamesWithin(plan, before);
     window_.showStatus(QString());
     if (!confirmPlan(plan, platform_, runModal_, parent_, QStringLiteral(" Vardel - ")
                                                              + Get_Message(531, QStringLiteral("Edit Tag & Filename"))))

@@ -33,7 +33,9 @@ private:
     void run(const QStringList& paths, RunList& list, bool tagButton);
     // Save All: the plan for the file of the dialog and those after it, shown or asked
     // about first; false when the user does not go on.
-    bool confirmSaveAll(const TagDialogResult& result, const FileRef& file, const QStringList& rest);
+    // `rest` are the run's later files as it found them, `before` its earlier ones where
+    // they stand now.
+    bool confirmSaveAll(const TagDialogResult& result, const QList<FileRef>& rest, const QList<FileRef>& before);
     bool folderWritable(const QString& path);
     void tellAtOnce(const QList<RunProblem>& problems);
 

@@ -2,7 +2,6 @@
 
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "export/csv_export_run.h"
 #include "export/csv_output_file.h"
 #include "edit/ui/stop_window.h"
@@ -48,12 +47,12 @@ private:
 };
 } // namespace
 
-CsvExportController::CsvExportController(frmMain& window) : w(window) {}
+CsvExportController::CsvExportController(ExportView view) : w(std::move(view)) {}
 
 void CsvExportController::cmdExp_Click()
 {
     w.parkFocus();
-    frmExp dialog(&w);
+    frmExp dialog(w.window);
     if (w.runModal(dialog) != QDialog::Accepted)
         return;
     dialog.hide();
@@ -113,7 +112,7 @@ void CsvExportController::runExport(frmExp& dialog)
     // disabled parent would disable its Quit button too. Shown for the scan already, so
     // that a large tree can be halted before its rows begin.
     auto stopWindow = std::make_unique<frmStop>();
-    stopWindow->showCentredOver(&w);
+    stopWindow->showCentredOver(w.window);
     QElapsedTimer sinceShown;
     ExportHooks hooks;
     hooks.letEventsRun = [] { QCoreApplication::processEvents(); };

@@ -1,9 +1,29 @@
 #pragma once
 
+#include "platform/platform.h"
+
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 
-class frmMain;
+class QDialog;
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+// What CsvExportController works with in the main window: these controls and helpers, nothing
+// else of it.
+struct ExportView {
+    QWidget* window;
+    QLabel* LabStatus;
+    QProgressBar* ProgressBar1;
+    QWidget* ShaPallino;
+    std::function<void()> parkFocus;
+    Platform& platform;
+    std::function<int(QDialog&)>& runModal;
+    std::function<void(bool)> setEnabled;
+};
 class frmExp;
 
 // The Export button of the main window: the Export window, the choice of the file, the
@@ -11,7 +31,7 @@ class frmExp;
 // opening the file.
 class CsvExportController {
 public:
-    explicit CsvExportController(frmMain& window);
+    explicit CsvExportController(ExportView view);
 
     void cmdExp_Click();
 
@@ -22,5 +42,5 @@ private:
     // Step D: the main window as it was before the run.
     void leave();
 
-    frmMain& w;
+    ExportView w;
 };

@@ -1,42 +1,31 @@
 #include "fileops/ui/file_commands.h"
 
+#include "app/busy_gate.h"
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/path_split.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"
+#include "browse/ui/selection_panel.h"
+#include "edit/edit_messages.h"
 #include "edit/file_rename.h"
+#include "edit/replace_question.h"
 #include "fileops/ui/copy_progress.h"
 #include "fileops/ui/delete_for_good.h"
+#include "fileops/ui/file_holders.h"
 #include "fileops/ui/preview_player.h"
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 #include "shell/open_document.h"
 #include "tags/tag_component.h"
 
 #include <QApplication>
 #include <QTreeView>
 
-#include <sys/stat.h>
 
 namespace {
 const QString Title = QStringLiteral("Vardel");
-
-bool entryThere(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(nativePath(path).constData(), &st) == 0;
-}
-
-// Two paths of one file: a folder reached through a link, or a picker that gives the
-// resolved path of the folder on display.
-bool sameFile(const QString& a, const QString& b)
-{
-    struct stat sa {}, sb {};
-    return ::stat(nativePath(a).constData(), &sa) == 0 && ::stat(nativePath(b).constData(), &sb) == 0
-           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 QString withReason(int number, const char* english, const QString& path, const QString& reason)
 {
@@ -45,30 +34,24 @@ QString withReason(int number, const char* english, const QString& path, const Q
 }
 } // namespace
 
-FileCommands::FileCommands(frmMain& window) : w(window) {}
+FileCommands::FileCommands(FileCommandsView view) : w(std::move(view)) {}
 
 bool FileCommands::askReplace(const QString& target)
 {
     QApplication::restoreOverrideCursor();
-    return w.platform.dialogs->ask(DialogService::Message{
-               Title,
-               QStringLiteral("file : ") + shownPath(target) + QStringLiteral("\r\n\r\n")
-                   + Get_Message(1020, QStringLiteral("ALREADY EXISTING ... REPLACE ?")),
-               {DialogService::Button::Yes, DialogService::Button::No}, DialogService::Button::No,
-               DialogService::Icon::Question})
-        == DialogService::Button::Yes;
+    // Only a file is ever replaced: a folder or anything else at the name is refused.
+    if (const QString why = notReplaceableText(entryKindAt(target)); !why.isEmpty()) {
+        tell(shownPath(target) + QStringLiteral("\n\n") + why);
+        return false;
+    }
+    return askToReplace(*w.platform.dialogs, target);
 }
 
 void FileCommands::tell(const QString& text) { w.platform.dialogs->inform(Title, text, DialogService::Icon::Warning); }
 
 void FileCommands::letGo(const QString& path, bool stopPreview)
 {
-    if (stopPreview)
-        w.preview->stopPreviewOf(path);
-    else
-        w.preview->releaseFile(path);
-    w.EzyID3Pro1->SetFile(QString());
-    w.EzyID3Pro1->Release();
+    w.holders->letGo(path, stopPreview);
     QCoreApplication::processEvents();
 }
 
@@ -78,8 +61,9 @@ void FileCommands::mnuMove_Click()
     if (!st.EventsEnabled || st.CurrentFilePath.isEmpty() || w.rows->count() == 0)
         return;
     const QString before = st.CurrentFilePath;
+    BusyGate::Hold busy(*w.gate);
     if (Move_File(before) != before) {
-        st.CurrentFileName.clear();
+        w.selection->forgetCurrentFile();
         w.navigation->cmdRefr_Click();
     }
 }
@@ -105,7 +89,7 @@ QString FileCommands::Move_File(const QString& path)
         return path;
     }
     // 6. The file that is replaced goes to the trash only once the move is sure to work.
-    const bool replace = entryThere(target);
+    const bool replace = entryExists(target);
     if (replace && !askReplace(target))
         return path;
     // 7. and 8.
@@ -133,7 +117,10 @@ void FileCommands::mnuSave_Click()
     ProgramState& st = programState();
     if (!st.EventsEnabled || st.CurrentFileName.isEmpty() || w.rows->count() == 0)
         return;
-    Copy_File_As();
+    {
+        BusyGate::Hold busy(*w.gate);
+        Copy_File_As();
+    }
     QCoreApplication::processEvents();
     w.parkFocus();
 }
@@ -141,6 +128,11 @@ void FileCommands::mnuSave_Click()
 void FileCommands::Copy_File_As()
 {
     ProgramState& st = programState();
+    // The file the command was started on: the copy is made of it, whatever the window
+    // shows once the picker closes.
+    const QString folder = st.CurrentFolder;
+    const QString fileName = st.CurrentFileName;
+    const QString source = joinPath(folder, fileName);
     // 1. to 3.
     const QString ext = st.CurrentFileExt.toLower();
     const QString pattern = QStringLiteral("*.") + ext;
@@ -148,11 +140,11 @@ void FileCommands::Copy_File_As()
     // out names without a dot.
     const QString filters = pattern + QStringLiteral(" (") + pattern + QStringLiteral(");;")
                             + Get_Message(382, QStringLiteral("All Files")) + QStringLiteral(" (*)");
-    const qsizetype dot = st.CurrentFileName.lastIndexOf(u'.');
-    const QString base = dot >= 0 ? st.CurrentFileName.left(dot) : st.CurrentFileName;
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString base = dot >= 0 ? fileName.left(dot) : fileName;
     // 4.
-    const QString start = st.SaveFolder.isEmpty() ? st.CurrentFolder : st.SaveFolder;
-    const QString proposed = start == st.CurrentFolder ? Get_Message(10121, QStringLiteral("Copy of")) + u' ' + base : base;
+    const QString start = st.SaveFolder.isEmpty() ? folder : st.SaveFolder;
+    const QString proposed = start == folder ? Get_Message(10121, QStringLiteral("Copy of")) + u' ' + base : base;
     const DialogService::PickedFile picked = w.platform.dialogs->pickNewFile(
         u' ' + Get_Message(383, QStringLiteral("Make a Copy of current file")), joinPath(start, proposed), filters);
     // 5. and 6.
@@ -163,11 +155,10 @@ void FileCommands::Copy_File_As()
     if (!target.right(4).contains(u'.') && picked.filterIndex != 2)
         target += u'.' + ext;
     // 8.
-    const QString source = joinPath(st.CurrentFolder, st.CurrentFileName);
     if (target == source || sameFile(target, source))
         return;
     bool replace = false;
-    if (entryThere(target)) {
+    if (entryExists(target)) {
         if (!askReplace(target))
             return;
         replace = true;
@@ -194,6 +185,7 @@ void FileCommands::SFDelete_Click()
     if (!st.EventsEnabled || w.rows->count() == 0 || st.CurrentFilePath.isEmpty())
         return;
     const QString path = st.CurrentFilePath;
+    BusyGate::Hold busy(*w.gate);
     // 2.
     if (File_Exists(path)) {
         letGo(path, true);
@@ -220,8 +212,8 @@ void FileCommands::SFDelete_Click()
     }
     // 3.
     QCoreApplication::processEvents();
-    if (!entryThere(path)) {
-        st.CurrentFileName.clear();
+    if (!entryExists(path)) {
+        w.selection->forgetCurrentFile();
         w.navigation->cmdRefr_Click();
     }
 }

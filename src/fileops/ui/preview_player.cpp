@@ -2,7 +2,6 @@
 
 #include "app/message_catalogue.h"
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/ui/selection_panel.h"
 #include "fileops/preview_copy.h"
 #include "fileops/ui/player_bar.h"
@@ -33,21 +32,21 @@ struct Hourglass {
 };
 } // namespace
 
-PreviewPlayer::PreviewPlayer(frmMain& window) : w(window)
+PreviewPlayer::PreviewPlayer(PreviewView view) : w(std::move(view))
 {
     MediaPlayer& p = player();
     // Notices come from inside the player's own signal handling: the work they start
     // (unloading the player, message boxes) runs once that handling is over.
     p.onEndOfPlay = [this] {
         const quint64 load = load_;
-        QTimer::singleShot(0, &w, [this, load] {
+        QTimer::singleShot(0, w.window, [this, load] {
             if (load == load_)
                 endOfPlay();
         });
     };
     p.onError = [this](const QString& reason) {
         const quint64 load = load_;
-        QTimer::singleShot(0, &w, [this, load, reason] {
+        QTimer::singleShot(0, w.window, [this, load, reason] {
             if (load == load_ && !playLoaded_.isEmpty())
                 cannotPlay(reason);
         });
@@ -60,17 +59,17 @@ PreviewPlayer::PreviewPlayer(frmMain& window) : w(window)
     };
     p.onPositionChange = [this](qint64 position) { w.MediaPlayer1->showPosition(position); };
     p.onDurationChange = [this](qint64 duration) { w.MediaPlayer1->showDuration(duration); };
-    QObject::connect(w.MediaPlayer1, &PlayerBar::seekRequested, &w, [this](qint64 position) {
+    QObject::connect(w.MediaPlayer1, &PlayerBar::seekRequested, w.window, [this](qint64 position) {
         if (!player().fileName().isEmpty())
             player().setPosition(position);
     });
-    QObject::connect(w.CmdPlay, &QPushButton::clicked, &w, [this] {
+    QObject::connect(w.CmdPlay, &QPushButton::clicked, w.window, [this] {
         w.parkFocus();
         playPause();
     });
-    QObject::connect(w.mnuPlay, &QAction::triggered, &w, [this] { playPause(); });
-    QObject::connect(w.mnuStop, &QAction::triggered, &w, [this] { stopPreview(); });
-    QObject::connect(w.cmdStop, &QPushButton::clicked, &w, [this] {
+    QObject::connect(w.mnuPlay, &QAction::triggered, w.window, [this] { playPause(); });
+    QObject::connect(w.mnuStop, &QAction::triggered, w.window, [this] { stopPreview(); });
+    QObject::connect(w.cmdStop, &QPushButton::clicked, w.window, [this] {
         w.parkFocus();
         stopPreview();
     });

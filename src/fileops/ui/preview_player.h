@@ -1,8 +1,41 @@
 #pragma once
 
+#include "platform/platform.h"
+
+#include <QList>
+#include <QPair>
+#include <functional>
+#include <memory>
+
 #include <QString>
 
-class frmMain;
+class PlayerBar;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+class QWidget;
+class SelectionPanel;
+
+// What PreviewPlayer works with in the main window: these controls and helpers, nothing
+// else of it.
+struct PreviewView {
+    QWidget* window;
+    QPushButton* CmdPlay;
+    QGroupBox* FraPlayer;
+    QLabel* LabMusic;
+    QTreeView* ListInput;
+    PlayerBar* MediaPlayer1;
+    QPushButton* cmdStop;
+    QAction* mnuPlay;
+    QAction* mnuStop;
+    std::function<void()> parkFocus;
+    Platform& platform;
+    const std::unique_ptr<SelectionPanel>& selection;
+    QLineEdit* txtPlay;
+};
 class MediaPlayer;
 
 // The preview player of the main window. It never plays a listed file itself: each new
@@ -17,7 +50,7 @@ class MediaPlayer;
 //   stopPreview()         - the Stop command itself.
 class PreviewPlayer {
 public:
-    explicit PreviewPlayer(frmMain& window);
+    explicit PreviewPlayer(PreviewView view);
     ~PreviewPlayer();
     PreviewPlayer(const PreviewPlayer&) = delete;
     PreviewPlayer& operator=(const PreviewPlayer&) = delete;
@@ -54,7 +87,7 @@ private:
     void endOfPlay();
     void cannotPlay(const QString& reason);
 
-    frmMain& w;
+    PreviewView w;
     QString playLoaded_;
     // Counts loads, so that a notice queued for an earlier file is not taken for this one.
     quint64 load_ = 0;

@@ -1,7 +1,6 @@
 #include "order/ui/list_ordering.h"
 
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/date_text.h"
 #include "browse/format_size.h"
 #include "browse/path_split.h"
@@ -40,21 +39,21 @@ RowFileFacts factsOf(const ListedFile& f)
 }
 } // namespace
 
-ListOrdering::ListOrdering(frmMain& window) : w(window)
+ListOrdering::ListOrdering(OrderingView view) : w(std::move(view))
 {
     for (const auto& [action, code] : w.sortMenuEntries()) {
         const QString c = code;
-        QObject::connect(action, &QAction::triggered, &w, [this, c] { sortMenuChosen(c); });
+        QObject::connect(action, &QAction::triggered, w.window, [this, c] { sortMenuChosen(c); });
     }
-    QObject::connect(w.cmdSort, &QPushButton::clicked, &w, [this] { cmdSort_Click(); });
-    QObject::connect(w.ScrPos, &QScrollBar::valueChanged, &w, [this] { ScrPos_Change(); });
-    QObject::connect(w.cmdMoveTop, &QPushButton::clicked, &w, [this] { moveButton(w.ScrPos->minimum()); });
-    QObject::connect(w.cmdMoveBottom, &QPushButton::clicked, &w, [this] { moveButton(w.ScrPos->maximum()); });
-    QObject::connect(w.cmdMoveUp, &QPushButton::clicked, &w, [this] {
+    QObject::connect(w.cmdSort, &QPushButton::clicked, w.window, [this] { cmdSort_Click(); });
+    QObject::connect(w.ScrPos, &QScrollBar::valueChanged, w.window, [this] { ScrPos_Change(); });
+    QObject::connect(w.cmdMoveTop, &QPushButton::clicked, w.window, [this] { moveButton(w.ScrPos->minimum()); });
+    QObject::connect(w.cmdMoveBottom, &QPushButton::clicked, w.window, [this] { moveButton(w.ScrPos->maximum()); });
+    QObject::connect(w.cmdMoveUp, &QPushButton::clicked, w.window, [this] {
         const int v = w.ScrPos->value();
         moveButton(v < 2 ? 1 : v - 1);
     });
-    QObject::connect(w.cmdMoveDown, &QPushButton::clicked, &w, [this] {
+    QObject::connect(w.cmdMoveDown, &QPushButton::clicked, w.window, [this] {
         const int v = w.ScrPos->value();
         if (v < w.ScrPos->maximum())
             moveButton(v + 1);
@@ -218,7 +217,7 @@ void ListOrdering::saveOrderOfListedFolder() { saveOrderOf(programState().Curren
 void ListOrdering::cmdSort_Click()
 {
     ProgramState& st = programState();
-    frmSort dialog(st.SortCode, &w);
+    frmSort dialog(st.SortCode, w.window);
     if (w.runModal(dialog) != QDialog::Accepted)
         return;
     const QString chosen = dialog.chosenCode();

@@ -1,18 +1,50 @@
 #pragma once
 
+#include <QPair>
+#include <functional>
+#include <memory>
+
 #include "browse/listed_file_data.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class frmMain;
+class FileListRows;
+class QAction;
+class QDialog;
+class QProgressBar;
+class QPushButton;
+class QScrollBar;
+class QTreeView;
+class QWidget;
+class SelectionPanel;
+
+// What ListOrdering works with in the main window: these controls and helpers, nothing
+// else of it.
+struct OrderingView {
+    QWidget* window;
+    QTreeView* ListInput;
+    QProgressBar* ProgressBar1;
+    QScrollBar* ScrPos;
+    QWidget* ShaPallino;
+    std::function<void(const QString&)> checkSortMenu;
+    QPushButton* cmdMoveBottom;
+    QPushButton* cmdMoveDown;
+    QPushButton* cmdMoveTop;
+    QPushButton* cmdMoveUp;
+    QPushButton* cmdSort;
+    const std::unique_ptr<FileListRows>& rows;
+    std::function<int(QDialog&)>& runModal;
+    const std::unique_ptr<SelectionPanel>& selection;
+    std::function<QList<QPair<QAction*, QString>>()> sortMenuEntries;
+};
 
 // Puts the file list in order: sorts by a code, moves the current row by hand, and
 // keeps and restores a folder's order in its order file.
 class ListOrdering {
 public:
-    explicit ListOrdering(frmMain& window);
+    explicit ListOrdering(OrderingView view);
 
     // Orders the rows by `code`; for a manual move (code F) `fromRow` moves to `toRow`.
     void Ordina_Lista(const QString& code, int fromRow, int toRow, const QString& movedName);
@@ -32,5 +64,5 @@ public:
 private:
     void moveButton(int target);
 
-    frmMain& w;
+    OrderingView w;
 };

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_file_operations.h"
 
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,7 +145,7 @@ FileOperations::Outcome QtFileOperations::copyFile(const QString& from, const QS
         return failErrno(EEXIST);
     // Written beside the target and moved into place, so a failed copy leaves no
     // half-written file and never damages the file it would replace.
-    QByteArray temp = target + ".XXXXXX";
+    QByteArray temp = temporaryPatternBeside(target);
     const int targetFd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (targetFd < 0)
         return failErrno(errno);
@@ -245,9 +246,8 @@ FileOperations::Outcome QtFileOperations::moveToTrash(const QString&)
 FileOperations::Outcome QtFileOperations::moveReplacing(const QString& from, const QString& to, OldFile old)
 {
     const QByteArray target = nativePath(to);
-    const qsizetype slash = target.lastIndexOf('/');
     // A hidden name beside the target: no list shows it while the move is under way.
-    QByteArray stage = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".vardel-XXXXXX";
+    QByteArray stage = temporaryPatternBeside(target);
     const int placeholder = ::mkostemp(stage.data(), O_CLOEXEC);
     if (placeholder < 0)
         return failErrno(errno);

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QTimer>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -90,8 +91,8 @@ void QtInstanceGuard::handle(const QByteArray& message)
         const QString path = pathFromNative(message.mid(qsizetype(sizeof OpenRequest) - 1));
         if (open_)
             open_(path);
-        else if (activate_)
-            activate_();
+        else
+            heldPaths_.append(path);
     }
 }
 
@@ -143,4 +144,16 @@ void QtInstanceGuard::takeOverWhenFree()
 
 void QtInstanceGuard::onActivationRequest(std::function<void()> handler) { activate_ = std::move(handler); }
 
-void QtInstanceGuard::onOpenRequest(std::function<void(const QString&)> handler) { open_ = std::move(handler); }
+void QtInstanceGuard::onOpenRequest(std::function<void(const QString&)> handler)
+{
+    open_ = std::move(handler);
+    if (!open_ || heldPaths_.isEmpty())
+        return;
+    // Opened from the event loop: the caller is still setting its window up.
+    QTimer::singleShot(0, server_.get(), [this] {
+        const QStringList paths = std::exchange(heldPaths_, {});
+        for (const QString& path : paths)
+            if (open_)
+                open_(path);
+    });
+}

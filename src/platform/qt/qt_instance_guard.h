@@ -3,6 +3,7 @@
 #include "platform/instance_guard.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLocalServer;
@@ -30,6 +31,9 @@ private:
     QString name_;
     std::function<void()> activate_;
     std::function<void(const QString&)> open_;
+    // Paths handed over before this copy said what to do with them (it was still
+    // starting): opened once it does.
+    QStringList heldPaths_;
     std::unique_ptr<QLocalServer> server_;
     std::unique_ptr<QTimer> retry_;
 };

@@ -1,7 +1,6 @@
 #include "search/ui/file_search_controller.h"
 
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/selection_panel.h"
@@ -10,7 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-FileSearchController::FileSearchController(frmMain& window) : w(window) {}
+FileSearchController::FileSearchController(SearchView view) : w(std::move(view)) {}
 
 FileSearchController::~FileSearchController() = default;
 
@@ -18,7 +17,7 @@ void FileSearchController::cmdSearch_Click()
 {
     w.parkFocus();
     if (!window_) {
-        window_ = std::make_unique<frmFileSearch>(w.platform, programState().CurrentFolder, &w);
+        window_ = std::make_unique<frmFileSearch>(w.platform, programState().CurrentFolder, w.window);
         window_->gotoFolder = [this](const QString& folder, const QString& name) { gotoFolder(folder, name); };
         window_->tagFiles = [this](const QStringList& paths) {
             if (runTagBatch)

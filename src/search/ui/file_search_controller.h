@@ -1,18 +1,38 @@
 #pragma once
 
+#include "platform/platform.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
-class frmMain;
+class FileListRows;
+class FolderListBox;
+class QDialog;
+class QTreeView;
+class QWidget;
+class SelectionPanel;
+
+// What FileSearchController works with in the main window: these controls and helpers, nothing
+// else of it.
+struct SearchView {
+    QWidget* window;
+    FolderListBox* Dir1;
+    QTreeView* ListInput;
+    std::function<void()> parkFocus;
+    Platform& platform;
+    const std::unique_ptr<FileListRows>& rows;
+    std::function<int(QDialog&)>& runModal;
+    const std::unique_ptr<SelectionPanel>& selection;
+};
 class frmFileSearch;
 
 // The main window's Search button: the Search window, created on first use and kept, and
 // what its results hand back to the main window.
 class FileSearchController {
 public:
-    explicit FileSearchController(frmMain& window);
+    explicit FileSearchController(SearchView view);
     ~FileSearchController();
 
     void cmdSearch_Click();
@@ -29,6 +49,6 @@ private:
     // Goto Folder: the main window lists `folder` and makes `name` its current row.
     void gotoFolder(const QString& folder, const QString& name);
 
-    frmMain& w;
+    SearchView w;
     std::unique_ptr<frmFileSearch> window_;
 };

@@ -1,14 +1,13 @@
 #include "shell/ui/sibling_links.h"
 
 #include "app/program_state.h"
-#include "app/ui/main_window.h"
 #include "fileops/ui/preview_player.h"
 #include "shell/siblings.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 
-SiblingLinks::SiblingLinks(frmMain& window) : QObject(&window), w(window)
+SiblingLinks::SiblingLinks(LinksView view) : QObject(view.window), w(std::move(view))
 {
     for (QLabel* link : {w.LabMid, w.ImageMid, w.LabAud, w.ImageAud}) {
         link->setCursor(Qt::PointingHandCursor);
@@ -17,7 +16,7 @@ SiblingLinks::SiblingLinks(frmMain& window) : QObject(&window), w(window)
 }
 
 namespace {
-void startSibling(frmMain& w, const Sibling& sibling)
+void startSibling(const LinksView& w, const Sibling& sibling)
 {
     Start_Sibling(sibling, programState().CurrentFilePath, *w.platform.processes, *w.platform.shell, *w.platform.dialogs);
 }
