@@ -165,7 +165,7 @@ void FileCommands::Copy_File_As()
     }
     // On a thread of its own, with progress and Halt: a large file or a slow volume
     // leaves the window alive.
-    const CopyResult copied = copyWithProgress(&w, *w.platform.files, source, target, replace);
+    const CopyResult copied = copyWithProgress(w.Dir1->window(), *w.platform.files, source, target, replace);
     if (copied.halted)
         return;
     if (!copied.outcome.ok) {
