@@ -166,7 +166,8 @@ void PlanRun::moveTo(int i, const QString& target)
     s_.holders.releaseFile(from);
     s_.view.showStatus(QStringLiteral("       ") + shownPath(Split_Name(from)) + QStringLiteral("  -->  ")
                        + shownPath(Split_Name(target)));
-    const RenameStep step = Rename_File(from, target, s_.files, f.replacesOther ? s_.askReplace : ReplaceQuestion{});
+    const RenameStep step = f.replacesOther ? Rename_File(from, target, s_.files, s_.askReplace, s_.askForGood)
+                                            : Rename_File(from, target, s_.files);
     s_.view.letEventsRun();
     if (!step.done()) {
         // A replace the user declined is no problem to report.

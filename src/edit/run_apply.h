@@ -17,6 +17,9 @@ struct RunServices {
     // Asked before a new name replaces a file outside the run; without it such a rename
     // is refused.
     ReplaceQuestion askReplace;
+    // Asked after a yes to replace when the trash will not take the file replaced (a
+    // volume without one); without it that rename fails.
+    DeleteForGoodQuestion askForGood = {};
 };
 
 // A file a run left alone, or a step of it that could not be done.

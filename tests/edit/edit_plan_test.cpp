@@ -1,4 +1,5 @@
 #include "edit/edit_plan.h"
+#include "edit/hidden_names.h"
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"
 
@@ -127,6 +128,25 @@ private Q_SLOTS:
         checkNewNames(plan);
         QVERIFY2(plan.files[0].problem.contains("hard link"), qPrintable(plan.files[0].problem));
         QVERIFY(!plan.files[0].renames());
+    }
+
+    // Names that begin with a dot are found; kept out, those files keep their names, and
+    // a file that was to take a name one of them would have freed keeps its own too.
+    void hiddenNamesKeptOut()
+    {
+        TestEnvironment env;
+        for (const QString& n : {"a.mp3", "b.mp3", "c.mp3"})
+            QVERIFY(writeMp3(env.scratch() + "/" + n));
+        RunPlan plan = renamePlan(env.scratch(), {"a.mp3", "b.mp3", "c.mp3"}, {".hidden", "a", "c.d"});
+        checkNewNames(plan);
+        QCOMPARE(filesGivenHiddenNames(plan), QList<int>{0});
+        keepHiddenNamesOut(plan);
+        QVERIFY(filesGivenHiddenNames(plan).isEmpty());
+        QVERIFY(!plan.files[0].renames());
+        QVERIFY2(plan.files[0].problem.isEmpty(), qPrintable(plan.files[0].problem));
+        QVERIFY2(plan.files[1].problem.contains("keeps it"), qPrintable(plan.files[1].problem));
+        QVERIFY(!plan.files[1].renames());
+        QVERIFY(plan.files[2].renames());
     }
 
     // Numbered names and track numbers come from the position, the album's total kept;

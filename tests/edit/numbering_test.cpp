@@ -2,6 +2,7 @@
 #include "app/settings_store.h"
 #include "browse/ui/file_list_rows.h"
 #include "edit/ui/numbering_dialog.h"
+#include "platform/qt/qt_file_operations.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"
 #include "tags/read_tag.h"
@@ -57,6 +58,12 @@ std::function<int(QDialog&)> applyPreview()
 
 } // namespace
 
+// A volume without a trash: the trash refuses every file.
+class NoTrashFileOperations : public QtFileOperations {
+public:
+    Outcome moveToTrash(const QString&) override { return {false, QStringLiteral("No trash on this volume")}; }
+};
+
 class NumberingTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -71,6 +78,27 @@ private Q_SLOTS:
         QVERIFY2(h_->fake.dialogs->allAnswered(), "a queued answer was not asked for");
         QVERIFY2(h_->dialogAnswers.isEmpty(), "a dialog that was expected did not open");
         h_.reset();
+    }
+
+    // A numbered name that belongs to a file outside the run, on a volume without a trash:
+    // after the yes to replace, the file that had the name goes for good only after a yes
+    // of its own (No the default).
+    void aNameOfAFileOutsideTheRunOnAVolumeWithoutATrash()
+    {
+        h_->fake.platform.files = std::make_unique<NoTrashFileOperations>();
+        for (const QString n : {"Trk1) a.mp3", "a.mp3", "b.mp3"})
+            QVERIFY(writeMp3(path(n), Tags{n}));
+        startChecked({"a.mp3", "b.mp3"});
+        const QByteArray a = mp3fixture::readFile(path("a.mp3"));
+        h_->dialogAnswers.append(answerNumbering(false, true, "OptStr", "Trk"));
+        h_->dialogAnswers.append(applyPreview());
+        h_->fake.dialogs->answer(Button::Yes, "ALREADY EXISTING ... REPLACE ?");
+        h_->fake.dialogs->answer(Button::Yes, "Delete it permanently?");
+        h_->window->cmdNumera->click();
+        QVERIFY2(files() == (QStringList{"Trk1) a.mp3", "Trk2) b.mp3"}), qPrintable(files().join(u'|')));
+        QVERIFY(!h_->fake.dialogs->asked.isEmpty());
+        QCOMPARE(h_->fake.dialogs->asked.last().message.defaultButton, Button::No);
+        QCOMPARE(mp3fixture::readFile(path("Trk1) a.mp3")), a);
     }
 
     void namesOfFourCheckedOfTenThenUndo()

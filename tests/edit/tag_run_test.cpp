@@ -37,6 +37,12 @@ public:
     bool canWriteFolder(const QString&) override { return false; }
 };
 
+// A volume without a trash: the trash refuses every file.
+class NoTrashFileOperations : public QtFileOperations {
+public:
+    Outcome moveToTrash(const QString&) override { return {false, QStringLiteral("No trash on this volume")}; }
+};
+
 TagInfo tagOf(const QString& path)
 {
     TagInfo info;
@@ -62,7 +68,11 @@ private Q_SLOTS:
     void aComposedNameWithASlashKeepsTheFileAndTheRunGoesOn();
     void aLongTitleIsKeptThroughSaveAll();
     void aRenameOntoAnExistingFileAsksFirst();
+    void aRenameOntoAFileOnAVolumeWithoutATrash_data();
+    void aRenameOntoAFileOnAVolumeWithoutATrash();
     void anUnreadableFileIsPassedOverInApplyToAll();
+    void aNameThatBeginsWithADotAsksFirst_data();
+    void aNameThatBeginsWithADotAsksFirst();
     void haltStopsTheRunBeforeTheNextFile();
     void undoPassesOverAFileThatIsGone();
     void separatorAndYearChecks();
@@ -348,6 +358,78 @@ void TagRunTest::aRenameOntoAnExistingFileAsksFirst()
     QCOMPARE(filesOnDisk(), (QStringList{"a.mp3", "b.mp3"}));
     QCOMPARE(readFile(path("b.mp3")), b);
     QCOMPARE(h_->fake.dialogs->asked.last().message.defaultButton, Button::No);
+}
+
+void TagRunTest::aRenameOntoAFileOnAVolumeWithoutATrash_data()
+{
+    QTest::addColumn<bool>("forGood");
+    QTest::newRow("deleted for good after a yes") << true;
+    QTest::newRow("kept after a no") << false;
+}
+
+// The trash refuses the file the new name replaces: the run offers to delete it for good,
+// with No as the default, and a no leaves both files as they were.
+void TagRunTest::aRenameOntoAFileOnAVolumeWithoutATrash()
+{
+    QFETCH(bool, forGood);
+    h_->fake.platform.files = std::make_unique<NoTrashFileOperations>();
+    startWith({{"a.mp3", Tags{"b"}}, {"b.mp3", Tags{"Other"}}}, false);
+    const QByteArray b = readFile(path("b.mp3"));
+    h_->dialogAnswers.append([this, forGood](QDialog& d) {
+        composeFrom(d, {6});
+        h_->fake.dialogs->answer(Button::Yes, "ALREADY EXISTING ... REPLACE ?");
+        h_->fake.dialogs->answer(forGood ? Button::Yes : Button::No, "Delete it permanently?");
+        return save(d);
+    });
+    h_->window->cmdTag_Click();
+    QCOMPARE(h_->fake.dialogs->asked.last().message.defaultButton, Button::No);
+    if (forGood) {
+        QCOMPARE(filesOnDisk(), (QStringList{"b.mp3"}));
+        QCOMPARE(tagOf(path("b.mp3")).title, QStringLiteral("b"));
+    } else {
+        QCOMPARE(filesOnDisk(), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(readFile(path("b.mp3")), b);
+    }
+}
+
+void TagRunTest::aNameThatBeginsWithADotAsksFirst_data()
+{
+    QTest::addColumn<bool>("saveAll");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("one file, yes") << false << true;
+    QTest::newRow("one file, no") << false << false;
+    QTest::newRow("save all, yes") << true << true;
+    QTest::newRow("save all, no") << true << false;
+}
+
+// A composed name that begins with a dot hides the file from the list and from file
+// managers: the run asks once, No as the default, and a no keeps the names as they are.
+void TagRunTest::aNameThatBeginsWithADotAsksFirst()
+{
+    QFETCH(bool, saveAll);
+    QFETCH(bool, yes);
+    noPreview();
+    startWith({{"a.mp3", Tags{".one"}}, {"b.mp3", Tags{".two"}}}, saveAll);
+    h_->dialogAnswers.append([this, saveAll, yes](QDialog& d) {
+        composeFrom(d, {6});
+        h_->fake.dialogs->answer(yes ? Button::Yes : Button::No, "with a dot");
+        if (!saveAll)
+            return save(d);
+        h_->fake.dialogs->answer(Button::Yes, "Apply changes to all selected files?");
+        click(d, "cmdSaveAll");
+        return d.result();
+    });
+    h_->window->cmdTag_Click();
+    const QStringList hidden = saveAll ? QStringList{".one.mp3", ".two.mp3"} : QStringList{".one.mp3"};
+    QVERIFY(!h_->fake.dialogs->asked.isEmpty());
+    const QList<Button> defaults{h_->fake.dialogs->asked.first().message.defaultButton};
+    QCOMPARE(defaults, QList<Button>{Button::No});
+    QVERIFY(h_->fake.dialogs->asked.first().message.text.contains(".one.mp3"));
+    for (const QString& name : hidden) {
+        QCOMPARE(QFileInfo::exists(path(name)), yes);
+        QCOMPARE(QFileInfo::exists(path(name == ".one.mp3" ? "a.mp3" : "b.mp3")), !yes);
+    }
+    QCOMPARE(tagOf(path(yes ? ".one.mp3" : "a.mp3")).title, QStringLiteral(".one"));
 }
 
 void TagRunTest::anUnreadableFileIsPassedOverInApplyToAll()

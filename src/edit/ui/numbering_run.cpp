@@ -11,6 +11,7 @@
 #include "edit/ui/run_window.h"
 #include "edit/run_settings.h"
 #include "edit/ui/plan_preview.h"
+#include "fileops/ui/delete_for_good.h"
 #include "platform/native_path.h"
 #include "platform/platform.h"
 
@@ -71,7 +72,10 @@ void NumberingRun::cmdNumera_Click(RunList& list)
     if (go) {
         auto journal = std::make_unique<UndoJournal>();
         RunServices services{window_, *platform_.files, window_,
-                             [this](const QString& target) { return window_.askReplace(target); }};
+                             [this](const QString& target) { return window_.askReplace(target); },
+                             [this](const QString& target, const QString& reason) {
+                                 return askDeleteForGood(*platform_.dialogs, target, reason);
+                             }};
         window_.showWaiting(Get_Message(998, QStringLiteral("Renaming Files ...")));
         const RunOutcome out = applyPlan(plan, services, journal.get());
         window_.showList();

@@ -5,6 +5,7 @@
 #include "browse/path_split.h"
 #include "edit/edit_messages.h"
 #include "edit/file_rename.h"
+#include "edit/hidden_names.h"
 #include "edit/run_apply.h"
 #include "edit/run_settings.h"
 #include "edit/undo_journal.h"
@@ -12,6 +13,7 @@
 #include "edit/ui/run_list.h"
 #include "edit/ui/run_window.h"
 #include "edit/ui/tag_rename_dialog.h"
+#include "fileops/ui/delete_for_good.h"
 #include "platform/native_path.h"
 #include "platform/platform.h"
 
@@ -35,6 +37,37 @@ private:
     RunView& whole_;
     int before_;
 };
+
+// Asked once before a run gives names that begin with a dot: those files would vanish
+// from the list and from file managers. A no keeps their names.
+void askAboutHiddenNames(RunPlan& plan, DialogService& dialogs)
+{
+    const QList<int> hiding = filesGivenHiddenNames(plan);
+    if (hiding.isEmpty())
+        return;
+    QStringList names;
+    for (int i : hiding)
+        names.append(shownPath(Split_Name(plan.files[i].newPath)));
+    // A long list is cut: the question is what matters.
+    constexpr int Shown = 12;
+    if (names.size() > Shown) {
+        const qsizetype more = names.size() - Shown;
+        names = names.mid(0, Shown);
+        names.append(QStringLiteral("... (+%1)").arg(more));
+    }
+    const QString question = hiding.size() == 1
+        ? Get_Message(20508, QStringLiteral("A name that begins with a dot hides the file: this list "
+                                            "and file managers do not show it. Use this name?"))
+        : Get_Message(20511, QStringLiteral("Names that begin with a dot hide the files: this list and "
+                                            "file managers do not show them. Use these names?"));
+    const bool yes = dialogs.ask(DialogService::Message{QStringLiteral("Vardel"),
+                                                        names.join(u'\n') + QStringLiteral("\n\n") + question,
+                                                        {DialogService::Button::Yes, DialogService::Button::No},
+                                                        DialogService::Button::No, DialogService::Icon::Warning})
+                     == DialogService::Button::Yes;
+    if (!yes)
+        keepHiddenNamesOut(plan);
+}
 
 } // namespace
 
@@ -98,6 +131,9 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
     // The run's steps replace the last run's only once it has changed a file.
     auto journal = std::make_unique<UndoJournal>();
     const ReplaceQuestion ask = [this](const QString& target) { return window_.askReplace(target); };
+    const DeleteForGoodQuestion forGood = [this](const QString& target, const QString& reason) {
+        return askDeleteForGood(*platform_.dialogs, target, reason);
+    };
     QStringList passedOver;
     bool stopped = false;
     bool cancelledOnly = true;
@@ -179,7 +215,7 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
         if (result.choice == TagDialogResult::Choice::SaveAll) {
             // The plan was shown and accepted: it is applied as it stands.
             PartView part(window_, handled);
-            RunServices all{part, *platform_.files, window_, ask};
+            RunServices all{part, *platform_.files, window_, ask, forGood};
             st.BatchRunning = true;
             window_.showHalt();
             const RunOutcome out = applyPlan(savedAll_, all, journal.get());
@@ -196,8 +232,9 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
                                          result.later.portable, result.pictures, result.frames, &result.later));
         one.files.last().removesTags = result.removeWholeTag;
         checkNewNamesWithin(one, othersThan(i));
+        askAboutHiddenNames(one, *platform_.dialogs);
         PartView part(window_, handled);
-        RunServices single{part, *platform_.files, window_, ask};
+        RunServices single{part, *platform_.files, window_, ask, forGood};
         const RunOutcome out = applyPlan(one, single, journal.get());
         tellAtOnce(out.problems);
         // Where the file stands now, for the names of the files after it.
@@ -281,6 +318,7 @@ bool TagRun::confirmSaveAll(const TagDialogResult& result, const QList<FileRef>&
     }
     checkNewNamesWithin(plan, before);
     window_.showStatus(QString());
+    askAboutHiddenNames(plan, *platform_.dialogs);
     if (!confirmPlan(plan, platform_, runModal_, parent_, QStringLiteral(" Vardel - ")
                                                              + Get_Message(531, QStringLiteral("Edit Tag & Filename"))))
         return false;
