@@ -6,8 +6,8 @@
 // Sorting runs in the user's kind of locale: en_US.UTF-8 unless LANG says otherwise
 // (the collation comes from ICU, so the system needs no generated locale for it).
 // Usage: main_window_bench [ROUNDS] [LARGEST]   (defaults 3 and 50000)
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "order/order_rows.h"

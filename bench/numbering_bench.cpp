@@ -2,8 +2,8 @@
 // tag as taggers write it) through the N button, as a user would: names only, track
 // numbers only, and both. Prints files per second and the longest time the window went
 // without running its events. VARDEL_BENCH_FILE_KB sets another file size.
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "edit/ui/numbering_dialog.h"

@@ -9,7 +9,7 @@
 // and its own longest time without events.
 // VARDEL_BENCH_FILE_KB sets another file size, VARDEL_BENCH_FILES another file count
 // (for a quick look that it works; the targets are for 1,000 files).
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "support/bench_file_size.h"
 #include "support/preview_answer.h"

@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/termination_signals.h"
-#include "app/version.h"
+#include "common/version.h"
 #include "app/ui/main_window.h"
 #include "app/ui/startup.h"
 #include "platform/native_path.h"

@@ -1,6 +1,6 @@
 #include "app/window_placement.h"
 
-#include "app/settings_store.h"
+#include "common/settings_store.h"
 
 QPoint placeWindow(const QRect& workArea, const QSize& window)
 {

@@ -1,6 +1,6 @@
 #include "browse/date_text.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 
 namespace {
 // The zone is used only where it gives the same offsets as the C library's local time

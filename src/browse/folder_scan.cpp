@@ -1,6 +1,6 @@
 #include "browse/folder_scan.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "browse/folder_order.h"
 #include "browse/listed_file_data.h"
 #include "browse/virtual_file_system.h"

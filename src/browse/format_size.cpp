@@ -1,6 +1,6 @@
 #include "browse/format_size.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "platform/native_path.h"
 
 #include <cmath>

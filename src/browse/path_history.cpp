@@ -1,6 +1,6 @@
 #include "browse/path_history.h"
 
-#include "app/settings_store.h"
+#include "common/settings_store.h"
 
 namespace {
 QString keyOf(int i) { return QString::number(i); }

@@ -1,6 +1,6 @@
 #include "cli/export_command.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "cli/cli_output.h"
 #include "cli/write_recovery.h"
 #include "export/csv_export_run.h"

@@ -1,4 +1,4 @@
-#include "app/version.h"
+#include "common/version.h"
 #include "cli/cli_command.h"
 #include "cli/cli_output.h"
 #include "platform/native_path.h"

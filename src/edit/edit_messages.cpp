@@ -1,6 +1,6 @@
 #include "edit/edit_messages.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "platform/native_path.h"
 
 #include <QRegularExpression>

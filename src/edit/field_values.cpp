@@ -1,6 +1,6 @@
 #include "edit/field_values.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "tags/genre_table.h"
 #include "tags/tag_component.h"
 #include "tags/tag_writer.h"

@@ -1,6 +1,6 @@
 #include "edit/frame_texts.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "edit/field_values.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "edit/picture_edits.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "edit/portable_name.h"
 
-#include "app/settings_store.h"
+#include "common/settings_store.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "edit/run_settings.h"
 
-#include "app/settings_store.h"
+#include "common/settings_store.h"
 #include "edit/name_composition.h"
 #include "edit/numbered_name.h"
 #include "edit/tags_from_name.h"

@@ -1,6 +1,6 @@
 #include "edit/run_apply.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "browse/path_split.h"
 #include "edit/edit_messages.h"
 #include "edit/undo_journal.h"

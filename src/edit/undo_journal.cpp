@@ -1,6 +1,6 @@
 #include "edit/undo_journal.h"
 
-#include "app/program_files.h"
+#include "common/program_files.h"
 
 #include "platform/native_path.h"
 #include "tags/tag_writer.h"

@@ -1,6 +1,6 @@
 #include "edit/undo_summary.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "browse/path_split.h"
 #include "edit/undo_journal.h"
 #include "platform/native_path.h"

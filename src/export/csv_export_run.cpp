@@ -1,6 +1,6 @@
 #include "export/csv_export_run.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "browse/folder_scan.h"
 #include "export/csv_output_file.h"
 #include "platform/native_path.h"

@@ -1,6 +1,6 @@
 #include "export/csv_output_file.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "export/printed_text.h"
 #include "platform/native_path.h"
 

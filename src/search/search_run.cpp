@@ -1,6 +1,6 @@
 #include "search/search_run.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "browse/folder_scan.h"
 #include "platform/native_path.h"
 #include "tags/read_tag.h"

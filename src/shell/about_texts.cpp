@@ -1,6 +1,6 @@
 #include "shell/about_texts.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 
 #include <taglib/taglib.h>
 

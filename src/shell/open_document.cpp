@@ -1,7 +1,7 @@
 #include "shell/open_document.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "platform/dialog_service.h"
 #include "platform/native_path.h"
 

@@ -1,6 +1,6 @@
 #include "shell/siblings.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "platform/process_launcher.h"
 #include "shell/open_document.h"
 

@@ -1,7 +1,7 @@
 #include "tags/read_tag.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "platform/platform.h"
 #include "tags/tag_component.h"
 

@@ -1,6 +1,6 @@
 #include "tags/write_journal.h"
 
-#include "app/program_files.h"
+#include "common/program_files.h"
 #include "platform/native_path.h"
 #include "tags/file_replacement.h"
 #include "tags/journal_file_recovery.h"

@@ -1,6 +1,6 @@
 #include "tags/write_policy.h"
 
-#include "app/settings_store.h"
+#include "common/settings_store.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // What a later start hands over is never lost: held while the window is busy or still
 // starting, and opened once it is free. A start that hands over to a fresh copy itself
 // (the restart rule) ends, also before its event loop runs.
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "platform/qt/qt_instance_guard.h"
 #include "support/main_window_harness.h"
 

@@ -2,8 +2,8 @@
 // window's message for a missing page, the About box's library credit, the reasons in the
 // lines of files a scan or an export could not take, and the Italian help page names the
 // window's own words.
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "app/ui/help_viewer.h"
 #include "browse/folder_scan.h"
 #include "export/csv_export_run.h"

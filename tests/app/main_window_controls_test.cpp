@@ -1,4 +1,4 @@
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "app/ui/panel_box.h"
 #include "support/main_window_harness.h"
 

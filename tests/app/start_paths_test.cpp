@@ -1,9 +1,9 @@
 // Which folder a start opens: a relative path on the command line, a path that is not
 // there, the first start, a stored folder that is gone; and a second start.
 #include "app/command_line.h"
-#include "app/program_files.h"
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_files.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "edit/undo_journal.h"
 #include "tags/tag_writer.h"
 #include "platform/qt/qt_instance_guard.h"

@@ -2,9 +2,9 @@
 // where there is a file, the row under a right click, the menu key, a key and a pause
 // picture for Play, Tab among visible controls, columns that fit, the typed path opened
 // as typed, and a change of language reaching every open window.
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"

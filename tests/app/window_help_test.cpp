@@ -1,7 +1,7 @@
 // F1 opens the help topic of the window it is pressed in, and every window's topic is in
 // both help pages.
-#include "app/help_contexts.h"
-#include "app/program_state.h"
+#include "common/help_contexts.h"
+#include "common/program_state.h"
 #include "edit/ui/frames_window.h"
 #include "app/ui/preferences_window.h"
 #include "edit/ui/pictures_window.h"

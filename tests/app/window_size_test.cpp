@@ -1,5 +1,5 @@
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "app/ui/language_choice.h"
 #include "app/window_placement.h"
 #include "browse/ui/folder_list_box.h"

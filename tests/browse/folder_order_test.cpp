@@ -1,8 +1,8 @@
 // A folder's names come out in name order wherever a folder is walked: the files the
 // list shows on a first visit, the export's rows, the search's results and the folder
 // list, numbers by value and letter case ignored, never in the file system's order.
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "browse/folder_order.h"
 #include "browse/folder_scan.h"
 #include "browse/ui/folder_list_box.h"

@@ -1,7 +1,7 @@
 #include "browse/format_size.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "support/test_environment.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 // What the folder list, Refresh and the drive list do when the file system says no, or
 // when the listed folder lies on another volume.
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/navigation.h"

@@ -1,4 +1,4 @@
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "edit/edit_messages.h"
 #include "edit/file_rename.h"
 #include "platform/qt/qt_file_operations.h"

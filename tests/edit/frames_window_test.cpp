@@ -1,4 +1,4 @@
-#include "app/settings_store.h"
+#include "common/settings_store.h"
 #include "browse/ui/file_list_rows.h"
 #include "edit/frame_texts.h"
 #include "edit/ui/frames_window.h"

@@ -1,5 +1,5 @@
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "browse/ui/file_list_rows.h"
 #include "edit/ui/numbering_dialog.h"
 #include "platform/qt/qt_file_operations.h"

@@ -1,4 +1,4 @@
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "edit/undo_journal.h"
 #include "platform/qt/qt_file_operations.h"

@@ -1,7 +1,7 @@
 // A dialog-by-dialog tag run works on the files it took when it started: a name a later
 // file of the run holds is not taken from it, Reload takes the file as it is now, and a
 // hand-over from a later start waits until the run is over.
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"

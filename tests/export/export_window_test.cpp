@@ -1,5 +1,5 @@
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "export/ui/export_window.h"
 #include "support/main_window_harness.h"
 #include "support/mp3_fixture.h"

@@ -1,4 +1,4 @@
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "fileops/ui/file_commands.h"

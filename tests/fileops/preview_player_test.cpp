@@ -1,4 +1,4 @@
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "fileops/ui/player_bar.h"
 #include "fileops/ui/preview_player.h"
 #include "platform/qt/qt_media_player.h"

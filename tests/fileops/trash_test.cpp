@@ -1,7 +1,7 @@
 // Delete and "Yes, replace" put files in the desktop's trash as a new account has it: a
 // home folder without ~/.local/share, names that are not UTF-8, a file on another volume.
 // The program's own file operations are used (no test double for the trash).
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "edit/quiet_run.h"
 #include "edit/run_apply.h"
 #include "edit/undo_journal.h"

@@ -1,7 +1,7 @@
-#include "app/message_catalogue.h"
-#include "app/message_numbers.h"
-#include "app/program_files.h"
-#include "app/version.h"
+#include "common/message_catalogue.h"
+#include "common/message_numbers.h"
+#include "common/program_files.h"
+#include "common/version.h"
 
 #include <QDir>
 #include <QFile>

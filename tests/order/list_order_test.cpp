@@ -1,5 +1,5 @@
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "browse/ui/folder_list_box.h"
 #include "order/ui/list_ordering.h"
 #include "order/ui/sort_dialog.h"

@@ -1,6 +1,6 @@
 #include "support/main_window_harness.h"
 
-#include "app/settings_store.h"
+#include "common/settings_store.h"
 
 #include <QDir>
 #include <QFile>

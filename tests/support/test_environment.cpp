@@ -1,6 +1,6 @@
 #include "support/test_environment.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 
 #include <QFile>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "support/fake_platform.h"
 #include "support/mp3_fixture.h"
 #include "support/test_environment.h"

@@ -1,7 +1,7 @@
 #include "app/ui/help_viewer.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
 #include "app/ui/language_choice.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_files.h"
-#include "app/program_state.h"
-#include "app/settings_store.h"
-#include "app/ui/dialog_title.h"
+#include "common/message_catalogue.h"
+#include "common/program_files.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
+#include "common/ui/dialog_title.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

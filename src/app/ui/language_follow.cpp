@@ -1,7 +1,7 @@
 #include "app/ui/language_follow.h"
 
-#include "app/interface_text_table.h"
-#include "app/ui/interface_texts.h"
+#include "common/interface_text_table.h"
+#include "common/ui/interface_texts.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "app/ui/preferences_window.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "edit/portable_name.h"
 #include "edit/run_settings.h"
 #include "tags/write_policy.h"

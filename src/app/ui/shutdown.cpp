@@ -1,7 +1,7 @@
 #include "app/ui/shutdown.h"
 
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "app/ui/main_window.h"
 #include "app/window_placement.h"
 #include "fileops/ui/preview_player.h"

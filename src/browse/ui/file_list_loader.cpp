@@ -1,7 +1,7 @@
 #include "browse/ui/file_list_loader.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "browse/drives.h"
 #include "browse/folder_scan.h"
 #include "browse/ui/drive_list_box.h"

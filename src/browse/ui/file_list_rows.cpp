@@ -1,6 +1,6 @@
 #include "browse/ui/file_list_rows.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/ui/file_list_model.h"
 
 #include <QScrollBar>

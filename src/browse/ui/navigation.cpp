@@ -1,8 +1,8 @@
 #include "browse/ui/navigation.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
-#include "app/settings_store.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
 #include "browse/drives.h"
 #include "browse/path_history.h"
 #include "browse/path_split.h"

@@ -4,8 +4,8 @@
 
 #include <QPixmap>
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "browse/date_text.h"
 #include "browse/format_size.h"
 #include "browse/info_panel_texts.h"

@@ -1,6 +1,6 @@
 #include "edit/ui/frames_window.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "edit/frame_texts.h"
 #include "edit/ui/placed_widget.h"
 #include "platform/dialog_service.h"

@@ -1,9 +1,9 @@
 #include "edit/ui/numbering_dialog.h"
 
-#include "app/program_state.h"
-#include "app/settings_store.h"
-#include "app/ui/dialog_title.h"
-#include "app/ui/interface_texts.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
+#include "common/ui/dialog_title.h"
+#include "common/ui/interface_texts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "browse/ui/drop_as_copy.h"
 #include "edit/edit_messages.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "edit/picture_edits.h"
 #include "edit/ui/placed_widget.h"
 #include "platform/dialog_service.h"

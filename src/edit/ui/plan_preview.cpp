@@ -3,8 +3,8 @@
 #include "edit/frame_texts.h"
 #include "edit/picture_edits.h"
 
-#include "app/message_catalogue.h"
-#include "app/ui/interface_texts.h"
+#include "common/message_catalogue.h"
+#include "common/ui/interface_texts.h"
 #include "browse/path_split.h"
 #include "platform/native_path.h"
 

@@ -1,6 +1,6 @@
 #include "edit/ui/run_list.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/path_split.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/navigation.h"

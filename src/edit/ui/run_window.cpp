@@ -1,7 +1,7 @@
 #include "edit/ui/run_window.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "platform/native_path.h"
 #include "browse/ui/drive_list_box.h"
 #include "browse/ui/folder_list_box.h"

@@ -1,8 +1,8 @@
 #include "edit/ui/single_file_rename.h"
 
-#include "app/busy_gate.h"
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/busy_gate.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "browse/path_split.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/navigation.h"

@@ -1,7 +1,7 @@
 #include "edit/ui/stop_window.h"
 
-#include "app/program_state.h"
-#include "app/ui/interface_texts.h"
+#include "common/program_state.h"
+#include "common/ui/interface_texts.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

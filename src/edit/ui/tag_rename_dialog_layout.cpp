@@ -1,10 +1,10 @@
 // The tag dialog's controls: where each stands (growing with a font taller than the
 // design's), their first captions, and which handler each is wired to.
 #include "edit/ui/tag_rename_dialog.h"
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
-#include "app/ui/dialog_title.h"
-#include "app/ui/interface_texts.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
+#include "common/ui/dialog_title.h"
+#include "common/ui/interface_texts.h"
 #include "browse/path_split.h"
 #include "edit/file_rename.h"
 #include "edit/name_composition.h"

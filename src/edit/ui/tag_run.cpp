@@ -1,7 +1,7 @@
 #include "edit/ui/tag_run.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "browse/path_split.h"
 #include "edit/edit_messages.h"
 #include "edit/file_rename.h"

@@ -1,7 +1,7 @@
 #include "edit/ui/undo_run.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "edit/edit_messages.h"
 #include "edit/run_apply.h"
 #include "edit/undo_journal.h"

@@ -1,7 +1,7 @@
 #include "export/ui/csv_export_controller.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "export/csv_export_run.h"
 #include "export/csv_output_file.h"
 #include "edit/ui/stop_window.h"

@@ -1,8 +1,8 @@
 #include "export/ui/export_window.h"
 
-#include "app/settings_store.h"
-#include "app/ui/dialog_title.h"
-#include "app/ui/interface_texts.h"
+#include "common/settings_store.h"
+#include "common/ui/dialog_title.h"
+#include "common/ui/interface_texts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "fileops/ui/copy_progress.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "browse/path_split.h"
 #include "platform/native_path.h"
 

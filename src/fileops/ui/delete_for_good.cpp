@@ -1,6 +1,6 @@
 #include "fileops/ui/delete_for_good.h"
 
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 #include "platform/dialog_service.h"
 #include "platform/native_path.h"
 

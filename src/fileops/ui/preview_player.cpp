@@ -1,7 +1,7 @@
 #include "fileops/ui/preview_player.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
 #include "browse/ui/selection_panel.h"
 #include "fileops/preview_copy.h"
 #include "fileops/ui/player_bar.h"

@@ -1,6 +1,6 @@
 #include "order/ui/list_ordering.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/date_text.h"
 #include "browse/format_size.h"
 #include "browse/path_split.h"

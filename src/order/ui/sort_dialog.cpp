@@ -1,7 +1,7 @@
 #include "order/ui/sort_dialog.h"
 
-#include "app/ui/dialog_title.h"
-#include "app/ui/interface_texts.h"
+#include "common/ui/dialog_title.h"
+#include "common/ui/interface_texts.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

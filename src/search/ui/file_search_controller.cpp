@@ -1,6 +1,6 @@
 #include "search/ui/file_search_controller.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "browse/ui/selection_panel.h"

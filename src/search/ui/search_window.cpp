@@ -1,9 +1,9 @@
 #include "search/ui/search_window.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
-#include "app/settings_store.h"
-#include "app/ui/interface_texts.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
+#include "common/settings_store.h"
+#include "common/ui/interface_texts.h"
 #include "browse/date_text.h"
 #include "browse/folder_scan.h"
 #include "browse/format_size.h"

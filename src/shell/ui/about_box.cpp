@@ -1,7 +1,7 @@
 #include "shell/ui/about_box.h"
 
-#include "app/program_state.h"
-#include "app/ui/interface_texts.h"
+#include "common/program_state.h"
+#include "common/ui/interface_texts.h"
 #include "shell/about_texts.h"
 #include "shell/open_document.h"
 

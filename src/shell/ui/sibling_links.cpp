@@ -1,6 +1,6 @@
 #include "shell/ui/sibling_links.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 #include "fileops/ui/preview_player.h"
 #include "shell/siblings.h"
 

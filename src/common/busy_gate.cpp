@@ -1,6 +1,6 @@
-#include "app/busy_gate.h"
+#include "common/busy_gate.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 
 BusyGate::BusyGate()
 {

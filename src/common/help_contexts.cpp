@@ -1,4 +1,4 @@
-#include "app/help_contexts.h"
+#include "common/help_contexts.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "app/ui/dialog_title.h"
+#include "common/ui/dialog_title.h"
 
 #include <QApplication>
 #include <QFontMetrics>

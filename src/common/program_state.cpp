@@ -1,4 +1,4 @@
-#include "app/program_state.h"
+#include "common/program_state.h"
 
 namespace {
 ProgramState& instance()

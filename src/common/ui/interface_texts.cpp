@@ -1,6 +1,6 @@
-#include "app/ui/interface_texts.h"
+#include "common/ui/interface_texts.h"
 
-#include "app/interface_text_table.h"
+#include "common/interface_text_table.h"
 
 #include <QAbstractButton>
 #include <QAction>

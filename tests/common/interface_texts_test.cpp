@@ -1,10 +1,10 @@
 // Every window's captions, headers, menu entries and tooltips in English, in Italian and
 // without a catalogue: each entry of the interface text table is applied as composed,
 // none is empty and none is cut off at the window's design size.
-#include "app/interface_text_table.h"
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
-#include "app/ui/interface_texts.h"
+#include "common/interface_text_table.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
+#include "common/ui/interface_texts.h"
 #include "edit/ui/numbering_dialog.h"
 #include "edit/ui/stop_window.h"
 #include "edit/ui/plan_preview.h"

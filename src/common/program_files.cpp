@@ -1,6 +1,6 @@
-#include "app/program_files.h"
+#include "common/program_files.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 
 #include <QDir>
 #include <QFileInfo>

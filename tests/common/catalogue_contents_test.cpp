@@ -1,5 +1,5 @@
-#include "app/message_catalogue.h"
-#include "app/message_numbers.h"
+#include "common/message_catalogue.h"
+#include "common/message_numbers.h"
 
 #include <QFile>
 #include <QHash>

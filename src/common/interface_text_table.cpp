@@ -1,8 +1,8 @@
-#include "app/interface_text_table.h"
+#include "common/interface_text_table.h"
 
-#include "app/message_catalogue.h"
-#include "app/program_state.h"
-#include "app/version.h"
+#include "common/message_catalogue.h"
+#include "common/program_state.h"
+#include "common/version.h"
 
 #include <QHash>
 #include <vector>

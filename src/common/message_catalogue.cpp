@@ -1,6 +1,6 @@
-#include "app/message_catalogue.h"
+#include "common/message_catalogue.h"
 
-#include "app/program_state.h"
+#include "common/program_state.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/message_numbers.h"
+#include "common/message_numbers.h"
 
 const QList<int>& knownMessageNumbers()
 {
