@@ -60,7 +60,7 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
         // Only a file is ever replaced: a folder or anything else keeps its name.
         const QString notReplaceable = notReplaceableText(entryKindAt(newPath));
         if (!notReplaceable.isEmpty())
-            return {RenameStep::Result::Refused, renameFailedText(oldPath, newPath, notReplaceable), notReplaceable};
+            return {RenameStep::Result::Refused, renameFailedText(oldPath, newPath, notReplaceable), notReplaceable, {}};
         if (!askReplace)
             return failed(oldPath, newPath, QStringLiteral("File exists"));
         if (!askReplace(newPath))
@@ -70,7 +70,7 @@ RenameStep renameOrMove(const QString& oldPath, const QString& newPath, FileOper
         FileOperations::Outcome replaced = files.moveReplacing(oldPath, newPath);
         if (!replaced.ok && replaced.trashRefused && askForGood) {
             if (!askForGood(newPath, replaced.error))
-                return {RenameStep::Result::Declined, {}, {}};
+                return {RenameStep::Result::Declined, {}, {}, {}};
             replaced = files.moveReplacing(oldPath, newPath, FileOperations::OldFile::DeleteForGood);
         }
         if (!replaced.ok)

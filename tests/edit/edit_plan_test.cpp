@@ -135,7 +135,7 @@ private Q_SLOTS:
     void hiddenNamesKeptOut()
     {
         TestEnvironment env;
-        for (const QString& n : {"a.mp3", "b.mp3", "c.mp3"})
+        for (const char* n : {"a.mp3", "b.mp3", "c.mp3"})
             QVERIFY(writeMp3(env.scratch() + "/" + n));
         RunPlan plan = renamePlan(env.scratch(), {"a.mp3", "b.mp3", "c.mp3"}, {".hidden", "a", "c.d"});
         checkNewNames(plan);
