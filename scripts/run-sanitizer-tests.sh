@@ -10,6 +10,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 src=$(dirname "$here")
 cd "$src"
 build=${1:-build-asan}
+# Absolute: the list of tests is read from inside tests/.
+build=$(mkdir -p "$build" && cd "$build" && pwd)
 
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 configure=(cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -25,6 +27,10 @@ fi
 # vardel-cli.
 mapfile -t tests < <(cd tests && ls tags/*_test.cpp cli/*_test.cpp | sed -e 's/\.cpp$//' -e 's|/|_|' \
   | grep -Fxf "$build/core_tests.txt")
+if [[ ${#tests[@]} -eq 0 ]]; then
+  echo "no tag or command-line tests found for the sanitizer run" >&2
+  exit 1
+fi
 cmake --build "$build" --parallel "$(nproc)" --target vardel-cli "${tests[@]}"
 
 # A sanitizer report ends the program with this status, whatever it would have said.
