@@ -16,7 +16,7 @@ const char* const kHelp =
     "subfolders). Files are never opened for writing.\n"
     "\n"
     "The description is what tells frames of one id apart, written so that ID:DESCRIPTION\n"
-    "is the frame's SPEC for vardel-cli set: the description of a user text (TXXX) or\n"
+    "is the frame's KEY for vardel-cli set: the description of a user text (TXXX) or\n"
     "link (WXXX), DESCRIPTION:LANG for a comment (COMM) or lyrics (USLT), the owner of\n"
     "a rating (POPM); empty for the other frames. A rating shows as 0 to 5 stars. A\n"
     "frame that holds no text (a picture, private data, a compressed or encrypted\n"
@@ -30,7 +30,7 @@ const char* const kHelp =
     "Exit status: 0 when every file was read, 1 when any could not be (each reason on\n"
     "standard error), 2 for a usage error.\n";
 
-// The description column: the SPEC of the frame after its id.
+// The description column: the KEY of the frame after its id.
 QString descriptionColumn(const ListedTagFrame& f)
 {
     const QString spec = frameSpecText(f.key);

@@ -16,11 +16,11 @@ namespace {
 const char* const kHelp =
     "usage: vardel-cli set [--title T] [--artist A] [--album B] [--year Y] [--track K]\n"
     "                      [--genre G] [--comment C] [--album-artist R] [--composer M]\n"
-    "                      [--disc D] [--frame SPEC=VALUE]... [--remove SPEC]...\n"
+    "                      [--disc D] [--frame KEY=VALUE]... [--remove KEY]...\n"
     "                      [--apply] PATH...\n"
     "\n"
     "Sets or removes values in the ID3v2 tags of MP3 files and prints the plan, one\n"
-    "line per frame that changes: the path, the frame's SPEC, the old value and the new\n"
+    "line per frame that changes: the path, the frame's KEY, the old value and the new\n"
     "one, separated by TABs (the new value empty when the frame goes, the old one empty\n"
     "when it is added). Only frames whose value changes are written; every other frame\n"
     "keeps its bytes. A PATH is an MP3 file or a folder (its files ending in .mp3, not\n"
@@ -31,13 +31,13 @@ const char* const kHelp =
     "  --album-artist R, --composer M, --disc D\n"
     "                     the value fields (TIT2, TPE1, TALB, TYER or TDRC, TRCK,\n"
     "                     TCON, COMM, TPE2, TCOM, TPOS); an ID3v1 tag follows them\n"
-    "  --frame SPEC=VALUE set the frame SPEC names, adding it where there is none\n"
-    "  --remove SPEC      remove every frame SPEC names\n"
+    "  --frame KEY=VALUE  set the frame KEY names, adding it where there is none\n"
+    "  --remove KEY       remove every frame KEY names\n"
     "  --apply            write the tags; without it nothing on disk changes\n"
     "  --help             show this text\n"
     "An empty VALUE removes the frame.\n"
     "\n"
-    "SPEC is ID, ID:DESCRIPTION or ID:DESCRIPTION:LANG, as vardel-cli frames prints\n"
+    "KEY is ID, ID:DESCRIPTION or ID:DESCRIPTION:LANG, as vardel-cli frames prints\n"
     "it: TIT2, TXXX:MOOD (a user text), WXXX:shop (a user link), COMM:note:ita (a\n"
     "comment with a description, in Italian), USLT::eng (lyrics in English), POPM (a\n"
     "rating of 0 to 5 stars, POPM:OWNER for one owner's), WOAR, TBPM. A comment or\n"
@@ -49,7 +49,7 @@ const char* const kHelp =
     "control characters as \\xHH (two hexadecimal digits).\n"
     "\n"
     "Exit status: 0 when every file was handled, 1 when any could not be (each reason\n"
-    "on standard error), 2 for a usage error (an unknown or malformed SPEC among them).\n";
+    "on standard error), 2 for a usage error (an unknown or malformed KEY among them).\n";
 
 // The value options and the frames they set.
 struct FieldOption {
@@ -126,11 +126,11 @@ std::optional<SetArguments> parse(const QStringList& arguments, QTextStream& err
         } else {
             const qsizetype eq = value.indexOf(u'=');
             if (frame && eq < 0)
-                return usage(QStringLiteral("--frame takes SPEC=VALUE, not ") + planField(value));
+                return usage(QStringLiteral("--frame takes KEY=VALUE, not ") + planField(value));
             const QString spec = frame ? value.left(eq) : value;
             const std::optional<FrameKey> key = parseFrameSpec(spec, remove, &problem);
             if (!key)
-                return usage(QStringLiteral("bad SPEC ") + planField(spec) + QStringLiteral(": ") + problem);
+                return usage(QStringLiteral("bad KEY ") + planField(spec) + QStringLiteral(": ") + problem);
             edit.key = *key;
             if (frame && eq + 1 < value.size())
                 edit.value = value.mid(eq + 1);
