@@ -33,8 +33,8 @@ const char* const kHelp =
 // The description column: the KEY of the frame after its id.
 QString descriptionColumn(const ListedTagFrame& f)
 {
-    const QString spec = frameSpecText(f.key);
-    return spec.size() > f.key.id.size() ? spec.mid(f.key.id.size() + 1) : QString();
+    const QString keyText = frameKeyText(f.key);
+    return keyText.size() > f.key.id.size() ? keyText.mid(f.key.id.size() + 1) : QString();
 }
 
 int runFrames(const QStringList& arguments, QTextStream& out, QTextStream& err)

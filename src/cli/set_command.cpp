@@ -127,16 +127,16 @@ std::optional<SetArguments> parse(const QStringList& arguments, QTextStream& err
             const qsizetype eq = value.indexOf(u'=');
             if (frame && eq < 0)
                 return usage(QStringLiteral("--frame takes KEY=VALUE, not ") + planField(value));
-            const QString spec = frame ? value.left(eq) : value;
-            const std::optional<FrameKey> key = parseFrameSpec(spec, remove, &problem);
+            const QString keyText = frame ? value.left(eq) : value;
+            const std::optional<FrameKey> key = parseFrameKey(keyText, remove, &problem);
             if (!key)
-                return usage(QStringLiteral("bad KEY ") + planField(spec) + QStringLiteral(": ") + problem);
+                return usage(QStringLiteral("bad KEY ") + planField(keyText) + QStringLiteral(": ") + problem);
             edit.key = *key;
             if (frame && eq + 1 < value.size())
                 edit.value = value.mid(eq + 1);
         }
         if (edit.value && !frameValueFits(frameKindOf(edit.key.id), *edit.value, &problem))
-            return usage(QStringLiteral("bad value for ") + planField(frameSpecText(edit.key)) + QStringLiteral(": ")
+            return usage(QStringLiteral("bad value for ") + planField(frameKeyText(edit.key)) + QStringLiteral(": ")
                          + problem);
         a.edits.append(edit);
     }
@@ -193,7 +193,7 @@ int runSet(const QStringList& arguments, QTextStream& out, QTextStream& err)
             planned.newPath = file->path;
             planned.frames = frameChangesOf(listedFramesOf(tags), edits);
             for (const FrameChange& c : std::as_const(planned.frames))
-                out << printedPath(path) << '\t' << planField(frameSpecText(c.edit.key)) << '\t'
+                out << printedPath(path) << '\t' << planField(frameKeyText(c.edit.key)) << '\t'
                     << (c.existed ? planField(c.before) : QString()) << '\t' << planField(c.edit.value.value_or(QString()))
                     << '\n';
             if (!planned.frames.isEmpty())

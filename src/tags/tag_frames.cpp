@@ -187,15 +187,15 @@ std::optional<QList<ListedTagFrame>> readListedFrames(const QString& path, QStri
     return listedFramesOf(tags);
 }
 
-std::optional<FrameKey> parseFrameSpec(const QString& spec, bool forRemoval, QString* problem)
+std::optional<FrameKey> parseFrameKey(const QString& keyText, bool forRemoval, QString* problem)
 {
     const auto fail = [problem](const QString& reason) -> std::optional<FrameKey> {
         if (problem)
             *problem = reason;
         return std::nullopt;
     };
-    const qsizetype colon = spec.indexOf(u':');
-    const QString id = colon < 0 ? spec : spec.left(colon);
+    const qsizetype colon = keyText.indexOf(u':');
+    const QString id = colon < 0 ? keyText : keyText.left(colon);
     static const QRegularExpression idPattern(QStringLiteral("^[A-Z][A-Z0-9]{3}$"));
     if (!idPattern.match(id).hasMatch())
         return fail(QStringLiteral("not a frame id: four capital letters or digits"));
@@ -208,7 +208,7 @@ std::optional<FrameKey> parseFrameSpec(const QString& spec, bool forRemoval, QSt
         return fail(QStringLiteral("this frame cannot be set as text"));
     if (colon < 0)
         return key;
-    QString rest = spec.mid(colon + 1);
+    QString rest = keyText.mid(colon + 1);
     if (hasLanguage(kind)) {
         const qsizetype last = rest.lastIndexOf(u':');
         if (last >= 0) {
@@ -226,7 +226,7 @@ std::optional<FrameKey> parseFrameSpec(const QString& spec, bool forRemoval, QSt
     return key;
 }
 
-QString frameSpecText(const FrameKey& key)
+QString frameKeyText(const FrameKey& key)
 {
     QString text = QString::fromLatin1(key.id);
     if (!key.description.isEmpty() || !key.language.isEmpty())

@@ -61,9 +61,9 @@ bool isKnownFrameId(const QByteArray& id);
 // `ID`, `ID:DESCRIPTION` or `ID:DESCRIPTION:LANG` ("TXXX:MOOD", "USLT::eng",
 // "COMM:note:ita") as a key; nothing, with the reason in `problem`, when the text is
 // not one or names a frame that cannot be set (`forRemoval` allows every known id).
-std::optional<FrameKey> parseFrameSpec(const QString& spec, bool forRemoval, QString* problem);
+std::optional<FrameKey> parseFrameKey(const QString& keyText, bool forRemoval, QString* problem);
 // The key written back as such a text.
-QString frameSpecText(const FrameKey& key);
+QString frameKeyText(const FrameKey& key);
 
 // Whether `frame` is the one `key` names: the same id, and the same description and
 // language where the key's kind has them (any language when the key gives none; a

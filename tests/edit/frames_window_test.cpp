@@ -64,7 +64,7 @@ QStringList specsAndValues(const QString& path)
 {
     QStringList out;
     for (const ListedTagFrame& f : readListedFrames(path).value_or(QList<ListedTagFrame>{}))
-        out << frameSpecText(f.key) + u'=' + (f.editable() ? f.value : QStringLiteral("<bytes>"));
+        out << frameKeyText(f.key) + u'=' + (f.editable() ? f.value : QStringLiteral("<bytes>"));
     return out;
 }
 

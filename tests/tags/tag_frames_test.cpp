@@ -54,11 +54,11 @@ QStringList rowsOf(const QString& path)
         return {QStringLiteral("unreadable: ") + error};
     QStringList rows;
     for (const ListedTagFrame& f : listedFramesOf(tags)) {
-        QString spec = frameSpecText(f.key);
-        spec.replace(u':', u'|');
-        if (!spec.contains(u'|'))
-            spec += u'|';
-        rows << spec + u'|' + (f.editable() ? f.value : QStringLiteral("<%1>").arg(f.size));
+        QString keyText = frameKeyText(f.key);
+        keyText.replace(u':', u'|');
+        if (!keyText.contains(u'|'))
+            keyText += u'|';
+        rows << keyText + u'|' + (f.editable() ? f.value : QStringLiteral("<%1>").arg(f.size));
     }
     return rows;
 }
@@ -75,11 +75,11 @@ QByteArray frameData(const QString& path, const QByteArray& id)
     return {};
 }
 
-FrameEdit setTo(const char* spec, const QString& value)
+FrameEdit setTo(const char* keyText, const QString& value)
 {
-    return FrameEdit{*parseFrameSpec(QString::fromLatin1(spec), false, nullptr), value};
+    return FrameEdit{*parseFrameKey(QString::fromLatin1(keyText), false, nullptr), value};
 }
-FrameEdit removed(const char* spec) { return FrameEdit{*parseFrameSpec(QString::fromLatin1(spec), true, nullptr), {}}; }
+FrameEdit removed(const char* keyText) { return FrameEdit{*parseFrameKey(QString::fromLatin1(keyText), true, nullptr), {}}; }
 
 } // namespace
 
@@ -209,19 +209,19 @@ private Q_SLOTS:
         QVERIFY2(writeTagChanges(path, changes, &error), qPrintable(error));
         QStringList shown, written;
         for (const ListedTagFrame& f : expected)
-            shown << frameSpecText(f.key) + u'=' + f.value;
+            shown << frameKeyText(f.key) + u'=' + f.value;
         const QList<ListedTagFrame> after = *readListedFrames(path);
         for (const ListedTagFrame& f : after)
-            written << frameSpecText(f.key) + u'=' + f.value;
+            written << frameKeyText(f.key) + u'=' + f.value;
         QCOMPARE(shown, written);
         QVERIFY(written.contains("COMM::ita=Hello"));
     }
 
     void specsAreParsed_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("keyText");
         QTest::addColumn<bool>("forRemoval");
-        QTest::addColumn<QString>("parsed");  // frameSpecText, or "" when refused
+        QTest::addColumn<QString>("parsed");  // frameKeyText, or "" when refused
         QTest::newRow("text") << "TBPM" << false << "TBPM";
         QTest::newRow("user text") << "TXXX:MOOD" << false << "TXXX:MOOD";
         QTest::newRow("user text with colon") << "TXXX:a:b" << false << "TXXX:a:b";
@@ -242,12 +242,12 @@ private Q_SLOTS:
     }
     void specsAreParsed()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, keyText);
         QFETCH(bool, forRemoval);
         QFETCH(QString, parsed);
         QString problem;
-        const std::optional<FrameKey> key = parseFrameSpec(spec, forRemoval, &problem);
-        QCOMPARE(key ? frameSpecText(*key) : QString(), parsed);
+        const std::optional<FrameKey> key = parseFrameKey(keyText, forRemoval, &problem);
+        QCOMPARE(key ? frameKeyText(*key) : QString(), parsed);
         QCOMPARE(problem.isEmpty(), key.has_value());
     }
 
@@ -272,9 +272,9 @@ private Q_SLOTS:
             frames, {setTo("TXXX:MOOD", "calm"), removed("TXXX:GONE"), setTo("COMM", "x"), setTo("COMM", "Ciao"),
                      setTo("TBPM", "90"), removed("COMM::ita")});
         QCOMPARE(changes.size(), 2);
-        QCOMPARE(frameSpecText(changes[0].edit.key), QString("TBPM"));
+        QCOMPARE(frameKeyText(changes[0].edit.key), QString("TBPM"));
         QVERIFY(!changes[0].existed);
-        QCOMPARE(frameSpecText(changes[1].edit.key), QString("COMM::ita"));
+        QCOMPARE(frameKeyText(changes[1].edit.key), QString("COMM::ita"));
         QCOMPARE(changes[1].before, QString("Ciao"));
         QVERIFY(!changes[1].edit.value);
     }

@@ -191,19 +191,19 @@ void frmFrames::setClicked()
 {
     const QString id = cboFrameId->currentText().trimmed().toUpper();
     const FrameKind kind = frameKindOf(id.toLatin1());
-    QString spec = id;
+    QString keyText = id;
     const QString description = txtFrameDescription->isEnabled() ? txtFrameDescription->text() : QString();
     const QString language = txtFrameLanguage->isEnabled() ? txtFrameLanguage->text().trimmed() : QString();
     if (!description.isEmpty() || !language.isEmpty())
-        spec += u':' + description;
+        keyText += u':' + description;
     if (!language.isEmpty())
-        spec += u':' + language;
+        keyText += u':' + language;
     QString problem;
-    const std::optional<FrameKey> key = parseFrameSpec(spec, false, &problem);
+    const std::optional<FrameKey> key = parseFrameKey(keyText, false, &problem);
     if (!key) {
         dialogs_.inform(QStringLiteral("Vardel"),
                         Get_Message(23057, QStringLiteral("The frame \"%1\" cannot be set here: choose an id "
-                                                          "from the list or type one of a text or a link.")).arg(spec));
+                                                          "from the list or type one of a text or a link.")).arg(keyText));
         cboFrameId->setFocus();
         return;
     }
