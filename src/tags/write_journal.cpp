@@ -40,6 +40,9 @@ constexpr char kPrefix[] = "write-journal-";
 constexpr int kSlots = 64;
 // A slot starts with the length of the journal in it; 0 when it is empty.
 constexpr qint64 kLengthSize = 8;
+// Set in that length once the user was told that the journal's files cannot be reached
+// now and will be tried again: the recoveries after keep it without a word.
+constexpr quint64 kToldFlag = quint64(1) << 63;
 // No journal of ours comes near this; a larger file is not read into memory.
 constexpr qint64 kMaxJournalSize = qint64(1) << 30;
 
@@ -111,7 +114,7 @@ quint64 checksumOf(const char* data, qsizetype size)
 // only the numbers in a buffer of their own, never copied into one block first.
 class SlotPieces {
 public:
-    explicit SlotPieces(const QList<JournalEntry>& entries)
+    SlotPieces(const QList<JournalEntry>& entries, bool told)
     {
         qint64 numbers = kLengthSize + 4 + 4 + kChecksumSize;
         qint64 body = 4 + 4;
@@ -140,7 +143,7 @@ public:
             sum.add(b.constData(), b.size());
         };
         char* length = at;
-        qToBigEndian(quint64(body + kChecksumSize), at);
+        qToBigEndian(quint64(body + kChecksumSize) | (told ? kToldFlag : 0), at);
         at += kLengthSize;
         piece(length, kLengthSize);
         number(kMagic);
@@ -270,7 +273,7 @@ std::optional<QList<JournalEntry>> journalIn(int fd, const struct stat& st)
     QByteArray length(kLengthSize, Qt::Uninitialized);
     if (!readAllAt(fd, length.data(), length.size(), 0))
         return std::nullopt;
-    const quint64 size = qFromBigEndian<quint64>(length.constData());
+    const quint64 size = qFromBigEndian<quint64>(length.constData()) & ~kToldFlag;
     if (size == 0 || size > quint64(std::min<qint64>(st.st_size - kLengthSize, kMaxJournalSize)))
         return std::nullopt;
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
@@ -304,6 +307,26 @@ void forEachLeftJournal(
     }
 }
 
+// Whether the user was told that the journal in the slot `fd` waits for a later try.
+bool toldOf(int fd)
+{
+    QByteArray length(kLengthSize, Qt::Uninitialized);
+    return readAllAt(fd, length.data(), length.size(), 0) && (qFromBigEndian<quint64>(length.constData()) & kToldFlag);
+}
+
+// Notes in the slot `fd` that the user was told: a kill before it lands only means being
+// told again.
+void markTold(int fd)
+{
+    QByteArray length(kLengthSize, Qt::Uninitialized);
+    if (!readAllAt(fd, length.data(), length.size(), 0))
+        return;
+    qToBigEndian(qFromBigEndian<quint64>(length.constData()) | kToldFlag, length.data());
+    QString ignored;
+    if (writeAllAt(fd, length.constData(), length.size(), 0, &ignored) == length.size())
+        ::fdatasync(fd);
+}
+
 // Whether a slot holds no journal: new, or emptied by the writer that finished with it.
 bool slotIsEmpty(int fd)
 {
@@ -321,8 +344,13 @@ WriteJournal::~WriteJournal()
 
 bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entries, QString* error)
 {
+    return begin(folder, entries, false, error);
+}
+
+bool WriteJournal::begin(const QString& folder, const QList<JournalEntry>& entries, bool told, QString* error)
+{
     finish();
-    const SlotPieces journal(entries);
+    const SlotPieces journal(entries, told);
     auto fail = [&](const QString& reason) {
         *error = QStringLiteral("The crash journal cannot be kept in %1: %2").arg(shownPath(folder), reason);
         return false;
@@ -397,8 +425,9 @@ QStringList recoverInterruptedWrites(const QString& folder)
     const Closer dirCloser{dirFd};
 
     QSet<QByteArray> folders;
-    forEachLeftJournal(dirFd, [&](const QByteArray& name, int, const std::optional<QList<JournalEntry>>& entries) {
+    forEachLeftJournal(dirFd, [&](const QByteArray& name, int fd, const std::optional<QList<JournalEntry>>& entries) {
         bool keep = false;
+        QStringList waiting;
         for (const JournalEntry& e : entries.value_or(QList<JournalEntry>())) {
             const QString file = shownPath(pathFromNative(e.path));
             const Recovery done = recoverJournaledFile(e, &why);
@@ -418,15 +447,20 @@ QStringList recoverInterruptedWrites(const QString& folder)
                               .arg(file, why);
                 break;
             case Recovery::TryAgain:
-                report << QStringLiteral("%1: a tag write was interrupted, and the file could not be put back "
-                                         "yet (%2); this will be tried again.")
-                              .arg(file, why);
+                waiting << QStringLiteral("%1: a tag write was interrupted, and the file could not be put back "
+                                          "yet (%2); this will be tried again.")
+                               .arg(file, why);
                 keep = true;
                 break;
             }
         }
-        if (!keep)
+        if (!keep) {
             ::unlinkat(dirFd, name.constData(), 0);
+        } else if (!toldOf(fd)) {
+            // Said once: a volume that stays away for weeks is not named at every command.
+            report << waiting;
+            markTold(fd);
+        }
     });
     // A writer killed then may have left a copy of a file it was writing anew.
     for (const QByteArray& written : std::as_const(folders))
@@ -447,6 +481,7 @@ void markWritesLanded(const QString& folder, const QList<FileIdentity>& files)
     forEachLeftJournal(dirFd, [&](const QByteArray&, int fd, const std::optional<QList<JournalEntry>>& entries) {
         if (!entries)
             return;
+        const bool told = toldOf(fd);
         QList<JournalEntry> open;
         for (const JournalEntry& e : *entries) {
             if (!landed.contains(FileIdentity{e.device, e.inode}))
@@ -458,7 +493,7 @@ void markWritesLanded(const QString& folder, const QList<FileIdentity>& files)
         // that a kill in between leaves it in one of them.
         WriteJournal rest;
         QString failure;
-        if (!open.isEmpty() && !rest.begin(folder, open, &failure))
+        if (!open.isEmpty() && !rest.begin(folder, open, told, &failure))
             return;
         const QByteArray empty(kLengthSize, '\0');
         if (writeAllAt(fd, empty.constData(), empty.size(), 0, &failure) == empty.size())

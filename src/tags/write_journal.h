@@ -57,6 +57,8 @@ public:
     // Saves `entries` in a free slot of `folder` and makes them durable. While this
     // object holds the slot, no recovery touches it. False with a reason.
     bool begin(const QString& folder, const QList<JournalEntry>& entries, QString* error);
+    // The same, for a journal the user was already told waits for a later try.
+    bool begin(const QString& folder, const QList<JournalEntry>& entries, bool told, QString* error);
     // The files are written and read back, or were put back: the slot is emptied.
     void finish();
 
@@ -72,7 +74,8 @@ QString writeJournalFolder();
 // ones after it) is put back as it was before; one whose write had gone through
 // completely, or not at all, is left as it is. A file changed since by something else
 // is left alone too. A file that cannot be reached now (its volume is not mounted, is
-// read-only or fails) keeps its journal for the next time. Journals still held by a
+// read-only or fails) keeps its journal for the next time; that is said once, by the
+// first recovery that keeps the journal. Journals still held by a
 // running writer are not touched, and our copies a killed writer left in the folders of
 // the files are removed. Returns one line per file that was put back or could not be,
 // for the user.

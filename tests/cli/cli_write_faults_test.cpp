@@ -399,6 +399,13 @@ void CliWriteFaultsTest::readOnlyVolumeIsTriedAgain()
     const CliRun first = finished(readOnly);
     QVERIFY2(first.err.contains("tried again"), qPrintable(first.err));
     QCOMPARE(readFile(file), half);
+    // Said once: the next command that still cannot reach it keeps the journal quietly.
+    QProcess stillReadOnly;
+    startTraced(stillReadOnly, log, {"-P", file, "-e", "trace=openat", "-e", "inject=openat:error=EROFS"},
+                {"tags", file});
+    const CliRun second = finished(stillReadOnly);
+    QVERIFY2(!second.err.contains(QFileInfo(file).fileName()), qPrintable(second.err));
+    QCOMPARE(readFile(file), half);
     const CliRun next = runCli({"tags", file});
     QVERIFY2(next.err.contains("put back"), qPrintable(next.err));
     QCOMPARE(readFile(file), original);

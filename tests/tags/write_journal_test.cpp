@@ -259,9 +259,26 @@ void WriteJournalTest::unreachableFileKeepsItsJournal()
     QVERIFY2(report.size() == 1 && report.first().contains(kept ? "tried again" : "left as it is"),
              qPrintable(report.join('\n')));
     QCOMPARE(journalFiles().isEmpty(), !kept);
-    // Kept for as long as the file cannot be reached.
+    // Kept for as long as the file cannot be reached, and said once: the recoveries
+    // after the first keep it without a word.
     if (kept) {
-        recoverInterruptedWrites(journals());
+        QCOMPARE(recoverInterruptedWrites(journals()), QStringList());
+        QCOMPARE(journalFiles().size(), 1);
+        // Still once when a later write of ours into another of its files moves the
+        // rest of it to a slot of its own.
+        QVERIFY(QFile::remove(journals() + "/" + journalFiles().first()));
+        JournalEntry second = w.entry;
+        second.path += ".2";
+        second.inode += 1;
+        {
+            WriteJournal killed;
+            QString error;
+            QVERIFY(killed.begin(journals(), {w.entry, second}, &error));
+        }
+        QCOMPARE(recoverInterruptedWrites(journals()).size(), 2);
+        markWritesLanded(journals(), {FileIdentity{second.device, second.inode}});
+        QCOMPARE(recoverInterruptedWrites(journals()), QStringList());
+        // The emptied slot goes; the rest stays.
         QCOMPARE(journalFiles().size(), 1);
     }
 }
