@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/termination_signals.h"
+#include "common/program_files.h"
 #include "common/version.h"
 #include "app/ui/main_window.h"
 #include "app/ui/startup.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv)
         }
     });
 
-    Platform platform = makeQtPlatform();
+    Platform platform = makeQtPlatform(temporaryFilesFolder());
     // The arguments as bytes: QCoreApplication::arguments() would lose those of a file
     // name that are not UTF-8.
     QStringList arguments;

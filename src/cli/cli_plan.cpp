@@ -4,10 +4,11 @@
 #include "edit/quiet_run.h"
 #include "edit/run_apply.h"
 #include "platform/qt/qt_file_operations.h"
+#include "tags/write_journal.h"
 
 void applyCliPlan(const RunPlan& plan, const std::function<void(const QString& path, const QString& reason)>& fail)
 {
-    QtFileOperations files;
+    QtFileOperations files(writeJournalFolder());
     QuietRunView quiet;
     RunServices services{quiet, files, quiet, {}};
     const RunOutcome out = applyPlan(plan, services, nullptr);

@@ -5,9 +5,11 @@
 #include "edit/edit_messages.h"
 #include "edit/undo_journal.h"
 #include "platform/file_operations.h"
+#include "platform/name_journal.h"
 #include "platform/native_path.h"
 #include "platform/path_entry.h"
 #include "tags/tag_writer.h"
+#include "tags/write_journal.h"
 
 #include <QHash>
 #include <QSet>
@@ -35,6 +37,8 @@ private:
     void nameStaysTaken(const QString& path) { events_.append({path, false}); settle(); }
     void settle();
     void resolveWaiting();
+    // Notes the circle file `j` opens by stepping aside to `parked`, before it does.
+    void noteCircle(int j, const QString& parked);
     void problem(RunProblem::Step step, const QString& path, const QString& reason, const QString& wantedName = {})
     {
         out_.problems.append({step, path, reason, wantedName});
@@ -57,6 +61,10 @@ private:
     QList<NameEvent> events_;           // settled one after the other: a long chain needs no deep calls
     bool settling_ = false;
     WriteBatch* batch_ = nullptr;
+    // While a file of the run waits under a hidden name, the circle it opened is noted, so
+    // that a kill meanwhile leaves no file under that name after the next recovery.
+    NameJournal circle_;
+    int parkedFile_ = -1;
 };
 
 RunOutcome PlanRun::run()
@@ -186,6 +194,10 @@ void PlanRun::moveTo(int i, const QString& target)
         out_.lastRenamedPath = target;
     }
     movesAway_.remove(from);
+    if (i == parkedFile_ && from != f.file.path) {
+        circle_.finish();
+        parkedFile_ = -1;
+    }
     nameFreed(from);
 }
 
@@ -238,10 +250,34 @@ void PlanRun::resolveWaiting()
         // Names that go round in a circle: one file steps aside under a free name, which
         // lets the others follow each other; it takes its new name once that is free.
         const QString from = at_[j];
-        moveTo(j, parkingPath(from));
-        if (at_[j] == from && waitingFor_.value(target, -1) == j)
-            waitingFor_.remove(target);
+        const QString parked = parkingPath(from);
+        noteCircle(j, parked);
+        moveTo(j, parked);
+        if (at_[j] == from) {
+            circle_.finish();
+            parkedFile_ = -1;
+            if (waitingFor_.value(target, -1) == j)
+                waitingFor_.remove(target);
+        }
     }
+}
+
+void PlanRun::noteCircle(int j, const QString& parked)
+{
+    // Each file of the circle waits for the name of the next one, the last for the name
+    // of `j`.
+    QList<NameMove> moves;
+    QSet<int> seen;
+    for (int k = j; k >= 0 && !seen.contains(k);) {
+        seen.insert(k);
+        const PlannedFile& f = plan_.files[k];
+        moves.append(NameMove{nativePath(at_[k]), nativePath(f.newPath), k == j ? nativePath(parked) : QByteArray(),
+                              f.file.device, f.file.inode});
+        k = movesAway_.value(f.newPath, -1);
+    }
+    // A run that cannot keep the note still renames, as it did before notes were kept.
+    if (circle_.begin(writeJournalFolder(), NameJournal::Kind::Circle, moves))
+        parkedFile_ = j;
 }
 
 } // namespace

@@ -77,6 +77,9 @@ private Q_SLOTS:
     void readOnlyVolumeIsTriedAgain();
     void readingCommandsFinishAnInterruptedWrite_data();
     void readingCommandsFinishAnInterruptedWrite();
+    void killDuringACircleOfNames_data();
+    void killDuringACircleOfNames();
+    void killedRenameLeavesNoEmptyFileBehind();
 
 private:
     // Three files whose new tag fits in place and three whose tag must grow, in `dir`.
@@ -445,6 +448,84 @@ void CliWriteFaultsTest::readingCommandsFinishAnInterruptedWrite()
     QCOMPARE(leftovers(), QStringList{"New title.mp3"});
     if (command == "tags")
         QVERIFY2(run.out.contains("Old title"), qPrintable(run.out));
+}
+
+void CliWriteFaultsTest::killDuringACircleOfNames_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("killedAt");
+    // A circle of n files takes n + 1 renames: one steps aside under a hidden name, the
+    // others follow each other, and it takes its new name last. Killed before the first,
+    // nothing was renamed; after it, the next command finishes the circle.
+    for (int files : {2, 3}) {
+        for (int at = 1; at <= files + 1; ++at)
+            QTest::addRow("%d files, killed at rename %d", files, at) << files << at;
+    }
+}
+
+void CliWriteFaultsTest::killDuringACircleOfNames()
+{
+    QFETCH(int, files);
+    QFETCH(int, killedAt);
+    // Each file is named after the next one: a.mp3 is to become b.mp3, and so on round.
+    const QStringList names = QStringList{"a", "b", "c"}.mid(0, files);
+    QStringList listed;
+    for (int i = 0; i < files; ++i) {
+        QVERIFY(writeMp3(folder() + "/" + names[i] + ".mp3", Tags{names[(i + 1) % files]}));
+        listed << names[i] + ".mp3";
+    }
+    QProcess killed;
+    startTraced(killed, env_->scratch() + "/strace.log",
+                {"-e", "trace=renameat2", "-e", "inject=renameat2:signal=SIGKILL:when=" + QString::number(killedAt)},
+                {"name", "--rows", "T", "--apply", folder()});
+    finished(killed);
+    if (killedAt > 1)
+        QVERIFY2(leftovers() != listed, qPrintable(leftovers().join(", ")));
+
+    const CliRun next = runCli({"tags", folder()});
+    QCOMPARE(next.status, 0);
+    QCOMPARE(leftovers(), listed);
+    const bool finishedCircle = killedAt > 1;
+    for (int i = 0; i < files; ++i) {
+        TagComponent c;
+        c.SetFile(folder() + "/" + names[i] + ".mp3");
+        QVERIFY(c.ReadTag());
+        QCOMPARE(c.Title(), finishedCircle ? names[i] : names[(i + 1) % files]);
+    }
+    if (finishedCircle)
+        QVERIFY2(next.err.contains("given its new name"), qPrintable(next.err));
+    QVERIFY2(!next.out.contains(".vardel-"), qPrintable(next.out));
+    // Nothing is left to do for the command after.
+    const CliRun after = runCli({"tags", folder()});
+    QCOMPARE(after.err, QString());
+}
+
+void CliWriteFaultsTest::killedRenameLeavesNoEmptyFileBehind()
+{
+    // As on FAT through FUSE: no rename that refuses to replace, no links. The new name
+    // is taken by an empty file first, and the kill comes before the file is renamed
+    // over it. The next command removes that empty file before it lists the folder, and
+    // a hidden name of ours is never listed.
+    QVERIFY(writeMp3(folder() + "/a.mp3", Tags{"c"}));
+    const QByteArray original = readFile(folder() + "/a.mp3");
+    QProcess killed;
+    startTraced(killed, env_->scratch() + "/strace.log",
+                {"-e", "trace=renameat2,link,rename", "-e", "inject=renameat2:error=EINVAL", "-e",
+                 "inject=link:error=EPERM", "-e", "inject=rename:signal=SIGKILL"},
+                {"name", "--rows", "T", "--apply", folder()});
+    finished(killed);
+    QVERIFY2(readFile(env_->scratch() + "/strace.log").contains("killed by SIGKILL"),
+             readFile(env_->scratch() + "/strace.log").constData());
+    QCOMPARE(leftovers(), (QStringList{"a.mp3", "c.mp3"}));
+    QCOMPARE(QFileInfo(folder() + "/c.mp3").size(), 0);
+    QVERIFY(writeFile(folder() + "/.vardel-Ab12Cd", original));
+
+    const CliRun next = runCli({"tags", folder()});
+    QCOMPARE(next.status, 0);
+    QCOMPARE(leftovers(), (QStringList{".vardel-Ab12Cd", "a.mp3"}));
+    QCOMPARE(next.out.count(".mp3"), 1);
+    QVERIFY2(!next.out.contains(".vardel-"), qPrintable(next.out));
+    QCOMPARE(readFile(folder() + "/a.mp3"), original);
 }
 
 QTEST_GUILESS_MAIN(CliWriteFaultsTest)

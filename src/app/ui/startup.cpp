@@ -22,6 +22,7 @@
 #include "browse/path_split.h"
 #include "order/sort_codes.h"
 #include "order/ui/list_ordering.h"
+#include "platform/name_journal.h"
 #include "platform/native_path.h"
 #include "tags/write_journal.h"
 
@@ -201,8 +202,10 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     st.SwTips = Get_Setting_Bool(UserDef, QStringLiteral("SWTIPS"), true);
     Apply_Tooltips(*w, st.SwTips);
 
-    // Files a tag write killed half-way left behind are put back before any is listed.
+    // Files a tag write or a renaming killed half-way left behind are put back before
+    // any is listed.
     recoverInterruptedWrites();
+    finishInterruptedRenames(writeJournalFolder());
 
     // 17. and 18.
     // A folder that cannot be entered is reported when the folder list tries it.

@@ -8,5 +8,6 @@
 // that is not UTF-8 is trashed as its own bytes.
 class DesktopFileOperations : public QtFileOperations {
 public:
+    using QtFileOperations::QtFileOperations;
     Outcome moveToTrash(const QString& path) override;
 };

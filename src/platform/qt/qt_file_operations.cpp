@@ -1,5 +1,6 @@
 #include "platform/qt/qt_file_operations.h"
 
+#include "platform/name_journal.h"
 #include "platform/native_path.h"
 #include "platform/path_entry.h"
 
@@ -26,45 +27,6 @@ FileOperations::Outcome failErrno(int error) { return fail(QString::fromLocal8Bi
 FileOperations::Outcome done() { return {true, {}}; }
 
 bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP; }
-
-// Gives `from` the name `to` unless `to` exists: 0, or the system's error number (EEXIST
-// when it exists). FUSE volumes and NFS do not know the no-replace rename; there a second
-// name is made with link(), which fails on an existing name, and the first one removed.
-// Where links are not allowed either (FAT), the name is taken by an exclusive create and
-// `from` then renamed over that empty file of our own.
-int placeWithoutReplacing(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (!unsupported(errno))
-        return errno;
-    if (::link(from.constData(), to.constData()) == 0) {
-        if (::unlink(from.constData()) == 0)
-            return 0;
-        const int error = errno;
-        ::unlink(to.constData());
-        return error;
-    }
-    if (errno != EPERM && errno != EMLINK && !unsupported(errno))
-        return errno;
-    const int placeholder = ::open(to.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (placeholder < 0)
-        return errno;
-    struct stat taken {};
-    const bool known = ::fstat(placeholder, &taken) == 0;
-    ::close(placeholder);
-    struct stat now {};
-    // Only our own empty file may be replaced.
-    if (!known || ::lstat(to.constData(), &now) != 0 || !sameFile(taken, now))
-        return EEXIST;
-    if (::rename(from.constData(), to.constData()) == 0)
-        return 0;
-    const int error = errno;
-    ::unlink(to.constData());
-    return error;
-}
 
 // What `mv` keeps of a file it copies to another file system: owner (where allowed),
 // permissions, access and modification times and extended attributes. Each is tried on
@@ -113,7 +75,7 @@ FileOperations::Outcome QtFileOperations::rename(const QString& from, const QStr
         return failErrno(EEXIST);
     if (!targetThere) {
         // Nothing may appear at the target between the test and the rename.
-        if (const int error = placeWithoutReplacing(source, target))
+        if (const int error = placeWithoutReplacing(source, target, journalFolder_))
             return failErrno(error);
         return done();
     }
@@ -190,7 +152,7 @@ FileOperations::Outcome QtFileOperations::copyFile(const QString& from, const QS
         return abandon(QString::fromLocal8Bit(std::strerror(errno)));
     out.close();
     const int error = replace ? (::rename(temp.constData(), target.constData()) == 0 ? 0 : errno)
-                              : placeWithoutReplacing(temp, target);
+                              : placeWithoutReplacing(temp, target, journalFolder_);
     if (error != 0) {
         ::unlink(temp.constData());
         return failErrno(error);
@@ -208,7 +170,7 @@ FileOperations::Outcome QtFileOperations::move(const QString& from, const QStrin
     struct stat t {};
     if (::lstat(target.constData(), &t) == 0)
         return failErrno(EEXIST);
-    const int placed = placeWithoutReplacing(source, target);
+    const int placed = placeWithoutReplacing(source, target, journalFolder_);
     if (placed == 0)
         return done();
     if (placed != EXDEV)
@@ -301,7 +263,7 @@ FileOperations::Outcome QtFileOperations::moveReplacing(const QString& from, con
         return refused;
     }
     // 3. The moved file takes the target's name.
-    if (const int error = placeWithoutReplacing(stage, target))
+    if (const int error = placeWithoutReplacing(stage, target, journalFolder_))
         return sendBack(QString::fromLocal8Bit(std::strerror(error)));
     return done();
 }
@@ -393,7 +355,7 @@ FileOperations::Outcome QtFileOperations::restoreFromTrash(const QString& path)
     }
     if (bestInfo.isEmpty())
         return fail(QStringLiteral("The trash holds no file from there"));
-    if (const int error = placeWithoutReplacing(bestFile, target))
+    if (const int error = placeWithoutReplacing(bestFile, target, journalFolder_))
         return failErrno(error);
     ::unlink(bestInfo.constData());
     return {true, {}};

@@ -2,11 +2,17 @@
 
 #include "platform/file_operations.h"
 
+#include <utility>
+
 // Rename, copy and move on the file system's own calls. This class has no trash (the
 // command-line companion never replaces a file); the desktop's trash is added by
 // DesktopFileOperations.
 class QtFileOperations : public FileOperations {
 public:
+    // `journalFolder`: where a rename that has to take its name with an empty file first
+    // notes it, so that a kill leaves no such file behind (see platform/name_journal.h).
+    explicit QtFileOperations(QString journalFolder = {}) : journalFolder_(std::move(journalFolder)) {}
+
     Outcome rename(const QString& from, const QString& to) override;
     Outcome copy(const QString& from, const QString& to, bool replace, const CopyProgress& progress = {}) override;
     Outcome move(const QString& from, const QString& to) override;
@@ -20,6 +26,7 @@ public:
     bool canWriteFolder(const QString& folder) override;
 
 private:
+    QString journalFolder_;
     // A copy that leaves nothing behind when it fails; with `keepEverything` the target
     // gets the source's owner, times and extended attributes too, as a move needs.
     Outcome copyFile(const QString& from, const QString& to, bool replace, bool keepEverything,

@@ -2,5 +2,7 @@
 
 #include "platform/platform.h"
 
+#include <QString>
+
 // The platform layer of the running program.
-Platform makeQtPlatform();
+Platform makeQtPlatform(const QString& journalFolder = {});
