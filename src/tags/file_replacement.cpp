@@ -350,6 +350,22 @@ bool stillTheFileRead(int dirFd, const QByteArray& name, const struct stat& read
         && now.st_mtim.tv_sec == read.st_mtim.tv_sec && now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
 }
 
+// A read lease on `fd` (open for reading), which any other open of the file for writing
+// breaks: F_GETLEASE then answers F_UNLCK. The break is only looked at, never signalled.
+// False where there is none (a file system without leases, another user's file).
+bool takeReadLease(int fd)
+{
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+        return false;
+    // Taking the lease made this process the one its break is signalled to, with SIGIO,
+    // which would end it.
+    if (::fcntl(fd, F_SETOWN, 0) != 0) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return true;
+}
+
 // The folder part of a path in bytes ("." for a bare name).
 QByteArray folderOf(const QByteArray& path)
 {
@@ -480,9 +496,18 @@ bool CopyReplacement::commit(QString* error, const std::function<void()>& letEve
     struct flock lock {};
     lock.l_type = F_RDLCK;
     lock.l_whence = SEEK_SET;
+    if (held < 0 || ::fcntl(held, F_OFD_SETLK, &lock) != 0) {
+        *error = changed;
+        return false;
+    }
+    // Another program takes no lock of ours, and may write the file in place and give it
+    // its modification time back right before the exchange, which then sets the change
+    // time itself: nothing of the file told afterwards. Its open for writing breaks this
+    // lease instead, and waits until the lease is given up, by then with the file read
+    // back at its name.
+    const bool leased = takeReadLease(held);
     struct stat heldStat {};
-    if (held < 0 || ::fcntl(held, F_OFD_SETLK, &lock) != 0 || ::fstat(held, &heldStat) != 0
-        || !unchangedSince(st, heldStat)) {
+    if (::fstat(held, &heldStat) != 0 || !unchangedSince(st, heldStat)) {
         *error = changed;
         return false;
     }
@@ -499,7 +524,7 @@ bool CopyReplacement::commit(QString* error, const std::function<void()>& letEve
     // file that was read, else they change back. A file system without the exchange
     // gets a plain rename after the look above.
     if (::renameat2(dirFd_, name_.constData(), dirFd_, baseName_.constData(), RENAME_EXCHANGE) == 0) {
-        if (!stillTheFileRead(dirFd_, name_, st)) {
+        if (!stillTheFileRead(dirFd_, name_, st) || (leased && ::fcntl(held, F_GETLEASE) != F_RDLCK)) {
             if (::renameat2(dirFd_, name_.constData(), dirFd_, baseName_.constData(), RENAME_EXCHANGE) != 0) {
                 keepName_ = true;
                 *error = QStringLiteral("The file changed while it was written. The new tag went in, and the "

@@ -37,6 +37,20 @@ qint64 appendAll(int fd, const QByteArray& bytes, qint64* landed, QString* error
     return done;
 }
 
+// Whether a writer of ours holds a lock on the file at `path` now.
+bool lockedByAnotherWriter(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const bool locked = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
 } // namespace
 
 InPlaceWrite::~InPlaceWrite()
@@ -56,6 +70,13 @@ bool InPlaceWrite::prepare(const QByteArray& targetName, const struct stat& st, 
     keepTime_ = keepTime;
     if (openForWritingElsewhere(targetName)) {
         *error = openElsewhereReason();
+        return false;
+    }
+    // A writer of ours putting a new file in this one's place holds a lease that an open
+    // for writing breaks, which makes it give up its write too: its lock is looked for
+    // first, through a descriptor for reading.
+    if (lockedByAnotherWriter(targetName)) {
+        *error = QStringLiteral("The file changed after it was read; it was left as it is.");
         return false;
     }
     fd_ = ::open(targetName.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);

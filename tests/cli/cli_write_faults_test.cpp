@@ -17,6 +17,7 @@
 #include <QThread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace mp3fixture;
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void kernelCopyRefusedFallsBack_data();
     void kernelCopyRefusedFallsBack();
     void writeInPlaceDuringAReplaceIsNotLost();
+    void otherProgramKeepingTheTimeDuringAReplaceIsNotLost();
     void noCopyOfOursIsLeftBehind_data();
     void noCopyOfOursIsLeftBehind();
     void metadataTheFileSystemCannotKeep_data();
@@ -303,8 +305,44 @@ void CliWriteFaultsTest::writeInPlaceDuringAReplaceIsNotLost()
     else
         QVERIFY2(!error.isEmpty(), "a refused write says why");
     // One of the two went in, and nothing of either is left beside the file.
-    QVERIFY(written || c.Title() == QStringLiteral("A title that outgrows the tag and its padding"));
+    QVERIFY2(written || c.Title() == QStringLiteral("A title that outgrows the tag and its padding"),
+             qPrintable(error + "\n" + run.err));
     QCOMPARE(leftovers(), QStringList{"A title that outgrows the tag and its padding.mp3"});
+}
+
+void CliWriteFaultsTest::otherProgramKeepingTheTimeDuringAReplaceIsNotLost()
+{
+    // Another program, which takes no lock of ours, writes the old file in place while
+    // the writer is held at the call that puts its new file in place, and gives it its
+    // modification time back: size and time are as they were. Its write is in the file
+    // that stays.
+    const QString file = folder() + "/A title that outgrows the tag.mp3";
+    QVERIFY(writeRaw(file, id3v2Tag({{"TIT2", textFrameBody("x")}}), Audio{}, id3v1Tag(Tags{"x"})));
+    const QByteArray path = QFile::encodeName(file);
+    struct stat before {};
+    QVERIFY(::stat(path.constData(), &before) == 0);
+    const QString log = env_->scratch() + "/strace.log";
+    QProcess held;
+    startTraced(held, log, {"-e", "trace=renameat2", "-e", "inject=renameat2:delay_enter=1500000"},
+                {"fill", "--pattern", "$T", "--apply", file});
+    QElapsedTimer waited;
+    waited.start();
+    while (!readFile(log).contains("renameat2") && waited.elapsed() < 30000)
+        QThread::msleep(10);
+    QVERIFY2(readFile(log).contains("renameat2"), "the writer never reached the replace");
+    const qint64 at = before.st_size / 2;
+    const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::pwrite(fd, "EDIT", 4, at), ssize_t(4));
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::futimens(fd, times), 0);
+    ::close(fd);
+
+    const CliRun run = finished(held);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("changed"), qPrintable(run.err));
+    QCOMPARE(readFile(file).mid(at, 4), QByteArray("EDIT"));
+    QCOMPARE(leftovers(), QStringList{"A title that outgrows the tag.mp3"});
 }
 
 void CliWriteFaultsTest::noCopyOfOursIsLeftBehind_data()
