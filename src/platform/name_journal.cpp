@@ -42,18 +42,10 @@ int openNoteFolder(const QString& folder)
     return fd;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
+// A note is a few hundred bytes: one write that does not take all of it keeps no note.
+bool writeNote(int fd, const QByteArray& bytes)
 {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
+    return ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
 }
 
 QByteArray noteBytes(NameJournal::Kind kind, const QList<NameMove>& moves)
@@ -202,7 +194,7 @@ bool NameJournal::begin(const QString& folder, Kind kind, const QList<NameMove>&
     // took it before the lock saw an empty note and removed it: not ours to use then.
     struct stat st {};
     const bool sound = fd >= 0 && ::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &st) == 0 && st.st_nlink > 0
-        && writeAll(fd, noteBytes(kind, moves)) && ::fdatasync(fd) == 0 && ::fsync(dirFd) == 0;
+        && writeNote(fd, noteBytes(kind, moves)) && ::fdatasync(fd) == 0 && ::fsync(dirFd) == 0;
     ::close(dirFd);
     if (!sound) {
         if (fd >= 0) {
