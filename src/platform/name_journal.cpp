@@ -22,6 +22,8 @@ namespace {
 constexpr quint32 kMagic = 0x564E4A31;  // "VNJ1"
 constexpr quint32 kEnd = 0x454E4421;    // "END!": a note cut short by a kill lacks it
 constexpr char kPrefix[] = "name-journal-";
+// A note kept for a later try once the user was told so: the next tries keep it quietly.
+constexpr char kToldPrefix[] = "name-journal-told-";
 
 bool unsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP; }
 
@@ -138,7 +140,7 @@ bool moveAll(const QList<NameMove>& moves, QByteArray NameMove::*target, const Q
 
 // What became of a circle: false when its parked file is still under its hidden name,
 // so that the note stays for the next time.
-bool finishCircle(const QList<NameMove>& moves, const QString& folder, QStringList* report)
+bool finishCircle(const QList<NameMove>& moves, const QString& folder, bool told, QStringList* report)
 {
     bool moved = false;
     const bool finished = moveAll(moves, &NameMove::to, folder, &moved);
@@ -146,19 +148,21 @@ bool finishCircle(const QList<NameMove>& moves, const QString& folder, QStringLi
     for (const NameMove& m : moves) {
         if (m.parked.isEmpty())
             continue;
-        const QString name = shownPath(pathFromNative(finished ? m.to : m.from));
+        const QString name = shownPath(pathFromNative(finished || !undone ? m.to : m.from));
         if (holds(m.parked, m)) {
-            *report << QStringLiteral("%1: a renaming was interrupted, and the file is still under the hidden "
-                                      "name %2; this will be tried again.")
-                           .arg(name, shownPath(pathFromNative(m.parked)));
+            if (!told)
+                *report << QStringLiteral("%1: a renaming was interrupted, and the file to be given this name is "
+                                          "still under the hidden name %2; this will be tried again.")
+                               .arg(name, shownPath(pathFromNative(m.parked)));
             return false;
         }
         if (moved && finished)
-            *report << QStringLiteral("%1: a renaming was interrupted while this file waited under a hidden name; it was "
-                                      "given its new name.").arg(name);
+            *report << QStringLiteral("%1: a renaming was interrupted while this file waited under a hidden "
+                                      "name; it was given its new name.")
+                           .arg(name);
         else if (moved && undone)
-            *report << QStringLiteral("%1: a renaming was interrupted while this file waited under a hidden name; "
-                                      "it and the others renamed with it have their names from before again.")
+            *report << QStringLiteral("%1: a renaming was interrupted while this file waited under a hidden "
+                                      "name; it and the others renamed with it have their names from before again.")
                            .arg(name);
     }
     return true;
@@ -291,12 +295,14 @@ QStringList finishInterruptedRenames(const QString& folder)
         bool done = true;
         if (const std::optional<Note> note = noteIn(fd)) {
             if (note->kind == NameJournal::Kind::Circle)
-                done = finishCircle(note->moves, folder, &report);
+                done = finishCircle(note->moves, folder, name.startsWith(kToldPrefix), &report);
             else if (note->kind == NameJournal::Kind::Reservation && note->moves.size() == 1)
                 removeReservation(note->moves.first());
         }
         if (done)
             ::unlinkat(dirFd, name.constData(), 0);
+        else if (!name.startsWith(kToldPrefix))
+            ::renameat(dirFd, name.constData(), dirFd, kToldPrefix + name.mid(qsizetype(sizeof kPrefix - 1)));
         ::close(fd);
     }
     ::close(dirFd);

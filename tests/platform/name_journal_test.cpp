@@ -95,6 +95,13 @@ void NameJournalTest::circleKilledHalfWay()
         QCOMPARE(names(), (QStringList{".vardel-Park01", "a.mp3", "b.mp3", "c.mp3"}));
         QCOMPARE(contentOf(dir() + "/c.mp3"), QByteArray("theirs"));
         QCOMPARE(QDir(notes()).entryList(QDir::Files).size(), 1);
+        // Said once: the next try keeps it quietly.
+        QCOMPARE(finishInterruptedRenames(notes()), QStringList());
+        QCOMPARE(QDir(notes()).entryList(QDir::Files).size(), 1);
+        QVERIFY(QFile::remove(dir() + "/c.mp3"));
+        QVERIFY2(finishInterruptedRenames(notes()).join("").contains("given its new name"), "finished once free");
+        QCOMPARE(names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
+        QCOMPARE(QDir(notes()).entryList(QDir::Files), QStringList());
     } else {
         QVERIFY2(report.first().contains("given its new name"), qPrintable(report.first()));
         QCOMPARE(names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
