@@ -352,18 +352,25 @@ bool stillTheFileRead(int dirFd, const QByteArray& name, const struct stat& read
 
 // A read lease on `fd` (open for reading), which any other open of the file for writing
 // breaks: F_GETLEASE then answers F_UNLCK. The break is only looked at, never signalled.
-// False where there is none (a file system without leases, another user's file).
-bool takeReadLease(int fd)
+// A lease is refused while anyone holds the file open for writing, as
+// openForWritingElsewhere() finds.
+enum class Lease {
+    Held,
+    None,           // a file system without leases, another user's file
+    OpenForWriting, // the file is open for writing somewhere now
+};
+
+Lease takeReadLease(int fd)
 {
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
-        return false;
+        return errno == EAGAIN ? Lease::OpenForWriting : Lease::None;
     // Taking the lease made this process the one its break is signalled to, with SIGIO,
     // which would end it.
     if (::fcntl(fd, F_SETOWN, 0) != 0) {
         ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        return false;
+        return Lease::None;
     }
-    return true;
+    return Lease::Held;
 }
 
 // The folder part of a path in bytes ("." for a bare name).
@@ -505,14 +512,15 @@ bool CopyReplacement::commit(QString* error, const std::function<void()>& letEve
     // time itself: nothing of the file told afterwards. Its open for writing breaks this
     // lease instead, and waits until the lease is given up, by then with the file read
     // back at its name.
-    const bool leased = takeReadLease(held);
+    const Lease lease = takeReadLease(held);
+    if (lease == Lease::OpenForWriting) {
+        *error = openElsewhereReason();
+        return false;
+    }
+    const bool leased = lease == Lease::Held;
     struct stat heldStat {};
     if (::fstat(held, &heldStat) != 0 || !unchangedSince(st, heldStat)) {
         *error = changed;
-        return false;
-    }
-    if (openForWritingElsewhere(file_.name)) {
-        *error = openElsewhereReason();
         return false;
     }
     NewFile fresh{fd_, name_};
