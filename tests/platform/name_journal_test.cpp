@@ -1,5 +1,6 @@
 // Renames a killed program left noted: what the next recovery makes of them.
 #include "platform/name_journal.h"
+#include "support/mp3_fixture.h"
 #include "support/test_environment.h"
 
 #include <QDir>
@@ -8,21 +9,11 @@
 
 #include <sys/stat.h>
 
+using namespace mp3fixture;
+
 namespace {
 
 QByteArray bytesOf(const QString& path) { return QFile::encodeName(path); }
-
-bool makeFile(const QString& path, const QByteArray& content)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
 
 NameMove moveOf(const QString& dir, const QString& from, const QString& to, const QString& parked = {})
 {
@@ -78,14 +69,14 @@ void NameJournalTest::circleKilledHalfWay()
     // a → b → c → a: a stepped aside under a hidden name and c took its name; then the
     // program was killed.
     for (const char* n : {"a", "b", "c"})
-        QVERIFY(makeFile(dir() + "/" + n + ".mp3", n));
+        QVERIFY(writeFile(dir() + "/" + n + ".mp3", n));
     const QList<NameMove> moves{moveOf(dir(), "a.mp3", "b.mp3", ".vardel-Park01"), moveOf(dir(), "b.mp3", "c.mp3"),
                                 moveOf(dir(), "c.mp3", "a.mp3")};
     leaveNote(notes(), NameJournal::Kind::Circle, moves);
     QVERIFY(QFile::rename(dir() + "/a.mp3", dir() + "/.vardel-Park01"));
     QVERIFY(QFile::rename(dir() + "/c.mp3", dir() + "/a.mp3"));
     if (nameTakenMeanwhile)
-        QVERIFY(makeFile(dir() + "/c.mp3", "theirs"));
+        QVERIFY(writeFile(dir() + "/c.mp3", "theirs"));
 
     const QStringList report = finishInterruptedRenames(notes());
     QCOMPARE(report.size(), 1);
@@ -93,7 +84,7 @@ void NameJournalTest::circleKilledHalfWay()
         QVERIFY2(report.first().contains(".vardel-Park01") && report.first().contains("tried again"),
                  qPrintable(report.first()));
         QCOMPARE(names(), (QStringList{".vardel-Park01", "a.mp3", "b.mp3", "c.mp3"}));
-        QCOMPARE(contentOf(dir() + "/c.mp3"), QByteArray("theirs"));
+        QCOMPARE(readFile(dir() + "/c.mp3"), QByteArray("theirs"));
         QCOMPARE(QDir(notes()).entryList(QDir::Files).size(), 1);
         // Said once: the next try keeps it quietly.
         QCOMPARE(finishInterruptedRenames(notes()), QStringList());
@@ -105,11 +96,11 @@ void NameJournalTest::circleKilledHalfWay()
     } else {
         QVERIFY2(report.first().contains("given its new name"), qPrintable(report.first()));
         QCOMPARE(names(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
-        QCOMPARE(contentOf(dir() + "/b.mp3"), QByteArray("a"));
-        QCOMPARE(contentOf(dir() + "/c.mp3"), QByteArray("b"));
+        QCOMPARE(readFile(dir() + "/b.mp3"), QByteArray("a"));
+        QCOMPARE(readFile(dir() + "/c.mp3"), QByteArray("b"));
         QCOMPARE(QDir(notes()).entryList(QDir::Files), QStringList());
     }
-    QCOMPARE(contentOf(dir() + "/a.mp3"), QByteArray("c"));
+    QCOMPARE(readFile(dir() + "/a.mp3"), QByteArray("c"));
 }
 
 void NameJournalTest::emptyFileOfARenameThatNeverCame_data()
@@ -125,9 +116,9 @@ void NameJournalTest::emptyFileOfARenameThatNeverCame()
 {
     QFETCH(bool, renamed);
     QFETCH(QStringList, left);
-    QVERIFY(makeFile(dir() + "/a.mp3", renamed ? QByteArray() : QByteArray("audio")));
+    QVERIFY(writeFile(dir() + "/a.mp3", renamed ? QByteArray() : QByteArray("audio")));
     leaveNote(notes(), NameJournal::Kind::Reservation, {moveOf(dir(), "a.mp3", "c.mp3")});
-    QVERIFY(makeFile(dir() + "/c.mp3", {}));
+    QVERIFY(writeFile(dir() + "/c.mp3", {}));
     if (renamed)
         QVERIFY(::rename(bytesOf(dir() + "/a.mp3").constData(), bytesOf(dir() + "/c.mp3").constData()) == 0);
 
