@@ -6,6 +6,7 @@
 #include "order/ui/sort_dialog.h"
 #include "support/main_window_harness.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void openingSizeStaysWithinTheWorkArea_data();
     void openingSizeStaysWithinTheWorkArea();
     void largerWindowGivesTheListsAndPanelRoom();
+    void panelLinesShowWholeInAnyFont_data();
+    void panelLinesShowWholeInAnyFont();
     void sizeAndMaximisedStateComeBack();
     void dialogTitlesShowWhole();
 };
@@ -96,6 +99,54 @@ void WindowSizeTest::largerWindowGivesTheListsAndPanelRoom()
     w.resize(500, 300);
     QCOMPARE(w.size(), QSize(780, 560));
     QCOMPARE(w.ListInput->geometry(), list);
+}
+
+void WindowSizeTest::panelLinesShowWholeInAnyFont_data()
+{
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("small") << 11;
+    QTest::newRow("desktop 10 pt") << 13;
+    QTest::newRow("11 pt at 120 dpi") << 18;
+    QTest::newRow("large") << 24;
+}
+
+// The panel's lines are as tall as their font needs: at the smallest window the user can
+// pick and at a large one, every line shows its text whole, inside the panel and without
+// covering the next line.
+void WindowSizeTest::panelLinesShowWholeInAnyFont()
+{
+    QFETCH(int, pixels);
+    const QFont before = QApplication::font();
+    QFont font = before;
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
+    {
+        MainWindowHarness h;
+        const QString folder = h.env.scratch() + "/songs";
+        MainWindowHarness::makeFiles(folder, {"a.mp3"});
+        h.startOn(folder);
+        frmMain& w = *h.window;
+        const QList<QLineEdit*> lines{w.txtFil, w.txtTit,  w.txtArtist, w.txtAlbum, w.txtGenre, w.txtComment, w.txtYea,
+                                      w.txtTrk, w.txtTime, w.txtMore,   w.txtDim,   w.txtDat,   w.txtPlay};
+        for (const QSize size : {QSize(1, 1), QSize(1280, 1024)}) {
+            w.resize(size);
+            QVERIFY(w.height() >= w.minimumHeight());
+            for (QLineEdit* line : lines) {
+                const QString what = line->objectName() + QStringLiteral(" in ") + QString::number(w.width()) + u'x'
+                                     + QString::number(w.height());
+                QVERIFY2(line->height() >= line->sizeHint().height(), qPrintable(what));
+                QVERIFY2(line->height() >= line->fontMetrics().height(), qPrintable(what));
+                QVERIFY2(w.FraPlayer->contentsRect().contains(line->geometry()), qPrintable(what));
+                for (QLineEdit* other : lines)
+                    QVERIFY2(other == line || !other->geometry().intersects(line->geometry()),
+                             qPrintable(what + QStringLiteral(" covers ") + other->objectName()));
+            }
+            QVERIFY(w.LabStatus->height() >= w.LabStatus->fontMetrics().height());
+            QVERIFY(w.LabStatus->geometry().top() >= w.FraPlayer->geometry().bottom());
+            QVERIFY(w.rect().contains(w.LabStatus->geometry()));
+        }
+    }
+    QApplication::setFont(before);
 }
 
 void WindowSizeTest::sizeAndMaximisedStateComeBack()

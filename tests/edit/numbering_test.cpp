@@ -101,6 +101,31 @@ private Q_SLOTS:
         QCOMPARE(mp3fixture::readFile(path("Trk1) a.mp3")), a);
     }
 
+    // A numbered name that begins with a dot hides the file from the list and from file
+    // managers: the run asks once before the preview, No the default, and a no keeps
+    // those files' names.
+    void aNameThatBeginsWithADotAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void aNameThatBeginsWithADotAsksFirst()
+    {
+        QFETCH(bool, yes);
+        start({"a.mp3", "b.mp3"}, {"a.mp3", "b.mp3"});
+        h_->dialogAnswers.append(answerNumbering(false, true, "OptStr", "."));
+        h_->fake.dialogs->answer(yes ? Button::Yes : Button::No, "with a dot");
+        h_->dialogAnswers.append(applyPreview());
+        h_->window->cmdNumera->click();
+        QVERIFY(!h_->fake.dialogs->asked.isEmpty());
+        const auto& question = h_->fake.dialogs->asked.first().message;
+        QCOMPARE(question.defaultButton, Button::No);
+        QVERIFY2(question.text.contains(".1) a.mp3") && question.text.contains(".2) b.mp3"), qPrintable(question.text));
+        const QStringList all = QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QCOMPARE(all, yes ? (QStringList{".1) a.mp3", ".2) b.mp3"}) : (QStringList{"a.mp3", "b.mp3"}));
+    }
+
     void namesOfFourCheckedOfTenThenUndo()
     {
         const QStringList checked{"07 - Song.mp3", "Live. Song.mp3", "Song.mp3", "Trk07) Song.mp3"};

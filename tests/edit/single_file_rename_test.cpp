@@ -247,9 +247,14 @@ private Q_SLOTS:
         if (answer == Button::Yes) {
             QCOMPARE(files(folder_), QStringList{"Zed.mp3"});
             QCOMPARE(contentOf(folder_ + "/Zed.mp3"), QByteArray("song"));
+            // One row for the one file left, and it is the current file.
+            QCOMPARE(h_->rows(), QStringList{"Zed.mp3"});
+            QCOMPARE(programState().CurrentFileName, QStringLiteral("Zed.mp3"));
+            QCOMPARE(programState().CurrentFilePath, folder_ + "/Zed.mp3");
         } else {
             QCOMPARE(files(folder_), (QStringList{"Song.mp3", "Zed.mp3"}));
             QCOMPARE(contentOf(folder_ + "/Zed.mp3"), QByteArray("zed"));
+            QCOMPARE(h_->rows(), (QStringList{"Song.mp3", "Zed.mp3"}));
         }
         // Nothing half-done is left beside them.
         QCOMPARE(QDir(folder_).entryList(QDir::Files | QDir::Hidden).size(), files(folder_).size());

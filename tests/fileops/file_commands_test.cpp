@@ -354,7 +354,36 @@ private Q_SLOTS:
         h_->fake.dialogs->answer(Button::Yes, "ALREADY EXISTING");
         h_->window->copyTo();
         QCOMPARE(contentOf(folder_ + "/b.mp3"), contentOf(folder_ + "/a.mp3"));
-        QCOMPARE(files(folder_), (QStringList{"a.mp3", "b.mp3"}));
+        QCOMPARE(QDir(folder_).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.mp3", "b.mp3"}));
+        // The file replaced goes to the trash, as Move to's and a rename's do.
+        QCOMPARE(contentOf(h_->env.scratch() + "/trash/b.mp3"), b);
+    }
+
+    // Copy to onto a file on a volume without a trash: the file replaced goes for good
+    // after a second yes, or stays as it was and no copy is left.
+    void copyReplacingWithoutATrash_data()
+    {
+        QTest::addColumn<bool>("forGood");
+        QTest::newRow("yes deletes the old file") << true;
+        QTest::newRow("no keeps it") << false;
+    }
+    void copyReplacingWithoutATrash()
+    {
+        QFETCH(bool, forGood);
+        noTrash_ = true;
+        QVERIFY(mp3fixture::writeFile(other_ + "/a.mp3", "old"));
+        const QByteArray copied = contentOf(folder_ + "/a.mp3");
+        startOn("a.mp3");
+        h_->fake.dialogs->answerNewFile(other_ + "/a.mp3");
+        h_->fake.dialogs->answer(Button::Yes, "ALREADY EXISTING");
+        h_->fake.dialogs->answer(forGood ? Button::Yes : Button::No, "permanently");
+        h_->window->copyTo();
+        QVERIFY(h_->fake.dialogs->allAnswered());
+        QCOMPARE(h_->fake.dialogs->asked.constLast().message.defaultButton, Button::No);
+        QCOMPARE(contentOf(other_ + "/a.mp3"), forGood ? copied : QByteArray("old"));
+        QCOMPARE(contentOf(folder_ + "/a.mp3"), copied);
+        QCOMPARE(QDir(other_).entryList(QDir::Files | QDir::Hidden), QStringList{"a.mp3"});
+        QVERIFY(files(h_->env.scratch() + "/trash").isEmpty());
     }
 
     // A later start hands over another file while the picker is open: the copy is made

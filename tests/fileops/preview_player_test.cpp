@@ -9,17 +9,96 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 // The preview player on Qt Multimedia's real back end, playing to the (null) sound device.
 namespace {
 using Button = DialogService::Button;
 constexpr int PlayTimeout = 15000;
+
+// A player whose notices come late, as a real back end's do: each call's notices wait
+// until deliver(); with holdNotices those of an earlier file come only after the next
+// file's own.
+class LateNoticePlayer : public MediaPlayer {
+public:
+    void setFileName(const QString& path) override
+    {
+        if (!file.isEmpty()) {
+            // The file that goes reports its last seek and then nothing loaded.
+            notice(loads, [this, at = at] { onPositionChange(at); });
+            notice(loads, [this] { onDurationChange(0); });
+        }
+        file = path;
+        at = 0;
+        state = Stopped;
+        ++loads;
+        if (!path.isEmpty())
+            notice(loads, [this, length = lengths.value(path)] { onDurationChange(length); });
+    }
+    QString fileName() const override { return file; }
+    void play() override { changeState(Playing); }
+    void pause() override { changeState(Paused); }
+    void stop() override { changeState(Stopped); }
+    PlayState playState() const override { return state; }
+    double duration() const override { return file.isEmpty() ? 0 : lengths.value(file) / 1000.0; }
+    qint64 position() const override { return at; }
+    void setPosition(qint64 milliseconds) override
+    {
+        at = milliseconds;
+        seeks.append(milliseconds);
+        notice(loads, [this, milliseconds] { onPositionChange(milliseconds); });
+    }
+
+    // The playing position moves on and is reported, as the back end's clock does.
+    void tick(qint64 milliseconds)
+    {
+        if (state != Playing)
+            return;
+        at += milliseconds;
+        onPositionChange(at);
+    }
+    void deliver()
+    {
+        QList<QPair<quint64, std::function<void()>>> waiting;
+        waiting.swap(pending);
+        if (holdNotices)
+            std::stable_sort(waiting.begin(), waiting.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& n : waiting)
+            n.second();
+    }
+
+    QHash<QString, qint64> lengths;
+    QList<qint64> seeks;
+    bool holdNotices = false;
+
+private:
+    void notice(quint64 load, std::function<void()> f)
+    {
+        pending.append({load, std::move(f)});
+        if (!holdNotices)
+            deliver();
+    }
+    void changeState(PlayState now)
+    {
+        const PlayState before = state;
+        state = now;
+        notice(loads, [this, before, now] { onPlayStateChange(before, now); });
+    }
+    QString file;
+    qint64 at = 0;
+    PlayState state = Stopped;
+    quint64 loads = 0;
+    QList<QPair<quint64, std::function<void()>>> pending;
+};
 
 mp3fixture::Audio seconds(double length)
 {
@@ -44,6 +123,7 @@ private Q_SLOTS:
     void fileThatCannotBePlayedIsReported();
     void shutdownUnloadsAndRemovesTheCopy();
     void aClickBesideTheHandleJumpsThere();
+    void lateNoticesOfTheLastFileAndQueuedClicksLeaveTheNextAlone();
 
 private:
     void startOnFolder();
@@ -315,6 +395,55 @@ void PreviewPlayerTest::aClickBesideTheHandleJumpsThere()
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
     QVERIFY(!asked.isEmpty());
     QVERIFY2(asked.last() > 120000 && asked.last() < 150000, qPrintable(QString::number(asked.last())));
+}
+
+void PreviewPlayerTest::lateNoticesOfTheLastFileAndQueuedClicksLeaveTheNextAlone()
+{
+    auto late = std::make_unique<LateNoticePlayer>();
+    LateNoticePlayer& fake = *late;
+    h->fake.platform.previewPlayer = std::move(late);
+    startOnFolder();
+    frmMain& w = *h->window;
+    QSlider* slider = w.MediaPlayer1->sldPosition;
+    const auto clickAt = [slider](double part) {
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(int(slider->width() * part), slider->height() / 2));
+    };
+
+    fake.lengths = {{programState().PlayTempFile, 6000}};
+    play("a.mp3");
+    fake.deliver();
+    fake.tick(1000);
+    QCOMPARE(w.MediaPlayer1->LabTimes->text(), QString("0:01 / 0:06"));
+    // Two quick clicks: the back end has not yet answered them when the next file is asked for.
+    clickAt(0.5);
+    clickAt(0.75);
+    QCOMPARE(fake.seeks.size(), 2);
+    fake.holdNotices = true;
+
+    h->clickRow("b.mp3");
+    // Two more clicks reach the slider while the next file loads.
+    for (double part : {0.25, 0.5}) {
+        const QPointF at(slider->width() * part, slider->height() / 2);
+        QCoreApplication::postEvent(slider, new QMouseEvent(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {}));
+        QCoreApplication::postEvent(slider, new QMouseEvent(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton, {}, {}));
+    }
+    fake.lengths = {{programState().PlayTempFile, 7000}};
+    QTest::mouseClick(w.CmdPlay, Qt::LeftButton);
+    QCOMPARE(w.preview->PlayLoaded(), folder + "/b.mp3");
+    // A click aimed at the last file's bar does not seek the next one.
+    QCOMPARE(fake.seeks.size(), 2);
+
+    // The next file's notices come first, the last file's late ones after them.
+    fake.deliver();
+    fake.tick(1500);
+    QCOMPARE(fake.playState(), MediaPlayer::Playing);
+    QCOMPARE(slider->maximum(), 7000);
+    QCOMPARE(slider->value(), 1500);
+    QCOMPARE(w.MediaPlayer1->LabTimes->text(), QString("0:01 / 0:07"));
+    // The next file's bar seeks the next file.
+    clickAt(0.5);
+    QCOMPARE(fake.seeks.size(), 3);
+    QVERIFY2(qAbs(fake.seeks.last() - 3500) < 200, qPrintable(QString::number(fake.seeks.last())));
 }
 
 QTEST_MAIN(PreviewPlayerTest)

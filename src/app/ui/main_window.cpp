@@ -95,6 +95,8 @@ frmMain::frmMain(Platform& p) : platform(p)
     buildStatus();
     buildMenus();
     arrangeGrowth();
+    setMinimumSize(designSize_);
+    resize(size().expandedTo(designSize_));
 
     makeControllers();
     connectControls();

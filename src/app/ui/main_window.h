@@ -55,8 +55,10 @@ public:
     explicit frmMain(Platform& platform);
     ~frmMain() override;
 
-    // The window's design size, which is also its smallest.
+    // The window's design size at the usual font; the smallest size is taller when the
+    // font needs it (designSize()).
     static constexpr QSize DesignSize{780, 560};
+    QSize designSize() const { return designSize_; }
 
     Platform& platform;
 
@@ -277,6 +279,7 @@ private:
     QPointer<QWidget> lastRoutedKeyTarget_;
     QSet<QObject*> dropTargets_;
     std::unique_ptr<WindowGrowth> growth_;
+    QSize designSize_ = DesignSize;
     bool shutdownDone_ = false;
     bool skipShutdown_ = false;
     bool ended_ = false;

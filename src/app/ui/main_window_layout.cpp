@@ -256,50 +256,73 @@ void frmMain::buildPanel()
 {
     FraPlayer = new QGroupBox(this);
     FraPlayer->setObjectName(QStringLiteral("FraPlayer"));
-    FraPlayer->setGeometry(8, 424, 762, 110);
 
-    txtFil = panelBox(FraPlayer, "txtFil", {8, 8, 600, 20});
+    txtFil = panelBox(FraPlayer, "txtFil", {});
     QFont bold = txtFil->font();
     bold.setBold(true);
     txtFil->setFont(bold);
     txtFil->setAlignment(Qt::AlignCenter);
 
-    txtTit = panelBox(FraPlayer, "txtTit", {8, 30, 300, 18});
-    txtArtist = panelBox(FraPlayer, "txtArtist", {8, 48, 300, 18});
-    txtAlbum = panelBox(FraPlayer, "txtAlbum", {8, 66, 300, 18});
-    txtGenre = panelBox(FraPlayer, "txtGenre", {8, 84, 300, 18});
-    txtComment = panelBox(FraPlayer, "txtComment", {314, 30, 172, 18});
-    // Room for "Anno : 2005" and "Traccia 15/15" beside the cover.
-    txtYea = panelBox(FraPlayer, "txtYea", {314, 48, 82, 18});
-    txtTrk = panelBox(FraPlayer, "txtTrk", {398, 48, 88, 18});
-    txtTime = panelBox(FraPlayer, "txtTime", {314, 66, 172, 18});
-    txtMore = panelBox(FraPlayer, "txtMore", {314, 84, 172, 18});
-    imgCover = label(FraPlayer, "imgCover", {}, {490, 32, 56, 70});
-    imgCover->setAlignment(Qt::AlignCenter);
-    txtDim = panelBox(FraPlayer, "txtDim", {550, 30, 204, 18});
-    txtDat = panelBox(FraPlayer, "txtDat", {550, 48, 204, 18});
-
-    CmdPlay = pictureButton(FraPlayer, "CmdPlay", themedIcon("media-playback-start", QStringLiteral("play.svg")), {614, 6, 30, 22});
-    cmdTagSmall = pictureButton(FraPlayer, "cmdTagSmall", themedIcon("document-edit", QStringLiteral("tag-small.svg")), {648, 6, 30, 22});
-    CmdPlay->setEnabled(false);
-    cmdTagSmall->setEnabled(false);
-    cmdStop = pictureButton(FraPlayer, "cmdStop", themedIcon("media-playback-stop", QStringLiteral("stop.svg")), {682, 6, 30, 22});
-    cmdStop->setEnabled(false);
-    LabPlay = label(FraPlayer, "LabPlay", {}, {716, 6, 38, 22});
+    txtTit = panelBox(FraPlayer, "txtTit", {});
+    txtArtist = panelBox(FraPlayer, "txtArtist", {});
+    txtAlbum = panelBox(FraPlayer, "txtAlbum", {});
+    txtGenre = panelBox(FraPlayer, "txtGenre", {});
+    txtComment = panelBox(FraPlayer, "txtComment", {});
+    txtYea = panelBox(FraPlayer, "txtYea", {});
+    txtTrk = panelBox(FraPlayer, "txtTrk", {});
+    txtTime = panelBox(FraPlayer, "txtTime", {});
+    txtMore = panelBox(FraPlayer, "txtMore", {});
+    txtDim = panelBox(FraPlayer, "txtDim", {});
+    txtDat = panelBox(FraPlayer, "txtDat", {});
     // The name line of the preview player, white on black over its position slider while
     // it names a file, and no black bar while it is empty.
-    txtPlay = panelBox(FraPlayer, "txtPlay", {550, 66, 204, 18});
+    txtPlay = panelBox(FraPlayer, "txtPlay", {});
+
+    // Each line is as tall as its font needs (20 and 18 pixels at the usual font): a
+    // larger desktop font or a higher resolution makes the panel, and the window's
+    // smallest size, taller instead of cutting the text.
+    const int header = std::max(20, txtFil->sizeHint().height());
+    const int line = std::max(18, txtTit->sizeHint().height());
+    const auto rowTop = [&](int row) { return 8 + header + 2 + row * line; };
+    txtFil->setGeometry(8, 8, 600, header);
+    txtTit->setGeometry(8, rowTop(0), 300, line);
+    txtArtist->setGeometry(8, rowTop(1), 300, line);
+    txtAlbum->setGeometry(8, rowTop(2), 300, line);
+    txtGenre->setGeometry(8, rowTop(3), 300, line);
+    txtComment->setGeometry(314, rowTop(0), 172, line);
+    // Room for "Anno : 2005" and "Traccia 15/15" beside the cover.
+    txtYea->setGeometry(314, rowTop(1), 82, line);
+    txtTrk->setGeometry(398, rowTop(1), 88, line);
+    txtTime->setGeometry(314, rowTop(2), 172, line);
+    txtMore->setGeometry(314, rowTop(3), 172, line);
+    imgCover = label(FraPlayer, "imgCover", {}, {490, rowTop(0) + 2, 56, 4 * line - 2});
+    imgCover->setAlignment(Qt::AlignCenter);
+    txtDim->setGeometry(550, rowTop(0), 204, line);
+    txtDat->setGeometry(550, rowTop(1), 204, line);
+    txtPlay->setGeometry(550, rowTop(2), 204, line);
+
+    const int buttons = header + 2;
+    CmdPlay = pictureButton(FraPlayer, "CmdPlay", themedIcon("media-playback-start", QStringLiteral("play.svg")), {614, 6, 30, buttons});
+    cmdTagSmall = pictureButton(FraPlayer, "cmdTagSmall", themedIcon("document-edit", QStringLiteral("tag-small.svg")), {648, 6, 30, buttons});
+    CmdPlay->setEnabled(false);
+    cmdTagSmall->setEnabled(false);
+    cmdStop = pictureButton(FraPlayer, "cmdStop", themedIcon("media-playback-stop", QStringLiteral("stop.svg")), {682, 6, 30, buttons});
+    cmdStop->setEnabled(false);
+    LabPlay = label(FraPlayer, "LabPlay", {}, {716, 6, 38, buttons});
     const auto nameLineLook = [this](const QString& text) {
         txtPlay->setStyleSheet(text.isEmpty() ? QStringLiteral("QLineEdit { background: transparent; }")
                                               : QStringLiteral("QLineEdit { background: black; color: white; }"));
     };
     nameLineLook(QString());
     connect(txtPlay, &QLineEdit::textChanged, txtPlay, nameLineLook);
-    LabMusic = label(FraPlayer, "LabMusic", QStringLiteral("Loading music file ..."), {550, 86, 204, 20});
+    const QRect bar(550, rowTop(3) + 2, 204, line + 2);
+    LabMusic = label(FraPlayer, "LabMusic", QStringLiteral("Loading music file ..."), bar);
     LabMusic->setAlignment(Qt::AlignCenter);
     MediaPlayer1 = new PlayerBar(FraPlayer);
     MediaPlayer1->setObjectName(QStringLiteral("MediaPlayer1"));
-    MediaPlayer1->setGeometry(550, 86, 204, 20);
+    MediaPlayer1->setGeometry(bar);
+    FraPlayer->setGeometry(8, 424, 762, bar.bottom() + 1 + 4);
+    designSize_.rheight() += FraPlayer->height() - 110;
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
 }
@@ -318,8 +341,12 @@ void frmMain::buildStatus()
     ShaPallino->setStyleSheet(QStringLiteral("QWidget { background: #f2d21b; border-radius: 7px; }"));
     ShaPallino->hide();
 
-    LabStatus = label(this, "LabStatus", {}, {8, 538, 762, 18});
+    LabStatus = label(this, "LabStatus", {}, {});
     LabStatus->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // Under the panel, as tall as its font needs.
+    const int status = std::max(18, LabStatus->fontMetrics().height() + 2 * LabStatus->frameWidth());
+    LabStatus->setGeometry(8, FraPlayer->geometry().bottom() + 5, 762, status);
+    designSize_.rheight() += status - 18;
 }
 
 void frmMain::arrangeGrowth()
@@ -329,7 +356,7 @@ void frmMain::arrangeGrowth()
     // take all of the extra height. The panel below them takes the extra width.
     constexpr double folders = 0.25;
     constexpr double files = 1.0 - folders;
-    growth_ = std::make_unique<WindowGrowth>(DesignSize);
+    growth_ = std::make_unique<WindowGrowth>(designSize_);
     for (QWidget* right : std::initializer_list<QWidget*>{cmdPrefs, cmdSearch, cmdExp, cmdHelp, cmdAbout, cmdUp, cmdRefr, cmdClear,
                                                           cmdDir, cmdMoveTop, cmdMoveUp, cmdMoveDown, cmdMoveBottom})
         growth_->add(right, Share{1, 0, 0, 0});

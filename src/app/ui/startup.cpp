@@ -134,7 +134,7 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
         area = options.workArea ? options.workArea() : primaryWorkArea();
     if (!area)
         platform.dialogs->inform(QStringLiteral("Vardel"), QStringLiteral("Call to SystemParametersInfo failed."));
-    w->resize(openingSize(stored.size, frmMain::DesignSize, area.value_or(QRect()).size()));
+    w->resize(openingSize(stored.size, w->designSize(), area.value_or(QRect()).size()));
     const QPoint position = placeWindow(area.value_or(QRect(0, 0, 0, 0)), w->size());
 
     // 5. to 8. Program folder, language, catalogue, help.

@@ -6,6 +6,7 @@
 #include "edit/edit_messages.h"
 #include "edit/run_apply.h"
 #include "edit/undo_journal.h"
+#include "edit/ui/hidden_names_question.h"
 #include "edit/ui/numbering_dialog.h"
 #include "edit/ui/run_list.h"
 #include "edit/ui/run_window.h"
@@ -63,6 +64,8 @@ void NumberingRun::cmdNumera_Click(RunList& list)
     }
     checkNewNames(plan);
     window_.showStatus(QString());
+    if (request.names)
+        askAboutHiddenNames(plan, *platform_.dialogs);
     // With the preview turned off the numbering goes on as the dialog's OK asked.
     bool go = true;
     if (request.names && previewBeforeApplying()) {

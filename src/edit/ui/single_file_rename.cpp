@@ -15,6 +15,7 @@
 #include "fileops/ui/delete_for_good.h"
 #include "fileops/ui/file_holders.h"
 #include "platform/native_path.h"
+#include "platform/path_entry.h"
 #include "tags/tag_component.h"
 
 #include <QApplication>
@@ -112,6 +113,8 @@ void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGi
     const DeleteForGoodQuestion forGood = [this](const QString& existing, const QString& reason) {
         return askDeleteForGood(*w.platform.dialogs, existing, reason);
     };
+    // A file replaced in this folder has a row of its own, which goes with it.
+    const bool replacesListedFile = targetFolder == file.folder && entryExists(target) && !sameFile(source, target);
     const RenameStep step = targetFolder == file.folder
                                 ? Rename_File(source, target, *w.platform.files, ask, forGood)
                                 : renameOrMoveFile(source, target, *w.platform.files, ask, forGood);
@@ -140,4 +143,6 @@ void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGi
     }
     // 5.8
     w.selection->currentFileRenamed(file.row, name, target);
+    if (replacesListedFile)
+        w.navigation->cmdRefr_Click();
 }

@@ -157,20 +157,32 @@ void FileCommands::Copy_File_As()
     // 8.
     if (target == source || sameFile(target, source))
         return;
-    bool replace = false;
-    if (entryExists(target)) {
-        if (!askReplace(target))
-            return;
-        replace = true;
-    }
+    const bool replace = entryExists(target);
+    if (replace && !askReplace(target))
+        return;
+    // A file replaced goes as a rename's does (to the trash, or for good after a yes of
+    // its own): the copy is made whole under a name of the program's own beside it first,
+    // and then takes the target's name by that one rule.
+    const QString copyPath = replace ? temporaryPathIn(Split_Folder(target).value_or(QString())) : target;
     // On a thread of its own, with progress and Halt: a large file or a slow volume
     // leaves the window alive.
-    const CopyResult copied = copyWithProgress(w.Dir1->window(), *w.platform.files, source, target, replace);
+    const CopyResult copied = copyWithProgress(w.Dir1->window(), *w.platform.files, source, copyPath, false);
     if (copied.halted)
         return;
     if (!copied.outcome.ok) {
         tell(withReason(20501, "The file could not be copied:", source, copied.outcome.error));
         return;
+    }
+    if (replace) {
+        const RenameStep placed = Rename_File(
+            copyPath, target, *w.platform.files, [](const QString&) { return true; },
+            [this](const QString& old, const QString& reason) { return askDeleteForGood(*w.platform.dialogs, old, reason); });
+        if (!placed.done()) {
+            w.platform.files->removeFile(copyPath);
+            if (placed.result != RenameStep::Result::Declined)
+                tell(withReason(20501, "The file could not be copied:", source, placed.reason));
+            return;
+        }
     }
     // 9.
     st.SaveFolder = Split_Folder(target).value_or(st.SaveFolder);

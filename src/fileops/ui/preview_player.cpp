@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeView>
 
@@ -57,10 +58,14 @@ PreviewPlayer::PreviewPlayer(PreviewView view) : w(std::move(view))
             showNameLine();
         showPlayState();
     };
-    p.onPositionChange = [this](qint64 position) { w.MediaPlayer1->showPosition(position); };
-    p.onDurationChange = [this](qint64 duration) { w.MediaPlayer1->showDuration(duration); };
+    // A back end reports positions and lengths late, some of them for the file it held
+    // before: a notice only says that something changed, and the bar shows what the player
+    // holds now.
+    p.onPositionChange = [this](qint64) { showTimes(); };
+    p.onDurationChange = [this](qint64) { showTimes(); };
     QObject::connect(w.MediaPlayer1, &PlayerBar::seekRequested, w.window, [this](qint64 position) {
-        if (!player().fileName().isEmpty())
+        // A click that reaches the slider while a file loads was aimed at the last one.
+        if (!loading_ && !playLoaded_.isEmpty() && !player().fileName().isEmpty())
             player().setPosition(position);
     });
     QObject::connect(w.CmdPlay, &QPushButton::clicked, w.window, [this] {
@@ -105,6 +110,15 @@ void PreviewPlayer::showNameLine()
     w.txtPlay->show();
 }
 
+void PreviewPlayer::showTimes()
+{
+    const MediaPlayer& p = player();
+    if (loading_ || playLoaded_.isEmpty() || p.fileName().isEmpty())
+        return;
+    w.MediaPlayer1->showDuration(qRound64(p.duration() * 1000));
+    w.MediaPlayer1->showPosition(p.position());
+}
+
 void PreviewPlayer::setStopEnabled(bool enabled)
 {
     w.mnuStop->setEnabled(enabled);
@@ -144,6 +158,8 @@ void PreviewPlayer::Play_Preview()
         Hourglass hourglass;
         if (st.PlayRequest != playLoaded_) {
             ++load_;
+            loading_ = true;
+            const auto loaded = qScopeGuard([this] { loading_ = false; });
             showPlayer(false);
             p.setFileName(QString());
             w.txtPlay->hide();
@@ -173,6 +189,8 @@ void PreviewPlayer::Play_Preview()
             showPlayer(true);
             QCoreApplication::processEvents();
             p.play();
+            loading_ = false;
+            showTimes();
         } else if (p.playState() == MediaPlayer::Playing) {
             p.pause();
         } else {

@@ -80,6 +80,8 @@ private:
     MediaPlayer& player() const;
     void showPlayer(bool shown);
     void showNameLine();
+    // The slider and the times of the file the player holds.
+    void showTimes();
     // Play/Pause shows a pause picture while a file plays.
     void showPlayState();
     // Stop in the pop-up menu and beside Play/Pause.
@@ -92,4 +94,6 @@ private:
     // Counts loads, so that a notice queued for an earlier file is not taken for this one.
     quint64 load_ = 0;
     bool stopping_ = false;
+    // From the start of a file's load until it plays.
+    bool loading_ = false;
 };
