@@ -141,6 +141,7 @@ void frmMain::makeControllers()
         .parkFocus = [this] { parkFocus(); }, .platform = platform, .selection = selection, .txtPlay = txtPlay
     });
     holders = std::make_unique<WindowFileHolders>(*preview, *EzyID3Pro1);
+    makeListViewControllers();
     links = new SiblingLinks(LinksView{
         .window = this, .ImageAud = ImageAud, .ImageMid = ImageMid, .LabAud = LabAud, .LabMid = LabMid,
         .platform = platform, .preview = preview
