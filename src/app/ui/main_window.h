@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -268,6 +269,8 @@ private:
     // Makes the controllers of the subsystems, each on a view of the window.
     void makeControllers();
     void makeListViewControllers();
+    // The names of the rows shown while the filter box hides some; none without a filter.
+    std::optional<QSet<QString>> shownFileNames() const;
     void connectControls();
     // `target` is the control the key was typed into.
     bool handleKey(QKeyEvent* event, QWidget* target);

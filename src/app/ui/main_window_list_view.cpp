@@ -21,3 +21,14 @@ void frmMain::makeListViewControllers()
     });
     connect(columns.get(), &FileListColumns::shownChanged, this, [this] { filter->applyAgain(); });
 }
+
+std::optional<QSet<QString>> frmMain::shownFileNames() const
+{
+    if (!filter || !filter->active())
+        return std::nullopt;
+    QSet<QString> names;
+    for (int row = 1; row <= rows->count(); ++row)
+        if (rows->isShown(row))
+            names.insert(rows->nameAt(row));
+    return names;
+}
