@@ -29,6 +29,7 @@ FileListColumns::FileListColumns(FileListColumnsView view)
       saveTimer_(new QTimer(this)), againTimer_(new QTimer(this))
 {
     menu_->setObjectName(QStringLiteral("mnuColumns"));
+    menu_->menuAction()->setObjectName(QStringLiteral("mnuCols"));
     menu_->setTitle(Get_Message(21415, QStringLiteral("Columns")));
     for (const ListColumnInfo& info : listColumns()) {
         QAction* a = menu_->addAction(captionOf(info));
