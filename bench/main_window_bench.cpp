@@ -8,6 +8,9 @@
 // Usage: main_window_bench [ROUNDS] [LARGEST]   (defaults 3 and 50000)
 #include "common/program_state.h"
 #include "common/settings_store.h"
+#include "browse/list_columns.h"
+#include "browse/ui/file_list_columns.h"
+#include "browse/ui/file_list_model.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "order/order_rows.h"
@@ -20,7 +23,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <taglib/mpegfile.h>
@@ -160,6 +166,32 @@ struct OpenTarget {
 // The targets; 1,000 files have none of their own.
 const std::map<int, OpenTarget> openTargets = {{10000, {250, 50}}, {50000, {1000, 100}}};
 
+// The tag columns a user who compares tags would show.
+const QList<ListColumn> tagColumns{ListColumn::Title, ListColumn::Artist, ListColumn::Album, ListColumn::Track,
+                                   ListColumn::Year, ListColumn::Genre, ListColumn::BitRate};
+
+bool allCellsFilled(const FileListModel& model)
+{
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (!model.tagCells(row).known)
+            return false;
+    return true;
+}
+
+// Lets the window run until `done` holds.
+void runUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -221,6 +253,9 @@ int main(int argc, char** argv)
     Responsiveness r;
 
     std::map<int, Series> open, bySize, byDate;
+    // With the tag columns shown: the names listed, every cell filled, the filter applied.
+    Series tagsListed, tagsFilled, filtered;
+    int filteredShown = 0;
     Series windowTitle;
     std::vector<double> engineTitle, readLoop, floorLoop, taglibLoop;
     const QString titleFolder = folders.count(10000) ? folders[10000] : folders[counts.back()];
@@ -267,6 +302,32 @@ int main(int argc, char** argv)
             paths << titleFolder + u'/' + n;
         floorLoop.push_back(timedMs([&] { ioFloor(paths); }));
         taglibLoop.push_back(timedMs([&] { plainTagLib(paths); }));
+
+        // The largest folder again with tag columns: the time until the names are listed,
+        // then until every cell is filled, the window answering all along.
+        h.window->Dir1->setPath(empty);
+        for (ListColumn c : tagColumns)
+            h.window->columns->setShown(c, true);
+        QElapsedTimer sinceOpen;
+        r.start();
+        sinceOpen.start();
+        h.window->Dir1->setPath(folders[counts.back()]);
+        const double listedMs = double(sinceOpen.nsecsElapsed()) / 1e6;
+        const double listedGap = r.stop();
+        r.start();
+        runUntil([&] { return !h.window->columns->reading() && allCellsFilled(h.window->rows->model()); });
+        tagsListed.add({listedMs, listedGap});
+        tagsFilled.add({double(sinceOpen.nsecsElapsed()) / 1e6, std::max(listedGap, r.stop())});
+        // A filter typed over every shown column.
+        filtered.add(timed(r, [&] {
+            h.window->txtFilter->setText(QStringLiteral("a"));
+            runUntil([&] { return h.window->LabFilter->isVisible(); });
+        }));
+        filteredShown = h.window->rows->shownCount();
+        h.window->txtFilter->clear();
+        runUntil([&] { return !h.window->LabFilter->isVisible(); });
+        for (ListColumn c : tagColumns)
+            h.window->columns->setShown(c, false);
     }
 
     std::printf("median of %d interleaved rounds, window shown (offscreen); \"answering\" = the longest time "
@@ -296,6 +357,15 @@ int main(int argc, char** argv)
     std::printf("  window / engine alone %.2f (target <= 1.10); window / read loop %.2f\n", win / engine, win / loop);
     std::printf("  plain TagLib loop %.1f ms, I/O floor %.1f ms: window / TagLib %.2f, window / I/O floor %.2f\n",
                 median(taglibLoop), median(floorLoop), win / median(taglibLoop), win / median(floorLoop));
+    const int largestCount = counts.back();
+    std::printf("tag columns (title, artist, album, track, year, genre, bit rate) on %d files: names listed %.1f ms "
+                "(answering every %.1f ms), all cells filled %.1f ms (answering every %.1f ms)",
+                largestCount, median(tagsListed.ms), median(tagsListed.gap), median(tagsFilled.ms),
+                median(tagsFilled.gap));
+    if (largestCount == 50000)
+        std::printf("   target <= 100 ms (ratio %.2f)", median(tagsFilled.gap) / 100.0);
+    std::printf("\n  filter \"a\" over them: %.1f ms (answering every %.1f ms), %d of %d rows shown\n",
+                median(filtered.ms), median(filtered.gap), filteredShown, largestCount);
     std::printf("peak memory %ld MiB\n", peakKiB() / 1024);
     h.window->hide();
     return 0;

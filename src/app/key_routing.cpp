@@ -13,8 +13,15 @@ KeyRoute routeKey(int key, Qt::KeyboardModifiers modifiers, const KeyContext& co
         return swallow(context.undoEnabled ? KeyAction::Undo : KeyAction::None);
     if (key == Qt::Key_F4 && altOnly)
         return swallow(KeyAction::Close);
+    // Esc empties the filter box typed into; elsewhere it stops the preview first.
+    if (key == Qt::Key_Escape && context.filterTyped && context.filterFocused)
+        return swallow(KeyAction::ClearFilter);
     if (key == Qt::Key_Escape)
-        return swallow(context.previewHoldsFile ? KeyAction::StopPreview : KeyAction::None);
+        return swallow(context.previewHoldsFile ? KeyAction::StopPreview
+                       : context.filterTyped    ? KeyAction::ClearFilter
+                                                : KeyAction::None);
+    if (key == Qt::Key_F && ctrlOnly)
+        return swallow(KeyAction::FocusFilter);
     if (enter)
         return {context.eventsEnabled ? KeyAction::OpenPathBox : KeyAction::None, false};
     if (key == Qt::Key_F12)

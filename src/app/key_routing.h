@@ -6,7 +6,7 @@
 enum class KeyAction {
     None, Undo, Close, StopPreview, OpenPathBox, ChooseLanguage, Rename, Tag, Delete,
     Refresh, MoveTo, CopyTo, Explore, FocusPathBox, About, ContextHelp, PlayPause,
-    Preferences
+    Preferences, FocusFilter, ClearFilter
 };
 
 struct KeyRoute {
@@ -22,6 +22,8 @@ struct KeyContext {
     bool previewHoldsFile = false;
     bool eventsEnabled = true;
     bool playEnabled = false;
+    bool filterTyped = false;   // the list's filter box holds text
+    bool filterFocused = false; // and the key was typed into it
 };
 
 // The first matching rule of the main window's key table acts. "Ctrl" and "Alt" mean

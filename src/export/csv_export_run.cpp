@@ -59,12 +59,13 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
         result.unreadable.append(shownPath(path) + QStringLiteral(": ") + reason);
     };
     colFiles scan;
-    scan.LoadFiles(request.currentFolder, QStringLiteral("*.mp3"), request.subfolders, scanHooks);
+    scan.LoadFiles(request.currentFolder, QStringLiteral("*.mp3"), request.subfolders && !request.shownNames,
+                   scanHooks);
     QList<const clsFile*> files;
     files.reserve(scan.Count());
     const auto own = out.identity();
     for (const clsFile& f : scan.items())
-        if (!sameFile(f, own))
+        if (!sameFile(f, own) && (!request.shownNames || request.shownNames->contains(f.sNameAndExtension)))
             files.append(&f);
     result.filesFound = int(files.size());
     letEventsRun(true);

@@ -2,6 +2,7 @@
 
 #include "export/csv_export_format.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -15,6 +16,9 @@ struct ExportRequest {
     ExportColumns columns;
     ExportCaptions captions;
     bool subfolders = true;
+    // While the list's filter box hides rows: the files of currentFolder the list shows,
+    // the only ones written (subfolders are then not looked at).
+    std::optional<QSet<QString>> shownNames;
 };
 
 struct ExportHooks {

@@ -135,7 +135,8 @@ bool breakTiesByName(QList<qsizetype>& order, Same same, const QStringList& name
 std::optional<QList<qsizetype>> orderByValueThenName(const QStringList& values,
                                                      const QStringList& names,
                                                      const ListCollator& collator,
-                                                     const KeyProgress& progress)
+                                                     const KeyProgress& progress,
+                                                     SortDirection direction)
 {
     Q_ASSERT(values.size() == names.size());
     std::vector<ListCollator::Key> valueKeys;
@@ -146,8 +147,9 @@ std::optional<QList<qsizetype>> orderByValueThenName(const QStringList& values,
             return std::nullopt;
     }
     QList<qsizetype> order = identity(values.size());
+    const int sign = direction == SortDirection::Descending ? -1 : 1;
     std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return collator.compare(valueKeys[size_t(a)], valueKeys[size_t(b)]) < 0;
+        return sign * collator.compare(valueKeys[size_t(a)], valueKeys[size_t(b)]) < 0;
     });
     const auto same = [&](qsizetype a, qsizetype b) {
         return collator.compare(valueKeys[size_t(a)], valueKeys[size_t(b)]) == 0;
@@ -166,12 +168,15 @@ QList<qsizetype> orderByValueThenName(const QStringList& values, const QStringLi
 std::optional<QList<qsizetype>> orderByNumberThenName(const QList<qint64>& values,
                                                       const QStringList& names,
                                                       const ListCollator& collator,
-                                                      const KeyProgress& progress)
+                                                      const KeyProgress& progress,
+                                                      SortDirection direction)
 {
     Q_ASSERT(values.size() == names.size());
     QList<qsizetype> order = identity(values.size());
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return values[a] < values[b]; });
+    const bool descending = direction == SortDirection::Descending;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return descending ? values[b] < values[a] : values[a] < values[b];
+    });
     const auto same = [&](qsizetype a, qsizetype b) { return values[a] == values[b]; };
     if (!breakTiesByName(order, same, names, collator, progress))
         return std::nullopt;

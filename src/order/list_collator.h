@@ -47,16 +47,22 @@ QList<qsizetype> orderByValueThenName(const QStringList& values, const QStringLi
 // Called every few thousand keys while the keys of a long list are made, so that the
 // caller can let its events run; false abandons the ordering (no order is returned).
 using KeyProgress = std::function<bool()>;
+// Descending puts the largest value first; rows with equal values still follow in name
+// order and, equal in both, in their present order, so that a second look at the same
+// sort finds the same rows side by side.
+enum class SortDirection { Ascending, Descending };
 std::optional<QList<qsizetype>> orderByValueThenName(const QStringList& values,
                                                      const QStringList& names,
                                                      const ListCollator& collator,
-                                                     const KeyProgress& progress);
+                                                     const KeyProgress& progress,
+                                                     SortDirection direction = SortDirection::Ascending);
 // The same for numeric values (a size, a time): ordered as numbers, which is the order
 // of their zero-padded key texts, without collating a text per row.
 std::optional<QList<qsizetype>> orderByNumberThenName(const QList<qint64>& values,
                                                       const QStringList& names,
                                                       const ListCollator& collator,
-                                                      const KeyProgress& progress);
+                                                      const KeyProgress& progress,
+                                                      SortDirection direction = SortDirection::Ascending);
 QList<qsizetype> orderByPositionThenName(const QList<qsizetype>& positions,
                                          const QStringList& names,
                                          const ListCollator& collator);

@@ -74,7 +74,8 @@ QStringList extensionValues(const QStringList& names)
 
 OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QString& folder,
                       int fromRow, int toRow, const QString& movedName,
-                      const OrderProgress& progress, const QList<RowFileFacts>* facts)
+                      const OrderProgress& progress, const QList<RowFileFacts>* facts,
+                      SortDirection direction)
 {
     OrderResult result;
     result.rows = rows;
@@ -117,7 +118,7 @@ OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QSt
             if (!known)
                 return result;
             ordered = orderByNumberThenName(numbersOf(*known, code == QLatin1String("S")), names,
-                                            collator, breathe);
+                                            collator, breathe, direction);
         } else {
             QStringList values;
             if (code == QLatin1String("A")) {
@@ -128,7 +129,7 @@ OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QSt
                 result.stopped = true;
                 return result;
             }
-            ordered = orderByValueThenName(values, names, collator, breathe);
+            ordered = orderByValueThenName(values, names, collator, breathe, direction);
         }
         if (!ordered) {
             result.stopped = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "order/list_collator.h"
 #include "order/tag_sort_values.h"
 
 #include <QList>
@@ -52,7 +53,11 @@ struct OrderResult {
 // `progress` is called once before any work (0, n), for tag codes now and then while the
 // tags are read (i, n), and every few thousand keys of a long list; returning false
 // abandons the ordering.
+//
+// `direction` Descending (a second click on a column's header) turns the values' order
+// round; equal values keep their name order. The personal order (F) has no direction.
 OrderResult orderRows(const QString& code, const QList<ListRow>& rows, const QString& folder,
                       int fromRow, int toRow, const QString& movedName,
                       const OrderProgress& progress = {},
-                      const QList<RowFileFacts>* facts = nullptr);
+                      const QList<RowFileFacts>* facts = nullptr,
+                      SortDirection direction = SortDirection::Ascending);

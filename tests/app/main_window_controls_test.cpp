@@ -116,8 +116,8 @@ void MainWindowControlsTest::menus()
     for (QAction* a : window_->findChild<QMenu*>("SFPOPUP")->actions())
         if (!a->isSeparator())
             listMenu.append(a->objectName());
-    QCOMPARE(listMenu, QStringList({"mnuTag", "mnuPlay", "mnuStop", "mnuExpl", "mnuOrder", "mnuMove", "mnuSave",
-                                    "SFRename", "SFDelete"}));
+    QCOMPARE(listMenu, QStringList({"mnuTag", "mnuPlay", "mnuStop", "mnuExpl", "mnuOrder", "mnuCols", "mnuMove",
+                                    "mnuSave", "SFRename", "SFDelete"}));
     QStringList sortMenu;
     for (QAction* a : window_->findChild<QMenu*>("mnuOrderMenu")->actions())
         if (!a->isSeparator())

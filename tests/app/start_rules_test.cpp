@@ -16,6 +16,8 @@ private Q_SLOTS:
     void placement();
     void keys_data();
     void keys();
+    void escapeAndTheFilterBox_data();
+    void escapeAndTheFilterBox();
 };
 
 void StartRulesTest::commandLine_data()
@@ -121,6 +123,35 @@ void StartRulesTest::keys()
     const KeyRoute route = routeKey(key, Qt::KeyboardModifiers(modifiers), context);
     QCOMPARE(int(route.action), action);
     QCOMPARE(route.swallowed, swallowed);
+}
+
+void StartRulesTest::escapeAndTheFilterBox_data()
+{
+    QTest::addColumn<bool>("previewHolds");
+    QTest::addColumn<bool>("filterTyped");
+    QTest::addColumn<bool>("filterFocused");
+    QTest::addColumn<int>("action");
+    QTest::newRow("typed into the box: clears it") << true << true << true << int(KeyAction::ClearFilter);
+    QTest::newRow("elsewhere: the preview first") << true << true << false << int(KeyAction::StopPreview);
+    QTest::newRow("elsewhere, nothing playing: clears") << false << true << false << int(KeyAction::ClearFilter);
+    QTest::newRow("empty box: the preview") << true << false << true << int(KeyAction::StopPreview);
+    QTest::newRow("nothing to do") << false << false << false << int(KeyAction::None);
+}
+
+void StartRulesTest::escapeAndTheFilterBox()
+{
+    QFETCH(bool, previewHolds);
+    QFETCH(bool, filterTyped);
+    QFETCH(bool, filterFocused);
+    QFETCH(int, action);
+    KeyContext context;
+    context.previewHoldsFile = previewHolds;
+    context.filterTyped = filterTyped;
+    context.filterFocused = filterFocused;
+    const KeyRoute route = routeKey(Qt::Key_Escape, Qt::NoModifier, context);
+    QCOMPARE(int(route.action), action);
+    QVERIFY(route.swallowed);
+    QCOMPARE(int(routeKey(Qt::Key_F, Qt::ControlModifier, context).action), int(KeyAction::FocusFilter));
 }
 
 QTEST_GUILESS_MAIN(StartRulesTest)

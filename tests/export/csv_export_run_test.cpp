@@ -19,6 +19,7 @@ class CsvExportRunTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void rowsAreThoseOfAOneThreadRead();
+    void onlyTheShownFilesWhenTheListIsFiltered();
 };
 
 namespace {
@@ -102,6 +103,35 @@ void CsvExportRunTest::rowsAreThoseOfAOneThreadRead()
     QFile written(out);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), expected);
+}
+
+void CsvExportRunTest::onlyTheShownFilesWhenTheListIsFiltered()
+{
+    TestEnvironment env;
+    const QString root = env.scratch() + "/shown";
+    QVERIFY(QDir().mkpath(root + "/sub"));
+    for (const QString& name : {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3"),
+                                QStringLiteral("sub/b.mp3")})
+        QVERIFY(writeMp3(root + u'/' + name, Tags{"Song", "Band", "Alb", "2001"}));
+
+    ExportRequest request;
+    request.currentFolder = root;
+    request.captions = ExportCaptions::english();
+    request.shownNames = QSet<QString>{QStringLiteral("b.mp3"), QStringLiteral("c.mp3")};
+    const QString out = env.scratch() + "/out.csv";
+    CsvOutputFile file;
+    QVERIFY(file.open(out, false));
+    const ExportResult result = runCsvExport(file, request);
+    QVERIFY(file.close());
+    QCOMPARE(int(result.outcome), int(ExportResult::Outcome::Done));
+    // The shown files of the listed folder alone: not a.mp3, not the subfolder's b.mp3.
+    QCOMPARE(result.rowsWritten, 2);
+    QFile written(out);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    QVERIFY(text.contains("b.mp3") && text.contains("c.mp3"));
+    QVERIFY(!text.contains("a.mp3"));
+    QCOMPARE(text.count("b.mp3"), 1);
 }
 
 QTEST_GUILESS_MAIN(CsvExportRunTest)

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void personalOrderBeyondFiveDigits();
     void sizesAndTimesFromTheList_data();
     void sizesAndTimesFromTheList();
+    void descending_data();
+    void descending();
 };
 
 void OrderRowsTest::initTestCase()
@@ -409,6 +411,38 @@ void OrderRowsTest::sizesAndTimesFromTheList()
                                        : dateKey(QDateTime::fromSecsSinceEpoch(times.at(b), Qt::UTC));
         QVERIFY2(collator.compare(ka, kb) <= 0, qPrintable(ka + " / " + kb));
     }
+}
+
+void OrderRowsTest::descending_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QList<qint64>>("sizes");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("expected");
+    // Largest first; equal values keep their name order, as in the rising sort.
+    QTest::newRow("S down, ties by name") << "S" << QList<qint64>{7, 1, 7, 9, 7}
+                                          << QStringList{"c.mp3", "x.mp3", "a.mp3", "y.mp3", "b.mp3"}
+                                          << QStringList{"y.mp3", "a.mp3", "b.mp3", "c.mp3", "x.mp3"};
+    QTest::newRow("A down") << "A" << QList<qint64>{1, 1, 1} << QStringList{"b.mp3", "C.mp3", "a.mp3"}
+                            << QStringList{"C.mp3", "b.mp3", "a.mp3"};
+    // Personal order has no direction.
+    QTest::newRow("F stays") << "F" << QList<qint64>{1, 1, 1} << QStringList{"b.mp3", "c.mp3", "a.mp3"}
+                             << QStringList{"b.mp3", "c.mp3", "a.mp3"};
+}
+
+void OrderRowsTest::descending()
+{
+    QFETCH(QString, code);
+    QFETCH(QList<qint64>, sizes);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, expected);
+    QList<RowFileFacts> facts;
+    for (qint64 size : sizes)
+        facts.append({size, 0});
+    const OrderResult result =
+        orderRows(code, rowsNamed(names), "/nowhere", 0, 0, "", {}, &facts, SortDirection::Descending);
+    QVERIFY(result.completed);
+    QCOMPARE(namesOf(result.rows), expected);
 }
 
 QTEST_GUILESS_MAIN(OrderRowsTest)

@@ -1,4 +1,6 @@
 #include "app/ui/main_window.h"
+#include "browse/ui/file_list_filter.h"
+#include "browse/ui/file_list_columns.h"
 #include "browse/ui/drop_as_copy.h"
 
 #include "app/ui/preferences_window.h"
@@ -239,6 +241,8 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     context.previewHoldsFile = preview->holdsFile();
     context.eventsEnabled = st.EventsEnabled;
     context.playEnabled = CmdPlay->isEnabled();
+    context.filterTyped = !txtFilter->text().isEmpty();
+    context.filterFocused = target == txtFilter;
     const KeyRoute route = routeKey(event->key(), event->modifiers(), context);
 
     switch (route.action) {
@@ -274,6 +278,8 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     case KeyAction::Preferences: cmdPrefs_Click(); break;
     case KeyAction::ContextHelp: showContextHelp(); break;
     case KeyAction::PlayPause: preview->playPause(); break;
+    case KeyAction::FocusFilter: filter->focus(); break;
+    case KeyAction::ClearFilter: filter->clear(); break;
     }
     return route.swallowed;
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -28,6 +29,8 @@ class TagComponent;
 class Navigation;
 class FileListLoader;
 class FileListRows;
+class FileListColumns;
+class FileListFilter;
 class SelectionPanel;
 class ListOrdering;
 class HelpViewer;
@@ -107,6 +110,9 @@ public:
     QPushButton* cmdMoveDown;
     QPushButton* cmdMoveBottom;
     QScrollBar* ScrPos;
+    // The filter box above the list and its count ("12 of 340 files").
+    QLineEdit* txtFilter;
+    QLabel* LabFilter;
 
     // Information panel and preview player.
     QGroupBox* FraPlayer;
@@ -175,6 +181,10 @@ public:
 
     // The file list's rows, check marks and current row, asked by every controller.
     std::unique_ptr<FileListRows> rows;
+
+    // The list's columns (choice, tags, header sort) and its filter box.
+    std::unique_ptr<FileListColumns> columns;
+    std::unique_ptr<FileListFilter> filter;
 
     // Controllers of the subsystems.
     std::unique_ptr<Navigation> navigation;
@@ -260,6 +270,9 @@ private:
     void fitListColumns();
     // Makes the controllers of the subsystems, each on a view of the window.
     void makeControllers();
+    void makeListViewControllers();
+    // The names of the rows shown while the filter box hides some; none without a filter.
+    std::optional<QSet<QString>> shownFileNames() const;
     void connectControls();
     // `target` is the control the key was typed into.
     bool handleKey(QKeyEvent* event, QWidget* target);

@@ -185,15 +185,22 @@ void frmMain::buildPathRow()
 
 void frmMain::buildList()
 {
-    LabFondo = label(this, "LabFondo", {}, {214, 96, 522, 300});
+    // The filter box takes the top of the list's place.
+    txtFilter = new QLineEdit(this);
+    txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    txtFilter->setGeometry(214, 96, 386, 24);
+    LabFilter = label(this, "LabFilter", {}, {604, 96, 132, 24});
+    LabFilter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    LabFondo = label(this, "LabFondo", {}, {214, 124, 522, 272});
     LabFondo->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    LabWait = label(this, "LabWait", QStringLiteral("Loading list ..."), {214, 96, 522, 300});
+    LabWait = label(this, "LabWait", QStringLiteral("Loading list ..."), {214, 124, 522, 272});
     LabWait->setAlignment(Qt::AlignCenter);
 
     // The columns and their captions come from the rows' model (browse/ui/file_list_model.h).
     ListInput = new QTreeView(this);
     ListInput->setObjectName(QStringLiteral("ListInput"));
-    ListInput->setGeometry(214, 96, 522, 300);
+    ListInput->setGeometry(214, 124, 522, 272);
     ListInput->setRootIsDecorated(false);
     ListInput->setItemsExpandable(false);
     ListInput->setUniformRowHeights(true);
@@ -365,6 +372,8 @@ void frmMain::arrangeGrowth()
     growth_->add(Dir1, Share{0, folders, 0, 1});
     for (QWidget* list : std::initializer_list<QWidget*>{LabFondo, LabWait, ListInput})
         growth_->add(list, Share{folders, files, 0, 1});
+    growth_->add(txtFilter, Share{folders, files, 0, 0});
+    growth_->add(LabFilter, Share{1, 0, 0, 0});
     growth_->add(chkAll, Share{folders, 0, 1, 0});
     growth_->add(LabCount, Share{folders, 0, 1, 0});
     growth_->add(ProgressBar1, Share{1, 0, 1, 0});

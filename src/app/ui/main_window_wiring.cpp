@@ -104,7 +104,8 @@ void frmMain::makeControllers()
     exporter = std::make_unique<CsvExportController>(ExportView{
         .window = this, .LabStatus = LabStatus, .ProgressBar1 = ProgressBar1, .ShaPallino = ShaPallino,
         .parkFocus = [this] { parkFocus(); }, .platform = platform, .runModal = runModal,
-        .setEnabled = [this](bool enabled) { setEnabled(enabled); }
+        .setEnabled = [this](bool enabled) { setEnabled(enabled); },
+        .shownNames = [this] { return shownFileNames(); }
     });
     search = std::make_unique<FileSearchController>(SearchView{
         .window = this, .Dir1 = Dir1, .ListInput = ListInput, .parkFocus = [this] { parkFocus(); },
@@ -141,6 +142,7 @@ void frmMain::makeControllers()
         .parkFocus = [this] { parkFocus(); }, .platform = platform, .selection = selection, .txtPlay = txtPlay
     });
     holders = std::make_unique<WindowFileHolders>(*preview, *EzyID3Pro1);
+    makeListViewControllers();
     links = new SiblingLinks(LinksView{
         .window = this, .ImageAud = ImageAud, .ImageMid = ImageMid, .LabAud = LabAud, .LabMid = LabMid,
         .platform = platform, .preview = preview

@@ -1,11 +1,14 @@
 #include "browse/ui/file_list_model.h"
 
 #include "browse/format_size.h"
+#include "common/message_catalogue.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
-constexpr int ColumnCount = 4;
+constexpr int ColumnCount = ListColumnCount;
+constexpr int FirstTagColumn = int(ListColumn::Title);
 } // namespace
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -31,14 +34,15 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         case 0: return f.name;
         case 1: return f.exists ? sizeText(f.shownSize, bytes_) : QString();
         case 2: return f.exists ? dates_.text(f.modified) : QString();
-        default: return QString();
+        case 3: return QString();
+        default: return tagCellText(ListColumn(index.column()), cells_.at(index.row()));
         }
     case Qt::CheckStateRole:
         if (index.column() == 0)
             return f.checked ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::TextAlignmentRole:
-        if (index.column() == 1)
+        if (index.column() == 1 || (index.column() >= FirstTagColumn && listColumnInfo(ListColumn(index.column())).numeric))
             return int(Qt::AlignRight | Qt::AlignVCenter);
         return {};
     default:
@@ -68,8 +72,13 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal)
         return {};
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole) {
+        if (section >= FirstTagColumn && section < ColumnCount) {
+            const ListColumnInfo& info = listColumnInfo(ListColumn(section));
+            return Get_Message(info.message, QString(info.caption));
+        }
         return headers_.value(section);
+    }
     if (role == Qt::TextAlignmentRole && section == 1)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -90,6 +99,7 @@ void FileListModel::setFiles(QList<ListedFile> files)
     beginResetModel();
     files_ = std::move(files);
     const int n = int(files_.size());
+    cells_ = QList<TagCells>(n);
     idOfRow_.resize(n);
     rowOfId_.resize(n);
     for (int i = 0; i < n; ++i)
@@ -108,6 +118,8 @@ void FileListModel::followLanguage()
     dates_ = DateTimeTexts();
     if (!files_.isEmpty())
         Q_EMIT dataChanged(index(0, 1), index(int(files_.size()) - 1, 2), {Qt::DisplayRole});
+    // The tag columns' captions come from the catalogue of the language now chosen.
+    Q_EMIT headerDataChanged(Qt::Horizontal, FirstTagColumn, ColumnCount - 1);
 }
 
 bool FileListModel::reorder(const QList<qsizetype>& order)
@@ -124,11 +136,14 @@ bool FileListModel::reorder(const QList<qsizetype>& order)
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QList<ListedFile> files;
+    QList<TagCells> cells;
     QList<int> ids;
     files.reserve(n);
+    cells.reserve(n);
     ids.reserve(n);
     for (qsizetype from : order) {
         files.append(std::move(files_[from]));
+        cells.append(std::move(cells_[from]));
         ids.append(idOfRow_.at(from));
     }
     // Only the view's few persistent indexes (current row, selection) move with their
@@ -139,6 +154,7 @@ bool FileListModel::reorder(const QList<qsizetype>& order)
     for (const QModelIndex& i : before)
         movedIds.append(idOfRow_.at(i.row()));
     files_ = std::move(files);
+    cells_ = std::move(cells);
     idOfRow_ = std::move(ids);
     for (int row = 0; row < n; ++row)
         rowOfId_[idOfRow_.at(row)] = row;
@@ -178,7 +194,26 @@ void FileListModel::replaceRow(int row, ListedFile file)
     if (files_.at(row).name != file.name)
         idByNameValid_ = false;
     files_[row] = std::move(file);
+    cells_[row] = TagCells{};
     Q_EMIT dataChanged(index(row, 0), index(row, columnCount() - 1));
+    Q_EMIT fileShownAgain(idOfRow_.at(row));
+}
+
+void FileListModel::setTagCells(const QList<int>& ids, QList<TagCells> cells)
+{
+    int first = int(files_.size());
+    int last = -1;
+    for (qsizetype k = 0; k < ids.size() && k < cells.size(); ++k) {
+        const int row = rowOfId(ids.at(k));
+        if (row < 0)
+            continue;
+        cells_[row] = std::move(cells[k]);
+        first = std::min(first, row);
+        last = std::max(last, row);
+    }
+    // One notice for the whole batch: the view repaints what it shows of the range.
+    if (last >= first)
+        Q_EMIT dataChanged(index(first, FirstTagColumn), index(last, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 int FileListModel::rowOf(const QString& name) const

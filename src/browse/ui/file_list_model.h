@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/date_text.h"
+#include "browse/list_columns.h"
 #include "browse/listed_file_data.h"
 
 #include <QAbstractTableModel>
@@ -13,7 +14,8 @@
 // columns are made then, not for every row of a large folder.
 //
 // Column 0 shows the name (the row text, exactly as the file system gave it) with the
-// check box, 1 the size text, 2 the date, 3 stays empty.
+// check box, 1 the size text, 2 the date, 3 stays empty; the tag columns follow
+// (browse/list_columns.h), filled as the files' tags are read.
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -50,8 +52,22 @@ public:
     // 0-based row of the file `name` (exact), -1 when no row shows it.
     int rowOf(const QString& name) const;
 
+    // Each file keeps the number it got when the folder was listed, whatever order the
+    // rows are put in later: tags read in the background find their row by it.
+    int idOfRow(int row) const { return idOfRow_.value(row, -1); }
+    int rowOfId(int id) const { return rowOfId_.value(id, -1); }
+    // What was read of the files `ids` (same length as `cells`); their rows show it.
+    void setTagCells(const QList<int>& ids, QList<TagCells> cells);
+    const TagCells& tagCells(int row) const { return cells_.at(row); }
+
+Q_SIGNALS:
+    // The file of the row numbered `id` was changed (a run, Undo, a rename) and shown
+    // again: its tag cells are empty until it is read anew.
+    void fileShownAgain(int id);
+
 private:
     QList<ListedFile> files_;
+    QList<TagCells> cells_; // by row, as files_
     // Each file keeps the number it got when the folder was listed; a new order only
     // moves these numbers, so the look-up by name made once per folder stays valid.
     QList<int> idOfRow_;

@@ -42,9 +42,23 @@ QList<bool> FileListRows::checkMarks() const
 {
     QList<bool> out;
     out.reserve(model_->files().size());
-    for (const ListedFile& f : model_->files())
-        out.append(f.checked);
+    const QList<ListedFile>& files = model_->files();
+    for (int row = 0; row < files.size(); ++row)
+        out.append(files.at(row).checked && !list_.isRowHidden(row, {}));
     return out;
+}
+
+bool FileListRows::isShown(int row) const
+{
+    return row >= 1 && row <= count() && !list_.isRowHidden(row - 1, {});
+}
+
+int FileListRows::shownCount() const
+{
+    int shown = 0;
+    for (int row = 0; row < count(); ++row)
+        shown += list_.isRowHidden(row, {}) ? 0 : 1;
+    return shown;
 }
 
 int FileListRows::rowOf(const QString& name) const { return model_->rowOf(name) + 1; }
@@ -56,7 +70,7 @@ QString FileListRows::nameAt(int row) const
 
 bool FileListRows::isChecked(int row) const
 {
-    return row >= 1 && row <= count() && model_->file(row - 1).checked;
+    return isShown(row) && model_->file(row - 1).checked;
 }
 
 const QList<ListedFile>& FileListRows::files() const { return model_->files(); }
@@ -131,7 +145,14 @@ void FileListRows::setChecked(int row, bool checked)
 void FileListRows::setAllChecked(bool checked)
 {
     EventsOff quiet;
-    model_->setAllChecked(checked);
+    if (shownCount() == count()) {
+        model_->setAllChecked(checked);
+        return;
+    }
+    // Rows the filter hides keep their marks for when it lets them through again.
+    for (int row = 0; row < count(); ++row)
+        if (!list_.isRowHidden(row, {}))
+            model_->setChecked(row, checked);
 }
 
 void FileListRows::setCurrentRow(int row)

@@ -28,7 +28,13 @@ public:
     int count() const;
     // Row texts (file names), top to bottom.
     QStringList names() const;
+    // The check marks of the rows the filter box lets through; a row it hides counts as
+    // unchecked, so that every command acts on the rows shown.
     QList<bool> checkMarks() const;
+    // Whether the filter box lets the 1-based `row` through.
+    bool isShown(int row) const;
+    // The number of rows the filter box lets through.
+    int shownCount() const;
     // 1-based row showing `name` (exact), 0 when no row does.
     int rowOf(const QString& name) const;
     // The text of the 1-based `row`; "" outside the list.
@@ -63,7 +69,7 @@ public:
     // empty `order` keeps the rows as they are.
     void reorder(const QList<qsizetype>& order);
 
-    // Check marks of the 1-based `row`, or of every row; the program's own changes.
+    // Check marks of the 1-based `row`, or of every row shown; the program's own changes.
     void setChecked(int row, bool checked);
     void setAllChecked(bool checked);
 

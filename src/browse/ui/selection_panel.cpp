@@ -181,10 +181,11 @@ void SelectionPanel::updateCounts()
     st.RestartMode = false;
     QCoreApplication::processEvents();
     const int rowCount = w.rows->count();
-    for (const ListedFile& f : w.rows->files()) {
+    const QList<bool> checks = w.rows->checkMarks();
+    for (int row = 0; row < rowCount && row < checks.size(); ++row) {
         if (st.SelectedCount >= rowCount)
             break;
-        if (f.checked && f.name.trimmed().toUpper().endsWith(QLatin1String(".MP3")))
+        if (checks.at(row) && w.rows->files().at(row).name.trimmed().toUpper().endsWith(QLatin1String(".MP3")))
             ++st.SelectedCount;
     }
     const int displayed = st.SelectedCount;
@@ -294,7 +295,7 @@ void SelectionPanel::chkAll_Click()
     const bool all = w.chkAll->isChecked();
     w.rows->setAllChecked(all);
     if (all)
-        displayed = w.rows->count();
+        displayed = w.rows->shownCount();
     w.ListInput->setEnabled(true);
     w.LabCount->setText(countText(st.FileCount, displayed, Get_Message(190, QStringLiteral("Selected")),
                                     Get_Message(20601, QStringLiteral("Files"))));

@@ -91,6 +91,9 @@ void CsvExportController::runExport(frmExp& dialog)
     request.columns = dialog.columns();
     request.captions = dialog.captions();
     request.subfolders = dialog.chkSubDirs->isChecked();
+    // Taken when the export starts: the rows the list shows then.
+    if (w.shownNames)
+        request.shownNames = w.shownNames();
 
     WaitCursor busy;
     w.setEnabled(false);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QSet>
+#include <optional>
+
 #include "platform/platform.h"
 
 #include <functional>
@@ -23,6 +26,8 @@ struct ExportView {
     Platform& platform;
     std::function<int(QDialog&)>& runModal;
     std::function<void(bool)> setEnabled;
+    // The names of the files the list shows while its filter hides some; none otherwise.
+    std::function<std::optional<QSet<QString>>()> shownNames;
 };
 class frmExp;
 

@@ -67,7 +67,8 @@ void ListOrdering::moveButton(int target)
         w.ScrPos->setValue(target);
 }
 
-void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, const QString& movedName)
+void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, const QString& movedName,
+                                SortDirection direction)
 {
     ProgramState& st = programState();
     st.EventsEnabled = false;
@@ -105,7 +106,7 @@ void ListOrdering::Ordina_Lista(const QString& code, int fromRow, int toRow, con
                                              QCoreApplication::processEvents();
                                              return !programState().StopRequested;
                                          },
-                                         allKnown ? &facts : nullptr);
+                                         allKnown ? &facts : nullptr, direction);
     if (tagSort) {
         w.ProgressBar1->setValue(0);
         w.ProgressBar1->hide();
@@ -230,6 +231,12 @@ void ListOrdering::sortMenuChosen(const QString& code)
 {
     programState().SortCode = code;
     Ordina_Lista(code, 0, 0, QString());
+}
+
+void ListOrdering::sortByHeader(const QString& code, SortDirection direction)
+{
+    programState().SortCode = code;
+    Ordina_Lista(code, 0, 0, QString(), direction);
 }
 
 void ListOrdering::ScrPos_Change()

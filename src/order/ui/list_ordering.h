@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "browse/listed_file_data.h"
+#include "order/list_collator.h"
 
 #include <QList>
 #include <QString>
@@ -47,7 +48,11 @@ public:
     explicit ListOrdering(OrderingView view);
 
     // Orders the rows by `code`; for a manual move (code F) `fromRow` moves to `toRow`.
-    void Ordina_Lista(const QString& code, int fromRow, int toRow, const QString& movedName);
+    void Ordina_Lista(const QString& code, int fromRow, int toRow, const QString& movedName,
+                      SortDirection direction = SortDirection::Ascending);
+    // A click on a column's header: the sort of the column's code, as the sort menu
+    // makes it, in `direction`; the code becomes the current one.
+    void sortByHeader(const QString& code, SortDirection direction);
     // Puts the rows in the order stored in `file`.
     void Carica_Ordine(const QString& file);
     // Puts the files of a folder just scanned in the order a load gives them, before they
