@@ -56,18 +56,6 @@ std::vector<QString> makeTree(const QString& root, int count, const QList<QByteA
     return files;
 }
 
-void evict(const std::vector<QString>& files)
-{
-    for (const QString& f : files) {
-        const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ::fdatasync(fd);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
-    }
-}
-
 void warm(const std::vector<QString>& files)
 {
     std::vector<char> buffer(1 << 16);
@@ -155,7 +143,7 @@ Rounds measure(const QString& root, const std::vector<QString>& files, bool cold
     Rounds x;
     const auto prepare = [&] {
         if (cold)
-            evict(files);
+            evictFromCache(files);
         else
             warm(files);
     };
@@ -171,14 +159,6 @@ Rounds measure(const QString& root, const std::vector<QString>& files, bool cold
         x.cli.push_back(runOrFail(cliPath, {QStringLiteral("tags"), root}));
     }
     return x;
-}
-
-std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b)
-{
-    std::vector<double> r;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        r.push_back(a[i] / b[i]);
-    return r;
 }
 
 void report(const char* what, const Rounds& x, double target)
@@ -244,6 +224,8 @@ void memoryRound(const QString& scratch, int count, const QList<QByteArray>& kin
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    // Each figure as soon as it is measured, also when the output goes to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int longCount = argc > 2 ? std::max(0, atoi(argv[2])) : 200;

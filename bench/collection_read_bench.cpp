@@ -46,26 +46,6 @@ double seconds(const std::vector<QString>& files, const std::function<void(const
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// Drops the files from the page cache (no root needed), for a read as after a reboot.
-void evict(const std::vector<QString>& files)
-{
-    for (const QString& f : files) {
-        const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
-    }
-}
-
-std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b)
-{
-    std::vector<double> r;
-    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        r.push_back(a[i] / b[i]);
-    return r;
-}
-
 // Warm and then cold (each file evicted before each run), interleaved.
 void compare(const char* title, const std::vector<QString>& files, int rounds, double target)
 {
@@ -77,7 +57,7 @@ void compare(const char* title, const std::vector<QString>& files, int rounds, d
         std::vector<double> floorRuns, taglibRuns, programRuns;
         const auto timed = [&](const std::function<void(const QString&)>& read) {
             if (cold)
-                evict(files);
+                evictFromCache(files);
             return seconds(files, read);
         };
         for (int r = 0; r < rounds; ++r) {

@@ -119,9 +119,7 @@ int main(int argc, char** argv)
         taglibRuns.push_back(filesPerSecond(files, plainTagLibRead));
         programRuns.push_back(filesPerSecond(files, programRead));
     }
-    std::vector<double> speedups;
-    for (size_t r = 0; r < programRuns.size(); ++r)
-        speedups.push_back(programRuns[r] / taglibRuns[r]);
+    const std::vector<double> speedups = ratios(programRuns, taglibRuns);
     std::printf("median (lowest-highest) of %d interleaved rounds, files per second:\n", rounds);
     std::printf("  I/O floor (open, 8 KiB, last 128 bytes):  %s\n", qPrintable(medianAndSpread(floorRuns, 0)));
     std::printf("  plain TagLib (MPEG::File, tag, audio):    %s\n", qPrintable(medianAndSpread(taglibRuns, 0)));
