@@ -1,13 +1,21 @@
 // Times `vardel-cli tags` on trees of MP3s as collections hold them, against a plain TagLib
-// loop and an I/O floor measured in the same run, warm and cold cache:
+// loop, a mutagen loop (python3-mutagen) and an I/O floor measured in the same run, warm
+// and cold cache, and measures the memory `tags` and `export` hold on a very large tree:
 //   - a tree of FILE_COUNT files in 100 folders: pictures of 0–30 KiB, Latin-1 and UTF-16
 //     text, LAME CBR with an Info header, LAME VBR with a Xing header, old CBR without any
 //     header and VBR without any header;
 //   - LONG_COUNT four-minute CBR files without a header (old rips), where a reader that
-//     counts every frame reads the whole file.
+//     counts every frame reads the whole file;
+//   - MEMORY_COUNT files in 600 folders (hard links to the tree's kinds, so that they
+//     take almost no disk), for the peak memory of `tags` and `export --recursive`.
 // "Cold" evicts every file from the page cache first (posix_fadvise), which needs no root.
-// Usage: cli_tags_bench [FILE_COUNT] [LONG_COUNT] [ROUNDS]   (defaults 10000 200 3)
-// VARDEL_BENCH_KEEP=1 keeps the generated files for profiling.
+// Every figure is the median of interleaved rounds, with the lowest and highest round
+// after it.
+// Usage: cli_tags_bench [FILE_COUNT] [LONG_COUNT] [ROUNDS] [MEMORY_COUNT]
+//        (defaults 10000 200 3 300000)
+// VARDEL_BENCH_KEEP=1 keeps the generated files for profiling; VARDEL_BENCH_CLI times
+// another build's vardel-cli.
+#include "support/child_run.h"
 #include "support/collection_files.h"
 #include "support/mp3_fixture.h"
 #include "support/reference_reads.h"
@@ -18,7 +26,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 
@@ -47,18 +54,6 @@ std::vector<QString> makeTree(const QString& root, int count, const QList<QByteA
         files.push_back(path);
     }
     return files;
-}
-
-void evict(const std::vector<QString>& files)
-{
-    for (const QString& f : files) {
-        const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        ::fdatasync(fd);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
-    }
 }
 
 void warm(const std::vector<QString>& files)
@@ -98,16 +93,36 @@ void plainTagLib(const QString& root)
 
 QString cliPath;
 
-void vardelCli(const QString& root)
+// Reads what the command prints: the tags and the audio properties of every .mp3 below.
+const char* const kMutagenLoop = R"(
+import os, sys
+from mutagen.mp3 import MP3
+n = 0
+for folder, _, names in os.walk(sys.argv[1]):
+    for name in names:
+        if not name.lower().endswith('.mp3'):
+            continue
+        try:
+            f = MP3(os.path.join(folder, name))
+        except Exception:
+            continue
+        n += int(f.info.length * 1000) + f.info.bitrate + f.info.sample_rate
+        for key in ('TIT2', 'TPE1', 'TALB', 'TDRC', 'TYER', 'TCON', 'TRCK', 'TCOP'):
+            if f.tags is not None and key in f.tags:
+                n += len(str(f.tags[key]))
+        if f.tags is not None:
+            n += sum(len(str(c)) for c in f.tags.getall('COMM'))
+print(n)
+)";
+
+double runOrFail(const QString& program, const QStringList& arguments)
 {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(cliPath, {QStringLiteral("tags"), root});
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "vardel-cli tags failed on %s: %s\n", qPrintable(root),
-                     p.readAllStandardError().constData());
+    const ChildRun run = runChild(program, arguments);
+    if (!run.ok) {
+        std::fprintf(stderr, "%s %s failed\n", qPrintable(program), qPrintable(arguments.join(u' ')));
         std::exit(1);
     }
+    return run.seconds;
 }
 
 double seconds(const std::function<void()>& run)
@@ -118,37 +133,90 @@ double seconds(const std::function<void()>& run)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-struct Figures {
-    double floor, taglib, cli;
+struct Rounds {
+    std::vector<double> floor, taglib, mutagen, cli;
 };
 
-// Interleaved rounds so that none of the three profits from the order of runs.
-Figures measure(const QString& root, const std::vector<QString>& files, bool cold, int rounds)
+// Interleaved rounds so that none of the four profits from the order of runs.
+Rounds measure(const QString& root, const std::vector<QString>& files, bool cold, int rounds)
 {
-    std::vector<double> f, t, c;
+    Rounds x;
+    const auto prepare = [&] {
+        if (cold)
+            evictFromCache(files);
+        else
+            warm(files);
+    };
     for (int r = 0; r < rounds; ++r) {
-        auto prepare = [&] {
-            if (cold)
-                evict(files);
-            else
-                warm(files);
-        };
         prepare();
-        f.push_back(seconds([&] { ioFloor(root); }));
+        x.floor.push_back(seconds([&] { ioFloor(root); }));
         prepare();
-        t.push_back(seconds([&] { plainTagLib(root); }));
+        x.taglib.push_back(seconds([&] { plainTagLib(root); }));
         prepare();
-        c.push_back(seconds([&] { vardelCli(root); }));
+        x.mutagen.push_back(runOrFail(QStringLiteral("/usr/bin/python3"),
+                                      {QStringLiteral("-c"), QString::fromLatin1(kMutagenLoop), root}));
+        prepare();
+        x.cli.push_back(runOrFail(cliPath, {QStringLiteral("tags"), root}));
     }
-    return {median(f), median(t), median(c)};
+    return x;
 }
 
-void report(const char* what, const Figures& x, double target)
+void report(const char* what, const Rounds& x, double target)
 {
-    std::printf("  %-6s I/O floor %7.3f s, plain TagLib %7.3f s, vardel-cli tags %7.3f s\n", what,
-                x.floor, x.taglib, x.cli);
-    std::printf("         vardel-cli / TagLib %5.2f (target <= %.2f), vardel-cli / I/O floor %5.2f\n",
-                x.cli / x.taglib, target, x.cli / x.floor);
+    std::printf("  %-6s I/O floor %s s, plain TagLib %s s, mutagen %s s, vardel-cli tags %s s\n", what,
+                qPrintable(medianAndSpread(x.floor, 3)), qPrintable(medianAndSpread(x.taglib, 3)),
+                qPrintable(medianAndSpread(x.mutagen, 3)), qPrintable(medianAndSpread(x.cli, 3)));
+    std::printf("         vardel-cli / TagLib %s (target <= %.2f), / mutagen %s, / I/O floor %s\n",
+                qPrintable(medianAndSpread(ratios(x.cli, x.taglib))), target,
+                qPrintable(medianAndSpread(ratios(x.cli, x.mutagen))),
+                qPrintable(medianAndSpread(ratios(x.cli, x.floor))));
+}
+
+// `count` files in 600 folders, each a hard link to one of `kinds` (written once into
+// `scratch`; a file takes at most 65,000 links, so the kinds take turns).
+bool linkTree(const QString& scratch, const QString& root, int count, const QList<QByteArray>& kinds)
+{
+    QList<QByteArray> sources;
+    for (qsizetype k = 0; k < kinds.size(); ++k) {
+        const QString path = QStringLiteral("%1/kind%2.mp3").arg(scratch).arg(k);
+        if (!writeFile(path, kinds.at(k)))
+            return false;
+        sources.append(QFile::encodeName(path));
+    }
+    constexpr int folders = 600;
+    for (int i = 0; i < count; ++i) {
+        const QString sub = QStringLiteral("%1/Artist %2/Album").arg(root).arg(i % folders, 3, 10, QChar(u'0'));
+        if (i < folders && !QDir().mkpath(sub))
+            return false;
+        const QByteArray path = QFile::encodeName(QStringLiteral("%1/%2 song.mp3").arg(sub).arg(i, 6, 10, QChar(u'0')));
+        if (::link(sources.at(i % sources.size()).constData(), path.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+
+void memoryRound(const QString& scratch, int count, const QList<QByteArray>& kinds)
+{
+    const QString root = scratch + QStringLiteral("/many");
+    if (!linkTree(scratch, root, count, kinds)) {
+        std::fprintf(stderr, "cannot make the large tree\n");
+        std::exit(1);
+    }
+    const QString csv = scratch + QStringLiteral("/export.csv");
+    const ChildRun tags = runChild(cliPath, {QStringLiteral("tags"), root});
+    const ChildRun exported = runChild(cliPath, {QStringLiteral("export"), QStringLiteral("--recursive"),
+                                                 QStringLiteral("-o"), csv, root});
+    QFile::remove(csv);
+    if (!tags.ok || !exported.ok) {
+        std::fprintf(stderr, "vardel-cli failed on the large tree\n");
+        std::exit(1);
+    }
+    std::printf("memory: %d files in 600 folders, peak resident set (target <= 60 MB)\n", count);
+    std::printf("  vardel-cli tags                %6.1f MB in %.1f s\n", tags.peakMiB * 1.048576, tags.seconds);
+    std::printf("  vardel-cli export --recursive  %6.1f MB in %.1f s\n", exported.peakMiB * 1.048576,
+                exported.seconds);
+    // Hundreds of thousands of links: taken away here rather than left to the end.
+    QDir(root).removeRecursively();
 }
 
 } // namespace
@@ -156,13 +224,22 @@ void report(const char* what, const Figures& x, double target)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    // Each figure as soon as it is measured, also when the output goes to a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     const int longCount = argc > 2 ? std::max(0, atoi(argv[2])) : 200;
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
-    cliPath = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vardel-cli");
+    const int memoryCount = argc > 4 ? std::max(0, atoi(argv[4])) : 300000;
+    cliPath = qEnvironmentVariableIsEmpty("VARDEL_BENCH_CLI")
+        ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/vardel-cli")
+        : qEnvironmentVariable("VARDEL_BENCH_CLI");
     if (!QFile::exists(cliPath)) {
         std::fprintf(stderr, "vardel-cli not found at %s\n", qPrintable(cliPath));
+        return 1;
+    }
+    if (!runChild(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")}).ok) {
+        std::fprintf(stderr, "mutagen is needed (python3-mutagen)\n");
         return 1;
     }
 
@@ -192,9 +269,9 @@ int main(int argc, char** argv)
     std::printf("tree: %d files in 100 folders, %.0f KiB on average, pictures 0-30 KiB, a third "
                 "UTF-16 text; CBR with Info, VBR with Xing, CBR and VBR without header\n",
                 count, double(bytes) / kinds.size() / 1024);
-    std::printf("median of %d interleaved rounds:\n", rounds);
+    std::printf("median (lowest-highest) of %d interleaved rounds:\n", rounds);
     report("warm", measure(tree, files, false, rounds), 0.5);
-    report("cold", measure(tree, files, true, rounds), 0.8);
+    report("cold", measure(tree, files, true, rounds), 0.4);
 
     if (longCount > 0) {
         Audio rip;
@@ -213,5 +290,7 @@ int main(int argc, char** argv)
         report("warm", measure(ripTree, rips, false, rounds), 1.2);
         report("cold", measure(ripTree, rips, true, rounds), 1.2);
     }
+    if (memoryCount > 0)
+        memoryRound(dir.path(), memoryCount, kinds);
     return 0;
 }

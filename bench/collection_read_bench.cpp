@@ -1,10 +1,12 @@
 // Reads a collection the way users have them, against a plain TagLib loop and an I/O
-// floor measured in the same run (warm cache, median of interleaved rounds):
+// floor measured in the same run (warm and cold cache, median and spread of interleaved
+// rounds):
 //   1. a tree of varied files: pictures of 0-30 KiB, Latin-1 and UTF-16 text, CBR with
 //      an Info header, VBR with a Xing header, CBR and VBR without any header;
 //   2. four-minute CBR files without a Xing header (old rips), whose length must still
 //      be exact.
 // Usage: collection_read_bench [TREE_FILES] [LONG_FILES] [ROUNDS]
+#include "support/child_run.h"
 #include "support/mp3_fixture.h"
 #include "support/reference_reads.h"
 #include "tags/read_tag.h"
@@ -44,23 +46,35 @@ double seconds(const std::vector<QString>& files, const std::function<void(const
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// Warm and then cold (each file evicted before each run), interleaved.
 void compare(const char* title, const std::vector<QString>& files, int rounds, double target)
 {
     for (const QString& f : files)
         ioFloorRead(f);
-    std::vector<double> floorRuns, taglibRuns, programRuns;
-    for (int r = 0; r < rounds; ++r) {
-        floorRuns.push_back(seconds(files, ioFloorRead));
-        taglibRuns.push_back(seconds(files, plainTagLibRead));
-        programRuns.push_back(seconds(files, programRead));
+    std::printf("%s (%zu files, median (lowest-highest) of %d interleaved rounds)\n", title, files.size(),
+                rounds);
+    for (const bool cold : {false, true}) {
+        std::vector<double> floorRuns, taglibRuns, programRuns;
+        const auto timed = [&](const std::function<void(const QString&)>& read) {
+            if (cold)
+                evictFromCache(files);
+            return seconds(files, read);
+        };
+        for (int r = 0; r < rounds; ++r) {
+            floorRuns.push_back(timed(ioFloorRead));
+            taglibRuns.push_back(timed(plainTagLibRead));
+            programRuns.push_back(timed(programRead));
+        }
+        std::printf("  %s  I/O floor %s s, plain TagLib %s s, Vardel read %s s\n", cold ? "cold" : "warm",
+                    qPrintable(medianAndSpread(floorRuns, 3)), qPrintable(medianAndSpread(taglibRuns, 3)),
+                    qPrintable(medianAndSpread(programRuns, 3)));
+        if (cold)
+            std::printf("        Vardel / TagLib %s (one file at a time; the command's target is in cli_tags_bench)\n",
+                        qPrintable(medianAndSpread(ratios(programRuns, taglibRuns))));
+        else
+            std::printf("        Vardel / TagLib %s (target <= %.2f)\n",
+                        qPrintable(medianAndSpread(ratios(programRuns, taglibRuns))), target);
     }
-    const double taglib = median(taglibRuns);
-    const double program = median(programRuns);
-    std::printf("%s (%zu files, median of %d rounds)\n", title, files.size(), rounds);
-    std::printf("  I/O floor        %8.3f s\n", median(floorRuns));
-    std::printf("  plain TagLib     %8.3f s\n", taglib);
-    std::printf("  Vardel read      %8.3f s\n", program);
-    std::printf("  Vardel / TagLib  %8.2f   (target <= %.2f)\n", program / taglib, target);
 }
 
 QByteArray picture(int size)

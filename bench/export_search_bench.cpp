@@ -92,6 +92,10 @@ struct GapMeter {
 
 int main(int argc, char** argv)
 {
+    // The Search window is only driven, never looked at: the bench runs on a machine
+    // without a display unless the caller chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;

@@ -3,6 +3,7 @@
 //   - a plain TagLib program: TagLib::MPEG::File, its tag and audio properties;
 //   - the program's read (readTagInfo: tags, ID3v2 completion, duration probe).
 // Usage: tag_read_bench [FILE_COUNT] [ROUNDS]
+#include "support/child_run.h"
 #include "support/mp3_fixture.h"
 #include "support/reference_reads.h"
 #include "tags/read_tag.h"
@@ -118,13 +119,12 @@ int main(int argc, char** argv)
         taglibRuns.push_back(filesPerSecond(files, plainTagLibRead));
         programRuns.push_back(filesPerSecond(files, programRead));
     }
-    const double floorRate = median(floorRuns);
-    const double taglibRate = median(taglibRuns);
-    const double programRate = median(programRuns);
-    std::printf("median of %d rounds, files per second:\n", rounds);
-    std::printf("  I/O floor (open, 8 KiB, last 128 bytes):  %9.0f\n", floorRate);
-    std::printf("  plain TagLib (MPEG::File, tag, audio):    %9.0f\n", taglibRate);
-    std::printf("  Vardel read (Read_Tag's path):            %9.0f\n", programRate);
-    std::printf("  Vardel / plain TagLib:                    %9.2fx (target 1.50x)\n", programRate / taglibRate);
+    const std::vector<double> speedups = ratios(programRuns, taglibRuns);
+    std::printf("median (lowest-highest) of %d interleaved rounds, files per second:\n", rounds);
+    std::printf("  I/O floor (open, 8 KiB, last 128 bytes):  %s\n", qPrintable(medianAndSpread(floorRuns, 0)));
+    std::printf("  plain TagLib (MPEG::File, tag, audio):    %s\n", qPrintable(medianAndSpread(taglibRuns, 0)));
+    std::printf("  Vardel read (Read_Tag's path):            %s\n", qPrintable(medianAndSpread(programRuns, 0)));
+    std::printf("  Vardel / plain TagLib:                    %sx (target 1.50x)\n",
+                qPrintable(medianAndSpread(speedups)));
     return 0;
 }

@@ -11,7 +11,14 @@
 void ioFloorRead(const QString& path);
 void plainTagLibRead(const QString& path);
 
+// Drops the files from the page cache, as after a reboot, without root: their pages are
+// written out first (a file just made is all dirty pages, which stay otherwise).
+void evictFromCache(const std::vector<QString>& files);
+
 // Keeps the compiler from dropping reads whose results nobody looks at.
 void consume(qint64 value);
 
 double median(std::vector<double> values);
+
+// a[i] / b[i] for each round i.
+std::vector<double> ratios(const std::vector<double>& a, const std::vector<double>& b);

@@ -47,8 +47,9 @@ QString reasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)
 
 class TreeScanner {
 public:
-    TreeScanner(const QString& pattern, const ScanHooks& hooks, QList<clsFile>& out)
-        : pattern_(pattern), hooks_(hooks), out_(out)
+    // Files go to `out` as records, or to `found` alone when `out` is null.
+    TreeScanner(const QString& pattern, const ScanHooks& hooks, QList<clsFile>* out, const FoundFileSink* found = nullptr)
+        : pattern_(pattern), hooks_(hooks), out_(out), found_(found)
     {
         sinceEvents_.start();
     }
@@ -151,10 +152,19 @@ private:
         ::closedir(dir);
 
         const QString base = folderWithSlash(folder);
+        if (!out_) {
+            for (const FoundFile& f : std::as_const(files)) {
+                letEventsRun();
+                if (!tooLong(base + f.name))
+                    (*found_)(base, f.name, f.length);
+            }
+            return;
+        }
+        QList<clsFile>& out = *out_;
         // Grown by doubling: reserving the exact size for every folder of a tree would
         // copy all records found so far once per folder.
-        if (const qsizetype needed = out_.size() + files.size(); needed > out_.capacity())
-            out_.reserve(std::max(needed, 2 * out_.capacity()));
+        if (const qsizetype needed = out.size() + files.size(); needed > out.capacity())
+            out.reserve(std::max(needed, 2 * out.capacity()));
         for (const FoundFile& f : std::as_const(files)) {
             letEventsRun();
             clsFile record;
@@ -166,7 +176,7 @@ private:
             record.scannedSize = f.size;
             record.scannedLength = f.length;
             record.scannedModified = utcFromTimespec(f.modified);
-            out_.append(std::move(record));
+            out.append(std::move(record));
         }
     }
 
@@ -237,7 +247,8 @@ private:
 
     const QString& pattern_;
     const ScanHooks& hooks_;
-    QList<clsFile>& out_;
+    QList<clsFile>* out_;
+    const FoundFileSink* found_;
     ReadRights rights_;
     QSet<std::pair<quint64, quint64>> visited_;
     QElapsedTimer sinceEvents_;
@@ -330,8 +341,18 @@ int colFiles::LoadFiles(const QString& folder, const QString& filePattern, bool 
         return 0;
     if (folder.isEmpty())
         return 0;
-    TreeScanner(filePattern, hooks, files_).scanTop(folder, subfolders);
+    TreeScanner(filePattern, hooks, &files_).scanTop(folder, subfolders);
     return Count();
+}
+
+void scanFiles(const QString& folder, const QString& filePattern, bool subfolders, const ScanHooks& hooks,
+               const FoundFileSink& found)
+{
+    if (subfolders && hooks.stopRequested && hooks.stopRequested())
+        return;
+    if (folder.isEmpty() || !found)
+        return;
+    TreeScanner(filePattern, hooks, nullptr, &found).scanTop(folder, subfolders);
 }
 
 int colFiles::LoadFiles(const QString& folder, const QString& filePattern, bool subfolders,

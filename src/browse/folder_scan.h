@@ -74,6 +74,16 @@ struct ScanHooks {
 // resolving its whole path again at every level.
 // Names are kept as the file system gave them (platform/native_path.h): a name that is not
 // valid UTF-8 is listed and reaches the same file again.
+// A file a scan found: its folder with the trailing "/" (the same string for every file
+// of one folder, handed on one folder after the other), its name exactly as on disk and
+// its length as the file system gave it.
+using FoundFileSink = std::function<void(const QString& folderBase, const QString& name, qint64 length)>;
+
+// The files colFiles::LoadFiles would list, handed to `found` one by one in its order and
+// kept nowhere, for a caller that keeps less of each file than a clsFile.
+void scanFiles(const QString& folder, const QString& filePattern, bool subfolders, const ScanHooks& hooks,
+               const FoundFileSink& found);
+
 class colFiles {
 public:
     void Clear();

@@ -1,5 +1,6 @@
 #include "cli/tags_command.h"
 
+#include "browse/compact_file_list.h"
 #include "browse/folder_scan.h"
 #include "cli/cli_output.h"
 #include "cli/write_recovery.h"
@@ -105,30 +106,28 @@ std::optional<QList<int>> parseColumns(const QString& list, QString& unknown)
     return columns;
 }
 
-// The files behind one argument, in a stable order. What a walk cannot read goes to
-// `unreadable` as "path: reason".
-QStringList filesFor(const QString& argument, QStringList& missing, QStringList& unreadable)
+// The files behind one argument, in a stable order (their paths sorted). What a walk
+// cannot read goes to `unreadable` as "path: reason".
+CompactFileList filesFor(const QString& argument, QStringList& missing, QStringList& unreadable)
 {
+    CompactFileList files;
     struct stat st {};
     const QByteArray native = nativePath(argument);
     if (::lstat(native.constData(), &st) != 0) {
         missing.append(argument);
-        return {};
+        return files;
     }
     // A link is read as what it leads to; a dangling one is a file that cannot be read.
-    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return {argument};
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        files.add(QString(), argument, 0);
+        return files;
+    }
     ScanHooks hooks;
     hooks.unreadable = [&unreadable](const QString& path, const QString& reason) {
         unreadable.append(printedPath(path) + QStringLiteral(": ") + reason);
     };
-    colFiles scan;
-    scan.LoadFiles(argument, QStringLiteral("*.mp3"), true, hooks);
-    QStringList files;
-    files.reserve(scan.Count());
-    for (const clsFile& f : scan.items())
-        files.append(f.sFilename);
-    std::sort(files.begin(), files.end());
+    scanFiles(argument, QStringLiteral("*.mp3"), true, hooks, files.adder());
+    files.sortByPath();
     return files;
 }
 
@@ -194,7 +193,7 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
     for (const QString& argument : paths) {
         QStringList missing;
         QStringList unreadable;
-        const QStringList files = filesFor(argument, missing, unreadable);
+        const CompactFileList files = filesFor(argument, missing, unreadable);
         for (const QString& m : missing) {
             out << printed(csvLine({shownPath(m), QStringLiteral("No such file or folder")})) << "\n";
             status = CliSomeFailed;
@@ -205,7 +204,7 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
         // Files are read on all processors and printed in their order.
         const auto print = [&](int i, const Result& r) {
-            const QString& file = files.at(i);
+            const QString file = files.path(i);
             if (!r.read) {
                 out << printed(csvLine({shownPath(file), r.error.isEmpty() ? QStringLiteral("Cannot be read") : r.error}))
                     << "\n";
@@ -218,7 +217,7 @@ int runTags(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 fields.append(kColumns[size_t(c)].value(file, r));
             out << printed(csvLine(fields)) << "\n";
         };
-        readTagInfosInOrder(int(files.size()), [&files](int i) { return files.at(i); }, true, print);
+        readTagInfosInOrder(files.count(), [&files](int i) { return files.path(i); }, true, print);
     }
     out.flush();
     return status;

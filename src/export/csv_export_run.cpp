@@ -1,6 +1,7 @@
 #include "export/csv_export_run.h"
 
 #include "common/message_catalogue.h"
+#include "browse/compact_file_list.h"
 #include "browse/folder_scan.h"
 #include "export/csv_output_file.h"
 #include "platform/native_path.h"
@@ -16,12 +17,12 @@ namespace {
 // The output itself, should it lie in the tree under an .mp3 name. It does not grow
 // between the head lines and the end of the scan, so a file of another length is another
 // file, and only files of its length are looked at again.
-bool sameFile(const clsFile& f, const std::optional<CsvOutputFile::Identity>& identity)
+bool sameFile(const QString& path, qint64 length, const std::optional<CsvOutputFile::Identity>& identity)
 {
-    if (!identity || f.scannedLength != identity->length)
+    if (!identity || length != identity->length)
         return false;
     struct stat st {};
-    return ::stat(nativePath(f.sFilename).constData(), &st) == 0 && quint64(st.st_dev) == identity->device
+    return ::stat(nativePath(path).constData(), &st) == 0 && quint64(st.st_dev) == identity->device
         && quint64(st.st_ino) == identity->inode;
 }
 } // namespace
@@ -58,22 +59,22 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
     scanHooks.unreadable = [&](const QString& path, const QString& reason) {
         result.unreadable.append(shownPath(path) + QStringLiteral(": ") + reason);
     };
-    colFiles scan;
-    scan.LoadFiles(request.currentFolder, QStringLiteral("*.mp3"), request.subfolders && !request.shownNames,
-                   scanHooks);
-    QList<const clsFile*> files;
-    files.reserve(scan.Count());
+    // A tree of hundreds of thousands of files: each kept in a few dozen bytes.
+    CompactFileList files;
     const auto own = out.identity();
-    for (const clsFile& f : scan.items())
-        if (!sameFile(f, own) && (!request.shownNames || request.shownNames->contains(f.sNameAndExtension)))
-            files.append(&f);
-    result.filesFound = int(files.size());
+    scanFiles(request.currentFolder, QStringLiteral("*.mp3"), request.subfolders && !request.shownNames, scanHooks,
+              [&](const QString& folderBase, const QString& name, qint64 length) {
+                  if (!sameFile(folderBase + name, length, own)
+                      && (!request.shownNames || request.shownNames->contains(name)))
+                      files.add(folderBase, name, length);
+              });
+    result.filesFound = files.count();
     letEventsRun(true);
     if (hooks.stopRequested && hooks.stopRequested()) {
         result.outcome = ExportResult::Outcome::Halted;
         return result;
     }
-    if (files.isEmpty()) {
+    if (files.count() == 0) {
         result.outcome = ExportResult::Outcome::NoFiles;
         return result;
     }
@@ -94,10 +95,10 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
             return;
         }
         const int i = index + 1;
-        const clsFile& f = *files.at(index);
-        if (first || f.sPath != previousFolder) {
+        const QString& folder = files.folderBase(index);
+        if (first || folder != previousFolder) {
             first = false;
-            previousFolder = f.sPath;
+            previousFolder = folder;
             if (!out.writeLine(QStringLiteral(" "))) {
                 failed = true;
                 return;
@@ -107,10 +108,10 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
             hooks.rowStarting(i, result.filesFound);
 
         ExportFileValues values;
-        values.folder = shownPath(f.sPath);
-        values.name = shownPath(f.sNameAndExtension);
+        values.folder = shownPath(folder);
+        values.name = shownPath(files.name(index));
         // The length itself, also of a file the user may not read.
-        values.length = f.scannedLength;
+        values.length = files.length(index);
         values.tagRead = r.read;
         if (values.tagRead) {
             const TagInfo& info = r.info;
@@ -125,7 +126,7 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
             values.frequencyHz = r.audio.frequencyHz;
             values.durationMs = info.duration;
         } else {
-            result.unreadable.append(shownPath(f.sFilename) + QStringLiteral(": ")
+            result.unreadable.append(shownPath(files.path(index)) + QStringLiteral(": ")
                                      + (r.error.isEmpty() ? Get_Message(21322, QStringLiteral("Cannot be read")) : r.error));
         }
         if (!out.writeLine(exportRow(request.columns, values), true)) {
@@ -142,7 +143,7 @@ ExportResult runCsvExport(CsvOutputFile& out, const ExportRequest& request, cons
         return !halted && !failed;
     };
     readTagInfosInOrder(
-        result.filesFound, [&files](int i) { return files.at(i)->sFilename; }, true, ready, breathe);
+        result.filesFound, [&files](int i) { return files.path(i); }, true, ready, breathe);
     // The rows that went out whole, also when the last block could not be written.
     failed = !out.flush() || failed;
     result.rowsWritten = out.countedLinesOut();

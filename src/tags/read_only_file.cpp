@@ -1,6 +1,7 @@
 #include "tags/read_only_file.h"
 
 #include "platform/native_path.h"
+#include "tags/id3v2_scan.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +18,19 @@ constexpr qint64 kInitialHead = 16 * 1024;
 constexpr qint64 kTail = 4 * 1024;
 // Beyond this a tag is read in passing rather than kept.
 constexpr qint64 kHeadCap = 64 * 1024 * 1024;
+// Read with the tag: the first frames after it (the VBR header, the frame check of the
+// tag reader and the audio probe's first look).
+constexpr qint64 kAfterTag = 8 * 1024;
+// When no more than this lies between what is read of the head and the end of the file,
+// the rest is read in the same call: one system call and one run of the disk instead of a
+// second read of the tail (ID3v1, APE) a few KiB further on.
+constexpr qint64 kReadThrough = 32 * 1024;
+
+// Where a read of the head that ends at `end` should end instead.
+qint64 throughToEnd(qint64 end, qint64 size)
+{
+    return size - end <= kReadThrough ? size : end;
+}
 
 } // namespace
 
@@ -65,7 +79,14 @@ bool ReadOnlyFile::open(const QString& path, QString* error)
     fd_ = fd;
     size_ = st.st_size;
 
-    keepHead(std::min(size_, kInitialHead));
+    // Most files are read in one or two calls: the first few KiB, and then, when the ID3v2
+    // tag there is larger (a picture), the rest of the tag with the frames after it.
+    keepHead(throughToEnd(std::min(size_, kInitialHead), size_));
+    if (!failed_ && headSize_ >= 10 && headSize_ < size_) {
+        const qint64 tag = id3v2TagSize(head_.get());
+        if (tag > 0 && tag + kAfterTag > headSize_)
+            keepHead(throughToEnd(tag + kAfterTag, size_));
+    }
     if (failed_) {
         if (error)
             *error = failure_;

@@ -26,8 +26,13 @@ struct TagReadJob {
     std::function<void(TagComponent& tag)> prepare;
     // Takes what is needed from `tag` after ReadTag: `read` is its result, false also for
     // an empty path. On a worker thread; each index is taken exactly once, so it may write
-    // into its own slot of a result table sized beforehand.
+    // into its own slot of a result table sized beforehand (slot index % window with a
+    // window).
     std::function<void(int index, const TagComponent& tag, bool read)> take;
+    // Above 0: at most this many files are taken and not yet handed on at any time. File i
+    // is only started once file i - window has been handed on, so the results of a run of
+    // any length fit in `window` slots.
+    int window = 0;
     // On the calling thread, for index 0, 1, 2 … in order, once that file and every file
     // before it has been taken.
     std::function<void(int index)> ready;
@@ -55,7 +60,8 @@ struct TagInfoRead {
 
 // Reads the values of files 0 … count-1 (`path(i)`, on worker threads) with the pool,
 // with their playing time when `measureDuration`, and hands each read to `ready` on the
-// calling thread in the files' order. `breathe` as in TagReadJob.
+// calling thread in the files' order. `breathe` as in TagReadJob. Only the reads not yet
+// handed on are held, a bounded number whatever `count` is.
 bool readTagInfosInOrder(int count, const std::function<QString(int index)>& path, bool measureDuration,
                          const std::function<void(int index, TagInfoRead& read)>& ready,
                          const std::function<bool(int done)>& breathe = {});

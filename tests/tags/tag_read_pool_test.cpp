@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -80,6 +83,8 @@ class TagReadPoolTest : public QObject {
 private Q_SLOTS:
     void sameResultsInFileOrder_data();
     void sameResultsInFileOrder();
+    void windowHoldsOnlyWhatIsNotHandedOn();
+    void infoReadsInOrderPastTheirWindow();
     void stopHandsOnAnUnbrokenBeginning();
     void nothingToRead();
 };
@@ -144,6 +149,85 @@ void TagReadPoolTest::sameResultsInFileOrder()
     QVERIFY(!expected[5].read);
     QVERIFY(!expected[7].read);
     QVERIFY(expected[0].read && expected[1].read && expected[2].read);
+}
+
+// Reads that finish out of order (every third file takes longer), with a window far
+// smaller than the run: the results still arrive in file order, each the one of its own
+// file, and never more than `window` files are taken and not yet handed on.
+void TagReadPoolTest::windowHoldsOnlyWhatIsNotHandedOn()
+{
+    QTemporaryDir dir;
+    const QStringList paths = makeFolder(dir.path(), 90);
+    QCOMPARE(paths.size(), 90);
+    const std::vector<Read> expected = readOneByOne(paths);
+    constexpr int window = 5;
+    std::vector<Read> slots(window);
+    std::atomic<int> taken{0};
+    std::atomic<int> handed{0};
+    std::atomic<int> mostHeld{0};
+    QList<int> readyOrder;
+    bool sameAsAlone = true;
+    TagReadJob job;
+    job.count = int(paths.size());
+    job.window = window;
+    job.path = [&](int i) { return paths.at(i); };
+    job.prepare = [](TagComponent& tag) { tag.setMeasureDuration(true); };
+    job.take = [&](int i, const TagComponent& tag, bool read) {
+        if (i % 3 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        Read& r = slots[size_t(i % window)];
+        r = Read{};
+        r.read = read;
+        if (read) {
+            r.title = tag.Title();
+            r.artist = tag.Artist();
+            r.track = tag.Track();
+            r.durationMs = tag.DurationMs();
+        }
+        const int held = taken.fetch_add(1) + 1 - handed.load();
+        int most = mostHeld.load();
+        while (held > most && !mostHeld.compare_exchange_weak(most, held)) {
+        }
+    };
+    job.ready = [&](int i) {
+        const Read& r = slots[size_t(i % window)];
+        const Read& e = expected[size_t(i)];
+        sameAsAlone = sameAsAlone && r.read == e.read && r.title == e.title && r.artist == e.artist
+            && r.track == e.track && r.durationMs == e.durationMs;
+        readyOrder.append(i);
+        handed.fetch_add(1);
+    };
+    QVERIFY(readTagsInOrder(job, 4));
+    QCOMPARE(readyOrder.size(), paths.size());
+    for (int i = 0; i < readyOrder.size(); ++i)
+        QCOMPARE(readyOrder.at(i), i);
+    QVERIFY(sameAsAlone);
+    QVERIFY(mostHeld.load() <= window);
+    QVERIFY(mostHeld.load() > 1);
+}
+
+// The values readTagInfosInOrder hands on for a run several times longer than the reads
+// it holds: in order and each its own file's.
+void TagReadPoolTest::infoReadsInOrderPastTheirWindow()
+{
+    QTemporaryDir dir;
+    const QStringList some = makeFolder(dir.path(), 40);
+    QCOMPARE(some.size(), 40);
+    const std::vector<Read> expected = readOneByOne(some);
+    constexpr int count = 5000;
+    QList<int> order;
+    bool same = true;
+    QVERIFY(readTagInfosInOrder(
+        count, [&](int i) { return some.at(i % 40); }, true,
+        [&](int i, TagInfoRead& r) {
+            const Read& e = expected[size_t(i % 40)];
+            same = same && r.read == e.read && (!r.read || (r.info.title == e.title && r.info.artist == e.artist));
+            order.append(i);
+        }));
+    QCOMPARE(order.size(), count);
+    for (int i = 0; i < count; ++i)
+        QCOMPARE(order.at(i), i);
+    QVERIFY(same);
 }
 
 void TagReadPoolTest::stopHandsOnAnUnbrokenBeginning()
