@@ -10,6 +10,7 @@
 #include "browse/ui/selection_panel.h"
 #include "edit/edit_messages.h"
 #include "edit/file_rename.h"
+#include "edit/history_undo.h"
 #include "edit/replace_question.h"
 #include "fileops/ui/copy_progress.h"
 #include "fileops/ui/delete_for_good.h"
@@ -109,6 +110,10 @@ QString FileCommands::Move_File(const QString& path)
         tell(withReason(20500, "The file could not be moved:", path, moved.error));
         return path;
     }
+    auto journal = std::make_unique<UndoJournal>();
+    journal->recordRename(path, target, replace && moved.ok && !moved.trashRefused ? target : QString());
+    keepRunForUndo(RunKind::Move, std::move(journal));
+    w.undoAvailable();
     return target;
 }
 
@@ -172,6 +177,10 @@ void FileCommands::Copy_File_As()
         tell(withReason(20501, "The file could not be copied:", source, copied.outcome.error));
         return;
     }
+    auto journal = std::make_unique<UndoJournal>();
+    journal->recordCopy(target);
+    keepRunForUndo(RunKind::Copy, std::move(journal));
+    w.undoAvailable();
     // 9.
     st.SaveFolder = Split_Folder(target).value_or(st.SaveFolder);
     if (st.SaveFolder == st.CurrentFolder)
@@ -198,7 +207,14 @@ void FileCommands::SFDelete_Click()
                                == DialogService::Button::Yes;
         if (!confirmed)
             return;
+        const std::optional<FileRef> before = fileRefOf(path);
         const FileOperations::Outcome trashed = w.platform.files->moveToTrash(path);
+        if (trashed.ok && before) {
+            auto journal = std::make_unique<UndoJournal>();
+            journal->recordTrash(*before);
+            keepRunForUndo(RunKind::Delete, std::move(journal));
+            w.undoAvailable();
+        }
         if (!trashed.ok && File_Exists(path)) {
             // A volume without a trash: deleting for good needs a yes of its own.
             if (askDeleteForGood(*w.platform.dialogs, path, trashed.error)) {
