@@ -6,7 +6,7 @@
 enum class KeyAction {
     None, Undo, Close, StopPreview, OpenPathBox, ChooseLanguage, Rename, Tag, Delete,
     Refresh, MoveTo, CopyTo, Explore, FocusPathBox, About, ContextHelp, PlayPause,
-    Preferences
+    Preferences, History
 };
 
 struct KeyRoute {

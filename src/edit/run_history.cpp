@@ -26,7 +26,8 @@ void writeStep(QDataStream& out, const UndoJournal::Step& s)
 {
     out << qint32(s.kind) << s.file.path << s.file.device << s.file.inode << s.file.size << s.file.mtimeNs
         << s.file.ctimeNs << s.fromPath << s.trashedPath << s.sizeAfter << s.mtimeAfterNs << s.bytesAt << s.id3v2Size
-        << s.id3v1Size << s.audioSize << qint32(s.changes.size());
+        << s.id3v1Size << s.audioSize << s.found.path << s.found.device << s.found.inode << s.found.size
+        << s.found.mtimeNs << s.found.ctimeNs << qint32(s.changes.size());
     for (const FieldChange& c : s.changes)
         out << qint32(c.field) << c.before << c.after;
 }
@@ -36,7 +37,8 @@ bool readStep(QDataStream& in, UndoJournal::Step& s)
     qint32 kind = 0, changes = 0;
     in >> kind >> s.file.path >> s.file.device >> s.file.inode >> s.file.size >> s.file.mtimeNs >> s.file.ctimeNs
         >> s.fromPath >> s.trashedPath >> s.sizeAfter >> s.mtimeAfterNs >> s.bytesAt >> s.id3v2Size >> s.id3v1Size
-        >> s.audioSize >> changes;
+        >> s.audioSize >> s.found.path >> s.found.device >> s.found.inode >> s.found.size >> s.found.mtimeNs
+        >> s.found.ctimeNs >> changes;
     if (in.status() != QDataStream::Ok || kind < 0 || kind > qint32(UndoJournal::Step::Kind::Trash) || changes < 0
         || changes > 64)
         return false;
@@ -115,6 +117,45 @@ std::optional<QList<HistoryRun>> decode(const QByteArray& file)
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return runs;
+}
+
+// The file `now`, which an Undo of the run of `undone` brought back: when the run had found
+// it as an older run left it, that run's steps take the file's new state, so that its own
+// Undo finds the file as expected. A file someone changed between the two runs does not
+// match, and the older run keeps passing it over.
+void followUndo(const QList<UndoJournal::Step>& undone, const FileRef& now, QList<HistoryRun>& runs, qsizetype from)
+{
+    const auto first = std::find_if(undone.cbegin(), undone.cend(), [&now](const UndoJournal::Step& s) {
+        return s.found.device != 0 && s.found.path == now.path;
+    });
+    if (first == undone.cend())
+        return;
+    const FileRef& found = first->found;
+    for (qsizetype i = from; i < runs.size(); ++i) {
+        QList<UndoJournal::Step>& steps = runs[i].steps;
+        // The older run's last step on a file of that name.
+        auto last = std::find_if(steps.rbegin(), steps.rend(),
+                                 [&found](const UndoJournal::Step& s) { return s.file.path == found.path; });
+        if (last == steps.rend())
+            continue;
+        const bool asLeft = last->kind != UndoJournal::Step::Kind::Trash && last->file.sameFileAs(found)
+                            && last->sizeAfter == found.size && last->mtimeAfterNs == found.mtimeNs
+                            && last->file.ctimeNs == found.ctimeNs;
+        if (asLeft) {
+            const FileRef then = last->file;
+            for (UndoJournal::Step& s : steps) {
+                if (s.kind == UndoJournal::Step::Kind::Trash || !s.file.sameFileAs(then))
+                    continue;
+                s.file.device = now.device;
+                s.file.inode = now.inode;
+                s.file.ctimeNs = now.ctimeNs;
+                s.sizeAfter = now.size;
+                s.mtimeAfterNs = now.mtimeNs;
+            }
+        }
+        // The newest older run with a file of that name decides.
+        return;
+    }
 }
 
 QString refusedText(const QString& path)
@@ -236,32 +277,19 @@ QString RunHistory::finishUndo(qint64 id, qsizetype stepsLeft, const QList<FileR
     if (at == runs.end())
         return {};
     const qsizetype index = at - runs.begin();
+    const QList<UndoJournal::Step> undone = runs[index].steps;
     if (stepsLeft > 0) {
         runs[index].steps.resize(std::min(stepsLeft, runs[index].steps.size()));
     } else {
         QFile::remove(bytesPath(id));
         runs.removeAt(index);
     }
-    // Each file Undo changed: the next older run that touched it now finds it as it left it.
-    for (const FileRef& now : restored) {
-        for (qsizetype i = index; i < runs.size(); ++i) {
-            if (stepsLeft > 0 && i == index)
-                continue;
-            bool touched = false;
-            for (UndoJournal::Step& s : runs[i].steps) {
-                if (s.kind == UndoJournal::Step::Kind::Trash || !s.file.sameFileAs(now))
-                    continue;
-                touched = true;
-                s.file.ctimeNs = now.ctimeNs;
-                s.sizeAfter = now.size;
-                s.mtimeAfterNs = now.mtimeNs;
-            }
-            if (touched)
-                break;
-        }
-    }
+    const qsizetype older = stepsLeft > 0 ? index + 1 : index;
+    for (const FileRef& now : restored)
+        followUndo(undone, now, runs, older);
     return save(runs);
 }
+
 
 int journalFileCount(const UndoJournal& journal)
 {
@@ -276,10 +304,53 @@ int journalFileCount(const UndoJournal& journal)
     return int(files.size()) + trashed;
 }
 
-RunChances runChances(const HistoryRun& run)
+namespace {
+
+using StepPtrs = QHash<QPair<quint64, quint64>, const UndoJournal::Step*>;
+
+// Each file's last step in the run: the run left the file as that step did.
+StepPtrs lastSteps(const HistoryRun& run)
 {
-    // A file is judged by the last step that touched it: the run left it as that step did.
-    QHash<QPair<quint64, quint64>, const UndoJournal::Step*> last;
+    StepPtrs last;
+    for (const UndoJournal::Step& s : run.steps)
+        if (s.kind != UndoJournal::Step::Kind::Trash)
+            last.insert({s.file.device, s.file.inode}, &s);
+    return last;
+}
+
+bool leftAs(const UndoJournal::Step& step, const FileRef& state)
+{
+    return state.sameFileAs(step.file) && state.size == step.sizeAfter && state.mtimeNs == step.mtimeAfterNs
+           && state.ctimeNs == step.file.ctimeNs;
+}
+
+bool possible(const HistoryRun& run, const UndoJournal::Step& last, const QList<FileRef>& reachable)
+{
+    if (last.kind == UndoJournal::Step::Kind::TagWrite && run.namesOnly)
+        return false;
+    if (stepStillAsLeft(last, last.file.ctimeNs))
+        return true;
+    return std::any_of(reachable.cbegin(), reachable.cend(), [&last](const FileRef& r) { return leftAs(last, r); });
+}
+
+} // namespace
+
+RunChances runChances(const HistoryRun& run, const QList<HistoryRun>& newer)
+{
+    // The states the newer runs' Undo would bring files back to, newest run first: a
+    // file a newer run found as an older one left it comes back so when that newer run
+    // can itself be taken back for it.
+    QList<FileRef> reachable;
+    for (const HistoryRun& r : newer) {
+        const StepPtrs last = lastSteps(r);
+        QList<FileRef> found;
+        for (const UndoJournal::Step& s : r.steps) {
+            const UndoJournal::Step* end = last.value({s.file.device, s.file.inode});
+            if (s.found.device != 0 && end && possible(r, *end, reachable))
+                found.append(s.found);
+        }
+        reachable += found;
+    }
     RunChances c;
     for (const UndoJournal::Step& s : run.steps) {
         if (s.kind == UndoJournal::Step::Kind::Trash) {
@@ -287,14 +358,12 @@ RunChances runChances(const HistoryRun& run)
             // Its name free in a folder that is still there.
             const QFileInfo place(s.file.path);
             c.possible += !fileRefOf(s.file.path) && place.absoluteDir().exists() ? 1 : 0;
-        } else {
-            last.insert({s.file.device, s.file.inode}, &s);
         }
     }
-    for (const UndoJournal::Step* s : std::as_const(last)) {
+    const StepPtrs last = lastSteps(run);
+    for (const UndoJournal::Step* s : last) {
         ++c.files;
-        const bool onlyTag = s->kind == UndoJournal::Step::Kind::TagWrite && run.namesOnly;
-        c.possible += !onlyTag && stepStillAsLeft(*s, s->file.ctimeNs) ? 1 : 0;
+        c.possible += possible(run, *s, reachable) ? 1 : 0;
     }
     return c;
 }

@@ -67,12 +67,14 @@ private:
 int journalFileCount(const UndoJournal& journal);
 
 // How many of the run's files are still as it left them (a file sent to the trash: its
-// name still free), of all the files it changed.
+// name still free), of all the files it changed. With `newer`, the runs after it, a file a
+// newer run found as this one left it counts too: taking back the newer runs first (as
+// the History window does) brings it back.
 struct RunChances {
     int possible = 0;
     int files = 0;
 };
-RunChances runChances(const HistoryRun& run);
+RunChances runChances(const HistoryRun& run, const QList<HistoryRun>& newer = {});
 
 // The runs taken back, newest first, when `id` is taken back: it and every newer one.
 QList<HistoryRun> runsFromNewestTo(const QList<HistoryRun>& runs, qint64 id);

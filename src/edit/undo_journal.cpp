@@ -133,9 +133,11 @@ QByteArray UndoJournal::bytesAt(qint64 at, qint64 size) const
     return store_->read(size);
 }
 
-void UndoJournal::recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes)
+void UndoJournal::recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes,
+                                 const FileRef& found)
 {
     Step step;
+    step.found = found;
     step.kind = Step::Kind::TagWrite;
     statNow(path, step);
     step.file.path = path;
@@ -159,9 +161,10 @@ void UndoJournal::recordTagWrite(const QString& path, const TagBytes& before, co
     steps_.append(step);
 }
 
-void UndoJournal::recordRename(const QString& from, const QString& to, const QString& trashed)
+void UndoJournal::recordRename(const QString& from, const QString& to, const QString& trashed, const FileRef& found)
 {
     Step step;
+    step.found = found;
     step.kind = Step::Kind::Rename;
     statNow(to, step);
     step.file.path = to;
@@ -184,6 +187,7 @@ void UndoJournal::recordTrash(const FileRef& before)
     Step step;
     step.kind = Step::Kind::Trash;
     step.file = before;
+    step.found = before;
     step.sizeAfter = before.size;
     step.mtimeAfterNs = before.mtimeNs;
     steps_.append(step);

@@ -37,6 +37,8 @@ public:
         qint64 id3v2Size = 0;  // … as the ID3v2 tag, then the ID3v1 block
         qint64 id3v1Size = 0;
         qint64 audioSize = 0;  // the audio between them, which the write kept
+        FileRef found;         // the file as the run found it, where known: an Undo of this
+                               // run that brings it back so lets an older run's Undo follow
     };
 
     // Past this many bytes of old tags a run keeps only its names: the files it renamed,
@@ -58,10 +60,11 @@ public:
     void clear();
 
     // A tag write of `file` (its path) that replaced the tag bytes `before`.
-    void recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes);
+    void recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes,
+                        const FileRef& found = {});
     // A rename of the file now at `to` from `from`; `trashed` when it replaced a file
     // that went to the trash (the file's path before).
-    void recordRename(const QString& from, const QString& to, const QString& trashed = {});
+    void recordRename(const QString& from, const QString& to, const QString& trashed = {}, const FileRef& found = {});
     // A copy made at `copy`.
     void recordCopy(const QString& copy);
     // The file `before` (as it was just before) went to the trash.

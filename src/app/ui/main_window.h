@@ -73,6 +73,7 @@ public:
     QPushButton* cmdNumera;
     QPushButton* cmdSort;
     QPushButton* cmdUndo;
+    QPushButton* cmdHistory;
     QPushButton* cmdHalt;
     QLabel* LabMid;
     QLabel* ImageMid;
@@ -207,6 +208,7 @@ public:
 
     // Actions of the key table and the buttons.
     void cmdUndo_Click();
+    void cmdHistory_Click();
     void cmdTag_Click();
     void mnuTag_Click();
     void SFRename_Click();

@@ -109,6 +109,7 @@ void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGi
     // 5.4
     w.holders->letGo(source);
     QCoreApplication::processEvents();
+    const std::optional<FileRef> found = fileRefOf(source);
     // 5.6
     const ReplaceQuestion ask = [this](const QString& existing) { return askToReplace(*w.platform.dialogs, existing); };
     const DeleteForGoodQuestion forGood = [this](const QString& existing, const QString& reason) {
@@ -125,7 +126,7 @@ void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGi
     }
     // 5.5 Only a rename that happened replaces the previous run's Undo.
     auto journal = std::make_unique<UndoJournal>();
-    journal->recordRename(source, target, step.trashed);
+    journal->recordRename(source, target, step.trashed, found.value_or(FileRef{}));
     keepRunForUndo(RunKind::Rename, std::move(journal));
     w.holders->fileRenamed(source, target);
     w.cmdUndo->setEnabled(true);

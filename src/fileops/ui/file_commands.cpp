@@ -95,15 +95,18 @@ QString FileCommands::Move_File(const QString& path)
         return path;
     // 7. and 8.
     letGo(path, true);
+    const std::optional<FileRef> found = fileRefOf(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FileOperations::Outcome moved = replace ? w.platform.files->moveReplacing(path, target)
                                             : w.platform.files->move(path, target);
     QApplication::restoreOverrideCursor();
     // A volume without a trash: the file replaced goes for good, after a yes of its own.
+    bool forGood = false;
     if (!moved.ok && moved.trashRefused) {
         if (!askDeleteForGood(*w.platform.dialogs, target, moved.error))
             return path;
         moved = w.platform.files->moveReplacing(path, target, FileOperations::OldFile::DeleteForGood);
+        forGood = true;
     }
     QCoreApplication::processEvents();
     if (!moved.ok) {
@@ -111,7 +114,7 @@ QString FileCommands::Move_File(const QString& path)
         return path;
     }
     auto journal = std::make_unique<UndoJournal>();
-    journal->recordRename(path, target, replace && moved.ok && !moved.trashRefused ? target : QString());
+    journal->recordRename(path, target, replace && !forGood ? target : QString(), found.value_or(FileRef{}));
     keepRunForUndo(RunKind::Move, std::move(journal));
     w.undoAvailable();
     return target;
