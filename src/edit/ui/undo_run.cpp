@@ -66,6 +66,10 @@ void UndoRun::cmdUndo_Click(RunList& list, bool enabled)
     const std::optional<HistoryRun> run = newestPossibleRun(loaded.runs);
     if (!run) {
         window_.enableUndo(false);
+        if (!loaded.runs.isEmpty())
+            platform_.dialogs->inform(QStringLiteral("Vardel"), Get_Message(20978, QStringLiteral(
+                "No run can be taken back: their files were changed, moved or removed since. The History "
+                "window (Ctrl+H) lists them.")), DialogService::Icon::Information);
         return;
     }
     const QString question = Get_Message(920, QStringLiteral("Restore to previous Id3Tag info and filename(s) ..."));
