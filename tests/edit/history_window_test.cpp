@@ -75,6 +75,7 @@ private Q_SLOTS:
             d.accept();
             return d.result();
         });
+        // Ctrl+H reaches the same command (the key table test covers the key).
         h.window->cmdHistory->click();
         QCOMPARE(shown, (QStringList{"Rename (command line)|1|Yes", "Tag run|2|Yes", "Rename|1|Yes", "1"}));
         QVERIFY2(question.contains("Rename (command line), 1 file(s)") && question.contains("Tag run, 2 file(s)")
