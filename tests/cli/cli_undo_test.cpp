@@ -66,6 +66,22 @@ private Q_SLOTS:
         QCOMPARE(runCli({"undo", "--list"}).lines, QStringList());
     }
 
+    // Pictures added by `art` are taken back with the tag they replaced.
+    void picturesAddedAreTakenBack()
+    {
+        QByteArray png("\x89PNG\r\n\x1A\n", 8);
+        png.append(QByteArray(500, 'p'));
+        QVERIFY(writeFile(env_->scratch() + "/cover.png", png));
+        QCOMPARE(runCli({"art", "--add", env_->scratch() + "/cover.png", "--apply", folder_}).status, 0);
+        QVERIFY(readFile(folder_ + "/one.mp3") != one_);
+        const CliRun list = runCli({"undo", "--list"});
+        QVERIFY2(list.lines.size() == 1 && list.lines[0].contains("\tPicture edit (command line)\t2\tYes"),
+                 qPrintable(list.lines.join('\n')));
+        QCOMPARE(runCli({"undo", "--apply"}).status, 0);
+        QCOMPARE(readFile(folder_ + "/one.mp3"), one_);
+        QCOMPARE(readFile(folder_ + "/two.mp3"), two_);
+    }
+
     // A file someone changed after the run keeps that change, is named on standard error
     // with exit status 1, and the run's other file is taken back.
     void aFileChangedSinceIsLeftAndNamed()
