@@ -11,6 +11,8 @@ KeyRoute routeKey(int key, Qt::KeyboardModifiers modifiers, const KeyContext& co
 
     if (key == Qt::Key_Z && ctrlOnly)
         return swallow(context.undoEnabled ? KeyAction::Undo : KeyAction::None);
+    if (key == Qt::Key_H && ctrlOnly)
+        return swallow(context.eventsEnabled ? KeyAction::History : KeyAction::None);
     if (key == Qt::Key_F4 && altOnly)
         return swallow(KeyAction::Close);
     // Esc empties the filter box typed into; elsewhere it stops the preview first.

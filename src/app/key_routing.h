@@ -6,7 +6,7 @@
 enum class KeyAction {
     None, Undo, Close, StopPreview, OpenPathBox, ChooseLanguage, Rename, Tag, Delete,
     Refresh, MoveTo, CopyTo, Explore, FocusPathBox, About, ContextHelp, PlayPause,
-    Preferences, FocusFilter, ClearFilter
+    Preferences, FocusFilter, ClearFilter, History
 };
 
 struct KeyRoute {

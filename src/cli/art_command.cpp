@@ -7,6 +7,7 @@
 #include "edit/edit_messages.h"
 #include "edit/edit_plan.h"
 #include "edit/file_rename.h"
+#include "edit/run_history.h"
 #include "platform/native_path.h"
 #include "platform/path_entry.h"
 #include "tags/picture.h"
@@ -374,6 +375,8 @@ int runArt(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (!writeNewFile(e.target, e.data, &error))
             fail(e.target, error);
     }
+    // The pictures written go into the history Vardel shares, for Undo.
+    UndoJournal journal;
     for (Write& w : writes) {
         // The file must still be the one the plan read.
         const std::optional<FileRef> now = fileRefOf(w.file.path);
@@ -383,9 +386,15 @@ int runArt(const QStringList& arguments, QTextStream& out, QTextStream& err)
         }
         w.changes.policy = policy;
         QString error;
-        if (!writeTagChanges(w.file.path, w.changes, &error))
+        TagBytes before;
+        if (!writeTagChanges(w.file.path, w.changes, &error, nullptr, {}, &before))
             fail(w.file.path, tagErrorInWords(error));
+        else
+            journal.recordTagWrite(w.file.path, before, {}, w.file);
     }
+    const QString kept = RunHistory().add(RunKind::Pictures, true, journal);
+    if (!kept.isEmpty())
+        fail(RunHistory::defaultFolder(), QStringLiteral("the run could not be kept for undo: ") + kept);
     return status;
 }
 

@@ -5,10 +5,11 @@
 #include "cli/frame_commands.h"
 #include "cli/edit_commands.h"
 #include "cli/tags_command.h"
+#include "cli/undo_command.h"
 
 QList<CliCommand> cliCommands()
 {
     // A new command is one more entry here.
     return {tagsCommand(), nameCommand(), fillCommand(), numberCommand(), artCommand(), exportCommand(),
-            framesCommand(), setCommand()};
+            framesCommand(), setCommand(), undoCommand()};
 }

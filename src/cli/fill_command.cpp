@@ -86,7 +86,7 @@ int runFill(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     out.flush();
     if (args->apply)
-        applyCliPlan(plan, fail);
+        applyCliPlan(plan, RunKind::TagRun, fail);
     return status;
 }
 

@@ -82,7 +82,7 @@ int runName(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     out.flush();
     if (args->apply)
-        applyCliPlan(plan, fail);
+        applyCliPlan(plan, RunKind::TagRun, fail);
     else
         for (const PlannedFile& f : plan.files)
             if (!f.problem.isEmpty())

@@ -185,7 +185,7 @@ int runNumber(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     out.flush();
     if (args->apply)
-        applyCliPlan(plan, fail);
+        applyCliPlan(plan, RunKind::Numbering, fail);
     else
         for (const PlannedFile& f : plan.files)
             if (!f.problem.isEmpty())

@@ -202,7 +202,7 @@ int runSet(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     out.flush();
     if (args->apply)
-        applyCliPlan(plan, fail);
+        applyCliPlan(plan, RunKind::TagRun, fail);
     return status;
 }
 

@@ -13,7 +13,7 @@ int helpContextOf(const QString& window)
         {QStringLiteral("frmFileSearch"), 107}, {QStringLiteral("frmStop"), 108},
         {QStringLiteral("TechLan"), 109},   {QStringLiteral("frmPlanPreview"), 110},
         {QStringLiteral("frmFrames"), 111}, {QStringLiteral("frmPreferences"), 112},
-        {QStringLiteral("frmPictures"), 113},
+        {QStringLiteral("frmPictures"), 113}, {QStringLiteral("frmHistory"), 114},
         {QStringLiteral("TechCre"), 126},
     };
     return contexts.value(window, 0);

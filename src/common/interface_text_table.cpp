@@ -61,6 +61,7 @@ const std::vector<TextEntry> frmMainTips = {
     {"cmdTagSmall", P::ToolTip, 0, "", C::Copy, "cmdTag"},
     {"cmdNumera", P::ToolTip, 317, "Sequence Rename", C::Framed},
     {"cmdSort", P::ToolTip, 318, "Order List", C::Framed},
+    {"cmdHistory", P::ToolTip, 20976, "History of runs (Ctrl+H)", C::Framed},
     {"LabMid", P::ToolTip, 10140, "Jukebox, Playlist editor, MIDI tool", C::Framed},
     {"LabAud", P::ToolTip, 10141, "Squeeze to WMA, decode to Wave", C::Framed},
     {"ImageMid", P::ToolTip, 0, "", C::Copy, "LabMid"},

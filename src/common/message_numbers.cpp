@@ -9,7 +9,8 @@ const QList<int>& knownMessageNumbers()
     // in words, names that cannot be used, files passed over), 203xx the CSV export and
     // the file search, 204xx the preview player, 205xx moving, copying and deleting files,
     // 206xx the window on a desktop (no sound output, texts that once stayed English, what
-    // is missing to open a file), 208xx the plan, preview and Undo of edit runs, 213xx
+    // is missing to open a file), 208xx the plan, preview and Undo of edit runs, 209xx the
+    // history of runs, 213xx
     // the help window, the About box's credits and files that cannot be read.
     static const QList<int> numbers{
         17,    50,    51,    61,    62,    63,    100,   104,   106,   110,   115,
@@ -38,6 +39,8 @@ const QList<int>& knownMessageNumbers()
         20831, 20832, 20833, 20834, 20835, 20836, 20837, 20840, 20841, 20842,
         20850, 20851, 20852, 20853, 20854, 20855, 20856, 20857, 20858, 20859, 20860, 20861, 20862, 20863, 20864, 20865, 20866, 20867, 20868, 20869, 20870, 20871, 20872, 20873, 20874, 20875, 20876, 20877, 20878, 20879, 20880, 20881, 20882, 20883, 20884, 20885, 20886, 20887, 20888, 20889, 20890, 20891, 20892, 20893, 20894,
         20960, 20961, 20962, 20963,
+        20970, 20971, 20972, 20973, 20974, 20975, 20976, 20977, 20978, 20980, 20981, 20982, 20983, 20984, 20985,
+        20986, 20987, 20988, 20989, 20990, 20991, 20992, 20993, 20994, 20995, 20996, 20997, 20998, 20999,
         21320, 21321, 21322,
         21400, 21401, 21402, 21403, 21404, 21405, 21406, 21407, 21408, 21409, 21410, 21411,
         21412, 21413, 21414, 21415, 21416, 21417,

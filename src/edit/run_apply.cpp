@@ -143,7 +143,7 @@ void PlanRun::writeTag(int i)
             return;
         }
         if (journal_)
-            journal_->recordTagWrite(written.file.path, out.before, written.changes);
+            journal_->recordTagWrite(written.file.path, out.before, written.changes, written.file);
         out_.anyChanged = true;
         if (written.renames())
             rename(i);
@@ -185,7 +185,7 @@ void PlanRun::moveTo(int i, const QString& target)
         return;
     }
     if (journal_)
-        journal_->recordRename(from, target, step.trashed);
+        journal_->recordRename(from, target, step.trashed, f.file);
     s_.holders.fileRenamed(from, target);
     at_[i] = target;
     out_.anyChanged = true;

@@ -57,6 +57,7 @@ struct UndoOutcome {
     bool anyRenamed = false;
     bool stopped = false;        // halted before the last step
     qsizetype stepsLeft = 0;     // the journal's first steps, which a halt left to undo
+    QList<FileRef> restored;     // the files Undo changed, as it left them
 };
 
 // Takes the journal's steps back, last step first, the old tags in groups as a run

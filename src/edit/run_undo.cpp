@@ -19,7 +19,6 @@ namespace {
 
 QString line(const QString& path, const QString& reason) { return shownPath(path) + QStringLiteral(": ") + reason; }
 
-qint64 nanoseconds(const struct timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
 class JournalUndo {
 public:
@@ -31,6 +30,8 @@ private:
     bool stillAsLeft(const Step& step) const;
     void undoRename(const Step& step);
     void undoTagWrite(const Step& step);
+    void undoCopy(const Step& step);
+    void undoTrash(const Step& step);
     // What Undo itself did to a file changes its change time: an earlier step of the same
     // file is compared with that, not with what the run left.
     void noteOwnChange(const QString& path);
@@ -42,27 +43,22 @@ private:
     const bool keepDate_ = loadWritePolicy().keepModificationTime;
     UndoOutcome out_;
     QHash<QPair<quint64, quint64>, qint64> ownCtime_;  // (device, inode) → change time after Undo's step
+    QHash<QPair<quint64, quint64>, FileRef> left_;     // (device, inode) → the file as Undo left it
     QSet<QString> pending_;    // paths whose old tag waits in the group
     WriteBatch* batch_ = nullptr;
 };
 
 bool JournalUndo::stillAsLeft(const Step& step) const
 {
-    struct stat st {};
-    if (::stat(nativePath(step.file.path).constData(), &st) != 0)
-        return false;
-    if (quint64(st.st_dev) != step.file.device || quint64(st.st_ino) != step.file.inode)
-        return false;
-    const qint64 ctime = ownCtime_.value({step.file.device, step.file.inode}, step.file.ctimeNs);
-    return qint64(st.st_size) == step.sizeAfter && nanoseconds(st.st_mtim) == step.mtimeAfterNs
-        && nanoseconds(st.st_ctim) == ctime;
+    return stepStillAsLeft(step, ownCtime_.value({step.file.device, step.file.inode}, step.file.ctimeNs));
 }
 
 void JournalUndo::noteOwnChange(const QString& path)
 {
-    struct stat st {};
-    if (::stat(nativePath(path).constData(), &st) == 0)
-        ownCtime_.insert({quint64(st.st_dev), quint64(st.st_ino)}, nanoseconds(st.st_ctim));
+    if (const std::optional<FileRef> now = fileRefOf(path)) {
+        ownCtime_.insert({now->device, now->inode}, now->ctimeNs);
+        left_.insert({now->device, now->inode}, *now);
+    }
 }
 
 void JournalUndo::tellTrashed(const Step& step, const QString& reason)
@@ -121,6 +117,11 @@ void JournalUndo::undoTagWrite(const Step& step)
         return;
     }
     const std::optional<TagBytes> old = journal_.tagBytesOf(step);
+    if (!old && journal_.namesOnly()) {
+        out_.failures.append(line(path, Get_Message(20990, QStringLiteral(
+            "The run kept only its names (its old tags passed 256 MB); the tag was left as it is."))));
+        return;
+    }
     if (!old) {
         out_.failures.append(line(path, Get_Message(20810, QStringLiteral("The old tag could not be read back."))));
         return;
@@ -134,6 +135,39 @@ void JournalUndo::undoTagWrite(const Step& step)
         else
             noteOwnChange(path);
     });
+}
+
+void JournalUndo::undoCopy(const Step& step)
+{
+    const QString& path = step.file.path;
+    if (!stillAsLeft(step)) {
+        out_.failures.append(line(path, Get_Message(20991, QStringLiteral(
+            "The copy was changed or replaced since it was made; it was left as it is."))));
+        return;
+    }
+    s_.holders.releaseFile(path);
+    const FileOperations::Outcome gone = s_.files.moveToTrash(path);
+    if (!gone.ok)
+        out_.failures.append(line(path, gone.error));
+    else
+        out_.anyRenamed = true;
+}
+
+void JournalUndo::undoTrash(const Step& step)
+{
+    const QString& path = step.file.path;
+    if (entryExists(path)) {
+        out_.failures.append(line(path, Get_Message(20992, QStringLiteral(
+            "Its name is taken by another file; it stays in the trash."))));
+        return;
+    }
+    const FileOperations::Outcome back = s_.files.restoreFromTrash(path);
+    if (!back.ok) {
+        out_.failures.append(line(path, back.error));
+        return;
+    }
+    out_.anyRenamed = true;
+    noteOwnChange(path);
 }
 
 UndoOutcome JournalUndo::run()
@@ -158,16 +192,22 @@ UndoOutcome JournalUndo::run()
                 && (pending_.contains(step->fromPath) || pending_.contains(step->trashedPath)));
         if (touchesPending)
             batch.flush();
-        if (step->kind == Step::Kind::Rename)
-            undoRename(*step);
-        else
-            undoTagWrite(*step);
+        switch (step->kind) {
+        case Step::Kind::Rename: undoRename(*step); break;
+        case Step::Kind::TagWrite: undoTagWrite(*step); break;
+        case Step::Kind::Copy: undoCopy(*step); break;
+        case Step::Kind::Trash: undoTrash(*step); break;
+        }
         --left;
         s_.view.showProgress(int(steps.size() - left));
     }
     batch.flush();
     batch_ = nullptr;
     out_.stepsLeft = left;
+    // The change times are taken once every write of the groups is done.
+    for (auto it = left_.begin(); it != left_.end(); ++it)
+        if (const std::optional<FileRef> now = fileRefOf(it->path); now && now->sameFileAs(*it))
+            out_.restored.append(*now);
     s_.view.runEnded(out_.stopped);
     return out_;
 }

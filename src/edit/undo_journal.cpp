@@ -27,8 +27,54 @@ bool statNow(const QString& path, UndoJournal::Step& step)
 
 } // namespace
 
-UndoJournal::UndoJournal() = default;
+UndoJournal::UndoJournal(qint64 tagBytesLimit) : limit_(tagBytesLimit) {}
 UndoJournal::~UndoJournal() = default;
+
+std::unique_ptr<UndoJournal> UndoJournal::reopened(QList<Step> steps, const QString& bytesFile, bool namesOnly)
+{
+    auto journal = std::make_unique<UndoJournal>();
+    journal->steps_ = std::move(steps);
+    journal->namesOnly_ = namesOnly;
+    if (!namesOnly && !bytesFile.isEmpty()) {
+        auto file = std::make_unique<QFile>(bytesFile);
+        if (file->open(QIODevice::ReadOnly)) {
+            journal->storeSize_ = file->size();
+            journal->store_ = std::move(file);
+        }
+    }
+    // Nothing more is recorded into a journal read back.
+    journal->storeFailed_ = true;
+    return journal;
+}
+
+bool UndoJournal::copyTagBytesTo(QIODevice& to) const
+{
+    if (!store_)
+        return to.write(inMemory_) == inMemory_.size();
+    store_->flush();
+    if (!store_->seek(0))
+        return false;
+    qint64 left = storeSize_;
+    while (left > 0) {
+        const QByteArray block = store_->read(qMin<qint64>(left, 1 << 20));
+        if (block.isEmpty() || to.write(block) != block.size())
+            return false;
+        left -= block.size();
+    }
+    return true;
+}
+
+bool stepStillAsLeft(const UndoJournal::Step& step, qint64 ctimeNs)
+{
+    struct stat st {};
+    if (::stat(nativePath(step.file.path).constData(), &st) != 0)
+        return false;
+    if (quint64(st.st_dev) != step.file.device || quint64(st.st_ino) != step.file.inode)
+        return false;
+    return qint64(st.st_size) == step.sizeAfter
+        && qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == step.mtimeAfterNs
+        && qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec == ctimeNs;
+}
 
 QStringList UndoJournal::writtenPaths() const
 {
@@ -87,28 +133,63 @@ QByteArray UndoJournal::bytesAt(qint64 at, qint64 size) const
     return store_->read(size);
 }
 
-void UndoJournal::recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes)
+void UndoJournal::recordTagWrite(const QString& path, const TagBytes& before, const QList<FieldChange>& changes,
+                                 const FileRef& found)
 {
     Step step;
+    step.found = found;
     step.kind = Step::Kind::TagWrite;
     statNow(path, step);
     step.file.path = path;
     step.changes = changes;
-    step.bytesAt = keep(before.id3v2 + before.id3v1);
+    if (!namesOnly_ && storeSize_ + before.id3v2.size() + before.id3v1.size() > limit_) {
+        // Past the limit no old tag is kept, not even those kept so far: a run is taken
+        // back whole or by its names alone.
+        namesOnly_ = true;
+        store_.reset();
+        inMemory_.clear();
+        storeFailed_ = true;
+        storeSize_ = 0;
+        for (Step& s : steps_)
+            s.bytesAt = -1;
+    }
+    if (!namesOnly_)
+        step.bytesAt = keep(before.id3v2 + before.id3v1);
     step.id3v2Size = before.id3v2.size();
     step.id3v1Size = before.id3v1.size();
     step.audioSize = before.audioSize;
     steps_.append(step);
 }
 
-void UndoJournal::recordRename(const QString& from, const QString& to, const QString& trashed)
+void UndoJournal::recordRename(const QString& from, const QString& to, const QString& trashed, const FileRef& found)
 {
     Step step;
+    step.found = found;
     step.kind = Step::Kind::Rename;
     statNow(to, step);
     step.file.path = to;
     step.fromPath = from;
     step.trashedPath = trashed;
+    steps_.append(step);
+}
+
+void UndoJournal::recordCopy(const QString& copy)
+{
+    Step step;
+    step.kind = Step::Kind::Copy;
+    statNow(copy, step);
+    step.file.path = copy;
+    steps_.append(step);
+}
+
+void UndoJournal::recordTrash(const FileRef& before)
+{
+    Step step;
+    step.kind = Step::Kind::Trash;
+    step.file = before;
+    step.found = before;
+    step.sizeAfter = before.size;
+    step.mtimeAfterNs = before.mtimeNs;
     steps_.append(step);
 }
 

@@ -34,8 +34,10 @@ QString undoSummaryText(const UndoJournal& journal)
             const qsizetype at = entryOf(step.fromPath);
             files[at] = step.file.path;
             renamed[at] = true;
-        } else {
+        } else if (step.kind == UndoJournal::Step::Kind::TagWrite) {
             tagged[entryOf(step.file.path)] = true;
+        } else {
+            entryOf(step.file.path);  // a copy made or a file sent to the trash
         }
     }
     if (files.isEmpty())

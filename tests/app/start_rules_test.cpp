@@ -88,6 +88,7 @@ void StartRulesTest::keys_data()
     const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier;
     QTest::newRow("Ctrl+Z undoes when enabled") << int(Qt::Key_Z) << ctrl << true << int(KeyAction::Undo) << true;
     QTest::newRow("Ctrl+Z swallowed when disabled") << int(Qt::Key_Z) << ctrl << false << int(KeyAction::None) << true;
+    QTest::newRow("Ctrl+H opens the history") << int(Qt::Key_H) << ctrl << false << int(KeyAction::History) << true;
     QTest::newRow("Ctrl+Shift+Z is not Undo") << int(Qt::Key_Z) << (ctrl | shift) << true << int(KeyAction::None) << false;
     QTest::newRow("Alt+F4 closes") << int(Qt::Key_F4) << alt << false << int(KeyAction::Close) << true;
     QTest::newRow("F4 focuses the path box") << int(Qt::Key_F4) << none << false << int(KeyAction::FocusPathBox) << false;

@@ -1,5 +1,6 @@
 #include "common/program_state.h"
 #include "browse/ui/file_list_rows.h"
+#include "edit/run_history.h"
 #include "edit/undo_journal.h"
 #include "platform/qt/qt_file_operations.h"
 #include "support/main_window_harness.h"
@@ -57,9 +58,10 @@ private Q_SLOTS:
         QCOMPARE(files(folder_), onDisk);
         QCOMPARE(h_->rows(), rows);
         QVERIFY(h_->window->cmdUndo->isEnabled());
-        QVERIFY(programState().UndoTable);
-        QCOMPARE(programState().UndoTable->steps().size(), 1);
-        QCOMPARE(programState().UndoTable->steps().at(0).fromPath, folder_ + "/Song.mp3");
+        const QList<HistoryRun> runs = RunHistory().load().runs;
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first().steps.size(), 1);
+        QCOMPARE(runs.first().steps.at(0).fromPath, folder_ + "/Song.mp3");
         // Undo gives the file its old name (and folder) back.
         h_->fake.dialogs->answer(Button::Yes, "Restore");
         h_->window->cmdUndo_Click();
@@ -186,7 +188,7 @@ private Q_SLOTS:
         h_->window->SFRename_Click();
         QCOMPARE(files(folder_), (QStringList{"Intro.mp3", "Zed.mp3"}));
         QCOMPARE(files(other), QStringList{"b2.mp3"});
-        QCOMPARE(programState().UndoTable->steps().at(0).fromPath, folder_ + "/Song.mp3");
+        QCOMPARE(RunHistory().load().runs.value(0).steps.value(0).fromPath, folder_ + "/Song.mp3");
         QTRY_COMPARE(programState().CurrentFolder, other);
         QCOMPARE(h_->rows(), QStringList{"b2.mp3"});
     }

@@ -1,6 +1,7 @@
 #include "common/program_state.h"
 #include "common/settings_store.h"
 #include "edit/portable_name.h"
+#include "edit/run_history.h"
 #include "browse/ui/file_list_rows.h"
 #include "platform/qt/qt_file_operations.h"
 #include "support/main_window_harness.h"
@@ -185,7 +186,7 @@ void TagRunTest::saveAllAfterForAllFilesOnTheTitle()
     }
     QVERIFY(h_->checkedRows().isEmpty());
     QVERIFY(h_->window->cmdHalt->isHidden());
-    QCOMPARE(programState().UndoTable->steps().size(), 3);
+    QCOMPARE(RunHistory().load().runs.value(0).steps.size(), 3);
 }
 
 void TagRunTest::cancelInTheSecondOfThree()
@@ -569,7 +570,7 @@ void TagRunTest::saveAllKeepsEachFilesOwnFields()
     }
     QVERIFY(h_->checkedRows().isEmpty());
     // Each file's tag write and rename, for Undo.
-    QCOMPARE(programState().UndoTable->steps().size(), 8);
+    QCOMPARE(RunHistory().load().runs.value(0).steps.size(), 8);
 }
 
 // A value the dialog's lists do not hold (a genre outside the table, a track that is no

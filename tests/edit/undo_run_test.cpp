@@ -154,10 +154,11 @@ private Q_SLOTS:
         h_->window->mnuTag->trigger();
         QVERIFY(QFile::remove(path("a.mp3")));
         QVERIFY(writeMp3(path("a.mp3"), Tags{"Someone else's"}));
-        h_->fake.dialogs->answer(Button::Yes, "Restore");
-        h_->fake.dialogs->answer(Button::Ok, "a.mp3");
+        // The run's only file is no longer as it left it: nothing is asked, nothing taken back.
+        h_->fake.dialogs->answer(Button::Ok, "No run can be taken back");
         h_->window->cmdUndo_Click();
         QCOMPARE(titleOf(path("a.mp3")), QStringLiteral("Someone else's"));
+        QVERIFY(!h_->window->cmdUndo->isEnabled());
     }
 
 private:

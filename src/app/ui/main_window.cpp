@@ -29,6 +29,7 @@
 #include "browse/ui/selection_panel.h"
 #include "browse/ui/shown_name_delegate.h"
 #include "export/ui/csv_export_controller.h"
+#include "edit/ui/history_window.h"
 #include "edit/ui/numbering_run.h"
 #include "edit/ui/run_list.h"
 #include "edit/ui/run_window.h"
@@ -126,6 +127,7 @@ void frmMain::connectControls()
     connect(cmdPrefs, &QPushButton::clicked, this, &frmMain::cmdPrefs_Click);
     connect(cmdTag, &QPushButton::clicked, this, &frmMain::cmdTag_Click);
     connect(cmdUndo, &QPushButton::clicked, this, &frmMain::cmdUndo_Click);
+    connect(cmdHistory, &QPushButton::clicked, this, &frmMain::cmdHistory_Click);
     connect(cmdExp, &QPushButton::clicked, this, [this] { exporter->cmdExp_Click(); });
     // The search window's Tag hands its files to the tag batch.
     search->runTagBatch = [this](const QStringList& paths) {
@@ -156,6 +158,15 @@ void frmMain::cmdUndo_Click()
 {
     parkFocus();
     undo->cmdUndo_Click(*runList, cmdUndo->isEnabled());
+}
+
+void frmMain::cmdHistory_Click()
+{
+    parkFocus();
+    if (programState().RunActive)
+        return;
+    frmHistory box(*platform.dialogs, [this](const QList<HistoryRun>& runs) { undo->takeBack(*runList, runs); }, this);
+    runModal(box);
 }
 
 void frmMain::cmdTag_Click()
@@ -248,6 +259,7 @@ bool frmMain::handleKey(QKeyEvent* event, QWidget* target)
     switch (route.action) {
     case KeyAction::None: break;
     case KeyAction::Undo: cmdUndo_Click(); break;
+    case KeyAction::History: cmdHistory_Click(); break;
     case KeyAction::Close: close(); break;
     case KeyAction::StopPreview: stopPreview(); break;
     case KeyAction::OpenPathBox:

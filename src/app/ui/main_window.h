@@ -78,6 +78,7 @@ public:
     QPushButton* cmdNumera;
     QPushButton* cmdSort;
     QPushButton* cmdUndo;
+    QPushButton* cmdHistory;
     QPushButton* cmdHalt;
     QLabel* LabMid;
     QLabel* ImageMid;
@@ -219,6 +220,7 @@ public:
 
     // Actions of the key table and the buttons.
     void cmdUndo_Click();
+    void cmdHistory_Click();
     void cmdTag_Click();
     void mnuTag_Click();
     void SFRename_Click();

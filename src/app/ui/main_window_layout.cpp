@@ -128,6 +128,9 @@ void frmMain::buildHeader()
     cmdNumera->setGeometry(276, 20, 36, 36);
     cmdSort = pictureButton(this, "cmdSort", themedIcon("view-sort-ascending", QStringLiteral("sort.svg")), {316, 20, 36, 36});
     cmdUndo = pictureButton(this, "cmdUndo", themedIcon("edit-undo", QStringLiteral("undo.svg")), {356, 20, 36, 36});
+    // The history beside Undo, in the room left before the player's labels.
+    cmdHistory = pictureButton(this, "cmdHistory", themedIcon("document-open-recent", QStringLiteral("undo.svg")),
+                               {393, 20, 14, 36});
     cmdHalt = pictureButton(this, "cmdHalt", themedIcon("process-stop", QStringLiteral("halt.svg")), {200, 20, 152, 36});
     cmdHalt->hide();
     for (QPushButton* b : {cmdTag, cmdNumera, cmdSort, cmdUndo})

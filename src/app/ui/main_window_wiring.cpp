@@ -134,7 +134,7 @@ void frmMain::makeControllers()
     fileCommands = std::make_unique<FileCommands>(FileCommandsView{
         .Dir1 = Dir1, .gate = gate, .holders = holders, .navigation = navigation,
         .parkFocus = [this] { parkFocus(); }, .platform = platform, .rows = rows,
-        .selection = selection
+        .selection = selection, .undoAvailable = [this] { cmdUndo->setEnabled(true); }
     });
     preview = std::make_unique<PreviewPlayer>(PreviewView{
         .window = this, .CmdPlay = CmdPlay, .FraPlayer = FraPlayer, .LabMusic = LabMusic, .ListInput = ListInput,

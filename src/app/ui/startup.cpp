@@ -1,5 +1,7 @@
 #include "app/ui/startup.h"
 
+#include "edit/ui/undo_run.h"
+
 #include "common/busy_gate.h"
 #include "app/command_line.h"
 #include "common/message_catalogue.h"
@@ -223,6 +225,8 @@ std::unique_ptr<frmMain> startVardel(const QString& commandLine, Platform& platf
     st.SaveFolder = Get_Setting(UserDef, QStringLiteral("savDir"), st.CurrentFolder);
     w->Drive1->setDrive(st.CurrentFolder);
     st.UndoTable.reset();
+    // Runs of earlier sessions and of vardel-cli wait in the history.
+    w->cmdUndo->setEnabled(UndoRun::anythingToUndo());
     st.EventsEnabled = true;
 
     // 26. The first folder: its change handling loads and orders the list. A stored

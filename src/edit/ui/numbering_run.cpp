@@ -1,5 +1,7 @@
 #include "edit/ui/numbering_run.h"
 
+#include "edit/history_undo.h"
+
 #include "common/message_catalogue.h"
 #include "common/program_state.h"
 #include "browse/path_split.h"
@@ -86,7 +88,7 @@ void NumberingRun::cmdNumera_Click(RunList& list)
             window_.tellAccessDenied(out.deniedFolder);
         const QStringList written = journal->writtenPaths();
         if (!journal->isEmpty()) {
-            st.UndoTable = std::move(journal);
+            keepRunForUndo(RunKind::Numbering, std::move(journal));
             window_.enableUndo(true);
         }
         st.NumberingRunning = false;

@@ -1,5 +1,7 @@
 #include "edit/ui/single_file_rename.h"
 
+#include "edit/history_undo.h"
+
 #include "common/busy_gate.h"
 #include "common/message_catalogue.h"
 #include "common/program_state.h"
@@ -108,6 +110,7 @@ void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGi
     // 5.4
     w.holders->letGo(source);
     QCoreApplication::processEvents();
+    const std::optional<FileRef> found = fileRefOf(source);
     // 5.6
     const ReplaceQuestion ask = [this](const QString& existing) { return askToReplace(*w.platform.dialogs, existing); };
     const DeleteForGoodQuestion forGood = [this](const QString& existing, const QString& reason) {
@@ -126,8 +129,8 @@ void SingleFileRename::renameTo(const RenameTarget& file, const QString& typedGi
     }
     // 5.5 Only a rename that happened replaces the previous run's Undo.
     auto journal = std::make_unique<UndoJournal>();
-    journal->recordRename(source, target, step.trashed);
-    st.UndoTable = std::move(journal);
+    journal->recordRename(source, target, step.trashed, found.value_or(FileRef{}));
+    keepRunForUndo(RunKind::Rename, std::move(journal));
     w.holders->fileRenamed(source, target);
     w.cmdUndo->setEnabled(true);
     // 5.7 A file moved to another folder leaves the list; so does one whose row the list

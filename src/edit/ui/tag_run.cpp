@@ -1,5 +1,7 @@
 #include "edit/ui/tag_run.h"
 
+#include "edit/history_undo.h"
+
 #include "common/message_catalogue.h"
 #include "common/program_state.h"
 #include "browse/path_split.h"
@@ -221,7 +223,7 @@ void TagRun::run(const QStringList& paths, RunList& list, bool tagButton)
 
     const QStringList written = journal->writtenPaths();
     if (!journal->isEmpty()) {
-        st.UndoTable = std::move(journal);
+        keepRunForUndo(RunKind::TagRun, std::move(journal));
         window_.enableUndo(true);
     }
     window_.runEnded(stopped);

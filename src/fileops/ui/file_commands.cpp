@@ -10,6 +10,7 @@
 #include "browse/ui/selection_panel.h"
 #include "edit/edit_messages.h"
 #include "edit/file_rename.h"
+#include "edit/history_undo.h"
 #include "edit/replace_question.h"
 #include "fileops/ui/copy_progress.h"
 #include "fileops/ui/delete_for_good.h"
@@ -94,21 +95,28 @@ QString FileCommands::Move_File(const QString& path)
         return path;
     // 7. and 8.
     letGo(path, true);
+    const std::optional<FileRef> found = fileRefOf(path);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     FileOperations::Outcome moved = replace ? w.platform.files->moveReplacing(path, target)
                                             : w.platform.files->move(path, target);
     QApplication::restoreOverrideCursor();
     // A volume without a trash: the file replaced goes for good, after a yes of its own.
+    bool forGood = false;
     if (!moved.ok && moved.trashRefused) {
         if (!askDeleteForGood(*w.platform.dialogs, target, moved.error))
             return path;
         moved = w.platform.files->moveReplacing(path, target, FileOperations::OldFile::DeleteForGood);
+        forGood = true;
     }
     QCoreApplication::processEvents();
     if (!moved.ok) {
         tell(withReason(20500, "The file could not be moved:", path, moved.error));
         return path;
     }
+    auto journal = std::make_unique<UndoJournal>();
+    journal->recordRename(path, target, replace && !forGood ? target : QString(), found.value_or(FileRef{}));
+    keepRunForUndo(RunKind::Move, std::move(journal));
+    w.undoAvailable();
     return target;
 }
 
@@ -184,6 +192,10 @@ void FileCommands::Copy_File_As()
             return;
         }
     }
+    auto journal = std::make_unique<UndoJournal>();
+    journal->recordCopy(target);
+    keepRunForUndo(RunKind::Copy, std::move(journal));
+    w.undoAvailable();
     // 9.
     st.SaveFolder = Split_Folder(target).value_or(st.SaveFolder);
     if (st.SaveFolder == st.CurrentFolder)
@@ -210,7 +222,14 @@ void FileCommands::SFDelete_Click()
                                == DialogService::Button::Yes;
         if (!confirmed)
             return;
+        const std::optional<FileRef> before = fileRefOf(path);
         const FileOperations::Outcome trashed = w.platform.files->moveToTrash(path);
+        if (trashed.ok && before) {
+            auto journal = std::make_unique<UndoJournal>();
+            journal->recordTrash(*before);
+            keepRunForUndo(RunKind::Delete, std::move(journal));
+            w.undoAvailable();
+        }
         if (!trashed.ok && File_Exists(path)) {
             // A volume without a trash: deleting for good needs a yes of its own.
             if (askDeleteForGood(*w.platform.dialogs, path, trashed.error)) {

@@ -25,6 +25,8 @@ struct FileCommandsView {
     Platform& platform;
     const std::unique_ptr<FileListRows>& rows;
     const std::unique_ptr<SelectionPanel>& selection;
+    // A command kept what it did for Undo.
+    std::function<void()> undoAvailable = [] {};
 };
 
 // Move to, Copy to, Delete and Explore on the current file, and Open and Explore of the
