@@ -107,8 +107,9 @@ void startWriteback(int fd)
 std::vector<int> syncEach(const std::vector<SyncTarget>& targets)
 {
     std::vector<int> errors(targets.size(), 0);
-    // A few syncs at once let the file system commit them together; more only queue.
-    constexpr std::size_t kThreads = 4;
+    // Syncs at once let the file system commit them together and the disk flush its cache
+    // once for several of them.
+    constexpr std::size_t kThreads = 16;
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < targets.size(); i = next++) {
