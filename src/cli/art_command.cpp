@@ -374,6 +374,8 @@ int runArt(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (!writeNewFile(e.target, e.data, &error))
             fail(e.target, error);
     }
+    // In groups that share their syncs, as the other writing commands do.
+    WriteBatch batch;
     for (Write& w : writes) {
         // The file must still be the one the plan read.
         const std::optional<FileRef> now = fileRefOf(w.file.path);
@@ -382,10 +384,12 @@ int runArt(const QStringList& arguments, QTextStream& out, QTextStream& err)
             continue;
         }
         w.changes.policy = policy;
-        QString error;
-        if (!writeTagChanges(w.file.path, w.changes, &error))
-            fail(w.file.path, tagErrorInWords(error));
+        batch.add(w.file.path, w.changes, [&fail, path = w.file.path](const WriteBatch::Outcome& out) {
+            if (!out.written)
+                fail(path, tagErrorInWords(out.error));
+        });
     }
+    batch.flush();
     return status;
 }
 
