@@ -1,10 +1,11 @@
 // Adds a 300 KB front cover to 1,000 MP3s of an ordinary size (about 4 MB each) with
 // `vardel-cli art --add --apply`, against a mutagen loop adding the same picture
 // (/usr/bin/python3 with mutagen) and `cp` of the same files, in interleaved rounds on
-// fresh copies (the order rotates); medians with the least and greatest round. The files are as collections hold them: UTF-16 and Latin-1 text, a small
-// picture already in the tag, CBR and VBR audio, ten folders. Every tag is written with
-// little padding, so the new one outgrows it and each file is copied. Every side ends with
-// `sync`, since the writer promises the files are on disk when it says done.
+// fresh copies (the order rotates); medians with the least and greatest round, ratios
+// round by round. The files are as collections hold them: UTF-16 and Latin-1 text, a
+// small picture already in the tag, CBR and VBR audio, ten folders. Every tag is written
+// with little padding, so the new one outgrows it and each file is copied. Every side
+// ends with `sync`, since the writer promises the files are on disk when it says done.
 // Arguments: [files] [rounds]; VARDEL_BENCH_FILE_KB sets another file size.
 #include "support/bench_file_size.h"
 #include "support/reference_writes.h"

@@ -201,10 +201,7 @@ int main(int argc, char** argv)
                         return 1;
                     break;
                 case 1:
-                    QDir(work).removeRecursively();
-                    if (!refwrite::run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, work}))
-                        return 1;
-                    ::sync();
+                    refwrite::freshCopy(pristine, work);
                     mutagen.push_back(refwrite::timedWithSync([&] { return refwrite::runPython(kMutagenLoop, {work}); }));
                     QDir(work).removeRecursively();
                     break;

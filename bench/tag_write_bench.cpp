@@ -106,12 +106,7 @@ void measure(const Case& c, const QString& pristine, const QString& scratch, int
     std::vector<double> vardel, mutagen, cp, next;
     const QString work = scratch + QStringLiteral("/work");
     const QString copy = scratch + QStringLiteral("/copy");
-    const auto fresh = [&] {
-        QDir(work).removeRecursively();
-        if (!refwrite::run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, work}))
-            std::exit(1);
-        ::sync();
-    };
+    const auto fresh = [&] { refwrite::freshCopy(pristine, work); };
     for (int r = 0; r < rounds; ++r) {
         for (int k = 0; k < 3; ++k) {
             switch ((r + k) % 3) {

@@ -138,12 +138,7 @@ Figures measure(const QString& pristine, const QString& scratch, const QString& 
 {
     std::vector<double> v, m, c;
     const QString work = scratch + QStringLiteral("/work");
-    const auto fresh = [&] {
-        QDir(work).removeRecursively();
-        if (!run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, work}))
-            std::exit(1);
-        ::sync();
-    };
+    const auto fresh = [&] { refwrite::freshCopy(pristine, work); };
     for (int r = 0; r < rounds; ++r) {
         for (int k = 0; k < 3; ++k) {
             switch ((r + k) % 3) {
@@ -177,12 +172,7 @@ void besideUnsavedData(const QString& pristine, const QString& scratch, const QS
 {
     std::vector<double> alone, beside;
     const QString work = scratch + QStringLiteral("/work");
-    const auto fresh = [&] {
-        QDir(work).removeRecursively();
-        if (!run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, work}))
-            std::exit(1);
-        ::sync();
-    };
+    const auto fresh = [&] { refwrite::freshCopy(pristine, work); };
     qint64 dirty = 0;
     for (int r = 0; r < rounds; ++r) {
         for (int k = 0; k < 2; ++k) {

@@ -1,5 +1,6 @@
 #include "support/reference_writes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -34,6 +35,14 @@ bool mutagenAvailable()
 bool runPython(const char* script, const QStringList& arguments)
 {
     return run(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), QString::fromUtf8(script)} + arguments);
+}
+
+void freshCopy(const QString& pristine, const QString& copy)
+{
+    QDir(copy).removeRecursively();
+    if (!run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, copy}))
+        std::exit(1);
+    ::sync();
 }
 
 double timed(const std::function<bool()>& work)

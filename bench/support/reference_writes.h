@@ -20,6 +20,10 @@ bool mutagenAvailable();
 // Runs the Python `script` with `arguments` under /usr/bin/python3.
 bool runPython(const char* script, const QStringList& arguments);
 
+// Makes `copy` a fresh copy of the folder `pristine` (`cp -r`), on the disk before any
+// clock starts; exits the benchmark when it cannot.
+void freshCopy(const QString& pristine, const QString& copy);
+
 // The seconds `work` takes with a `sync` after it; exits the benchmark when it fails.
 double timedWithSync(const std::function<bool()>& work);
 // The seconds `work` takes alone.
