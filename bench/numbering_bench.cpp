@@ -1,13 +1,20 @@
-// Numbers 1,000 checked files of an ordinary size (about 4 MB of audio each, an ID3v2.3
-// tag as taggers write it) through the N button, as a user would: names only, track
-// numbers only, and both. Prints files per second and the longest time the window went
-// without running its events. VARDEL_BENCH_FILE_KB sets another file size.
+// Numbers 1,000 checked files of an ordinary size (about 4 MB of audio each, tags as
+// collections hold them: pictures of 0-30 KiB, Latin-1 and UTF-16 text) through the N
+// button, as a user would: names only, track numbers only, and both. Each is measured
+// against a mutagen loop doing the like (/usr/bin/python3 with mutagen: a number put
+// before each name, the track numbers set) and `cp` of the same files, all with `sync`
+// inside their time, in interleaved rounds on fresh copies whose order rotates: medians
+// with the least and greatest round, ratios round by round, and the longest time the
+// window went without running its events.
+// `numbering_bench [FILES] [ROUNDS]`; VARDEL_BENCH_FILE_KB sets another file size.
 #include "common/program_state.h"
 #include "common/settings_store.h"
 #include "browse/ui/file_list_rows.h"
 #include "browse/ui/folder_list_box.h"
 #include "edit/ui/numbering_dialog.h"
 #include "support/bench_file_size.h"
+#include "support/collection_files.h"
+#include "support/reference_writes.h"
 #include "support/preview_answer.h"
 #include "support/main_window_harness.h"
 #include "support/responsiveness.h"
@@ -23,27 +30,31 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTreeWidget>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-void makeFolder(const QString& folder, int count, int kib)
-{
-    QDir().mkpath(folder);
-    mp3fixture::Audio audio;
-    audio.frames = std::max(4, kib * 1024 / 417);
-    mp3fixture::Tags tags{"A Song Title", "Some Band", "The Album", "2004", "ripped", "Rock", 3};
-    const QString model = folder + "/.model";
-    mp3fixture::writeMp3(model, tags, audio);
-    for (int i = 0; i < count; ++i)
-        QFile::copy(model, QStringLiteral("%1/%2 - Song %3.mp3").arg(folder).arg(i % 100, 2, 10, QChar('0')).arg(i));
-    QFile::remove(model);
-    // The files are on disk before the clock starts, not still being written back.
-    ::sync();
-}
+// The mutagen loop: with "tracks", TRCK n/N on every .mp3 of the folder in name order;
+// with "names", the number put before each name.
+const char* const kMutagenLoop = R"(
+import os, sys
+from mutagen.id3 import ID3, TRCK
+folder, tracks, names, prefix = sys.argv[1], sys.argv[2] == '1', sys.argv[3] == '1', sys.argv[4]
+files = sorted(f for f in os.listdir(folder) if f.endswith('.mp3'))
+for n, name in enumerate(files, 1):
+    path = os.path.join(folder, name)
+    if tracks:
+        tags = ID3(path)
+        tags.add(TRCK(encoding=3, text='%d/%d' % (n, len(files))))
+        tags.save(v2_version=tags.version[1] if tags.version[1] in (3, 4) else 4)
+    if names:
+        os.rename(path, os.path.join(folder, '%s%04d %s' % (prefix, n, name)))
+)";
 
 std::function<int(QDialog&)> answer(bool tracks, bool names, const QString& prefix)
 {
@@ -68,47 +79,91 @@ std::function<int(QDialog&)> answer(bool tracks, bool names, const QString& pref
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The collection's pictures are photo-like bytes, not whole JPEGs the panel could show.
+    qputenv("QT_LOGGING_RULES", "qt.gui.imageio.jpeg.warning=false");
     QApplication app(argc, argv);
-    QTextStream out(stdout);
-    const int count = 1000;
+    const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 1000;
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     const int kib = benchFileKib();
-    MainWindowHarness h;
-    const QString folder = h.env.scratch() + "/album";
-    makeFolder(folder, count, kib);
-    h.startOn(folder);
-    frmMain& w = *h.window;
-    Responsiveness r;
+    if (!refwrite::mutagenAvailable())
+        return 1;
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/numbering-bench-XXXXXX"));
+    const QList<QByteArray> kinds = collection::templates(dir.path(), 16, std::max(4, kib * 1024 / 418));
+    const QString pristine = dir.path() + QStringLiteral("/pristine");
+    if (!dir.isValid() || kinds.isEmpty() || collection::writeFolder(pristine, count, kinds, 27).isEmpty())
+        return 1;
+    ::sync();
+    std::printf("%d checked files of %d KiB (pictures of 0-30 KiB, Latin-1 and UTF-16 text), %d interleaved rounds\n",
+                count, kib, rounds);
 
     const struct {
         const char* what;
         bool tracks, names;
         const char* prefix;
     } runs[] = {{"names", false, true, "Trk"}, {"tracks", true, false, ""}, {"names and tracks", true, true, "CD"}};
+    QString firstName;
     for (const auto& run : runs) {
-        w.rows->rewrite(w.rows->names(), QList<bool>(w.rows->count(), true));
-        w.rows->setCurrentRow(1);
-        QTest::mouseClick(w.ListInput->viewport(), Qt::LeftButton, {}, w.rows->rowRect(1).center());
-        if (!w.cmdNumera->isEnabled()) {
-            out << "N is not enabled\n";
-            return 1;
+        std::vector<double> program, mutagen, cp;
+        qint64 longestGap = 0;
+        const QString work = dir.path() + QStringLiteral("/work");
+        for (int round = 0; round < rounds; ++round) {
+            for (int k = 0; k < 3; ++k) {
+                const int which = (round + k) % 3;
+                if (which == 0) {
+                    MainWindowHarness h;
+                    const QString folder = h.env.scratch() + "/album";
+                    if (!refwrite::run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, folder}))
+                        return 1;
+                    ::sync();
+                    h.startOn(folder);
+                    frmMain& w = *h.window;
+                    w.rows->rewrite(w.rows->names(), QList<bool>(w.rows->count(), true));
+                    w.rows->setCurrentRow(1);
+                    QTest::mouseClick(w.ListInput->viewport(), Qt::LeftButton, {}, w.rows->rowRect(1).center());
+                    if (!w.cmdNumera->isEnabled()) {
+                        std::printf("N is not enabled\n");
+                        return 1;
+                    }
+                    h.dialogAnswers.append(answer(run.tracks, run.names, QString::fromLatin1(run.prefix)));
+                    PreviewAnswer preview;
+                    if (run.names)
+                        h.dialogAnswers.append(preview.apply());
+                    Responsiveness r;
+                    QElapsedTimer t;
+                    r.start();
+                    t.start();
+                    w.cmdNumera->click();
+                    r.stop();
+                    ::sync();
+                    // The preview is the user's to read: not timed.
+                    program.push_back(double(t.nsecsElapsed() / 1000000 - preview.shownMs) / 1000.0);
+                    longestGap = std::max(longestGap, r.longestGapMs);
+                    firstName = QDir(folder).entryList(QDir::Files, QDir::Name).value(0);
+                    w.hide();
+                } else if (which == 1) {
+                    refwrite::freshCopy(pristine, work);
+                    mutagen.push_back(refwrite::timedWithSync([&] {
+                        return refwrite::runPython(kMutagenLoop, {work, run.tracks ? "1" : "0", run.names ? "1" : "0",
+                                                                  QString::fromLatin1(run.prefix)});
+                    }));
+                    QDir(work).removeRecursively();
+                } else {
+                    cp.push_back(refwrite::timedWithSync([&] {
+                        return refwrite::run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, work});
+                    }));
+                    QDir(work).removeRecursively();
+                }
+            }
         }
-        h.dialogAnswers.append(answer(run.tracks, run.names, QString::fromLatin1(run.prefix)));
-        PreviewAnswer preview;
-        if (run.names)
-            h.dialogAnswers.append(preview.apply());
-        QElapsedTimer t;
-        r.start();
-        t.start();
-        w.cmdNumera->click();
-        // The preview is the user's to read: not timed.
-        const qint64 ms = t.elapsed() - preview.shownMs;
-        r.stop();
-        out << "number " << run.what << " of " << count << " checked files of " << kib << " KiB: " << ms << " ms, "
-            << (ms > 0 ? count * 1000 / ms : count) << " files/s, longest without events " << r.longestGapMs << " ms\n";
-        out.flush();
+        std::printf("number %s, median seconds (least-greatest), sync included:\n", run.what);
+        refwrite::printTimes("N button", program, count);
+        refwrite::printTimes("mutagen loop", mutagen, count);
+        refwrite::printTimes("cp -r", cp, count);
+        refwrite::printRatio("N / mutagen time", program, mutagen);
+        refwrite::printRatio("N / cp time", program, cp);
+        std::printf("  longest without events %lld ms; first name afterwards: %s\n", static_cast<long long>(longestGap),
+                    qPrintable(firstName));
+        std::fflush(stdout);
     }
-    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
-    out << "first name afterwards: " << names.value(0) << "\n";
-    h.window->hide();
     return 0;
 }

@@ -1,11 +1,14 @@
 // Adds a 300 KB front cover to 1,000 MP3s of an ordinary size (about 4 MB each) with
-// `vardel-cli art --add --apply`, against `cp` of the same files, in interleaved rounds on
-// fresh copies. The files are as collections hold them: UTF-16 and Latin-1 text, a small
-// picture already in the tag, CBR and VBR audio, ten folders. Every tag is written with
-// little padding, so the new one outgrows it and each file is copied. Both sides end with
-// `sync`, since the writer promises the files are on disk when it says done.
+// `vardel-cli art --add --apply`, against a mutagen loop adding the same picture
+// (/usr/bin/python3 with mutagen) and `cp` of the same files, in interleaved rounds on
+// fresh copies (the order rotates); medians with the least and greatest round, ratios
+// round by round. The files are as collections hold them: UTF-16 and Latin-1 text, a
+// small picture already in the tag, CBR and VBR audio, ten folders. Every tag is written
+// with little padding, so the new one outgrows it and each file is copied. Every side
+// ends with `sync`, since the writer promises the files are on disk when it says done.
 // Arguments: [files] [rounds]; VARDEL_BENCH_FILE_KB sets another file size.
 #include "support/bench_file_size.h"
+#include "support/reference_writes.h"
 #include "support/mp3_fixture.h"
 
 #include <QCoreApplication>
@@ -60,18 +63,21 @@ bool makeSource(const QString& root, int count, int kib)
     return true;
 }
 
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed (exit %d)\n", qPrintable(program), p.exitCode());
-        return false;
-    }
-    return true;
-}
+using refwrite::run;
+
+// The mutagen loop: the cover given first as a front cover of every .mp3 under the folders.
+const char* const kMutagenLoop = R"(
+import os, sys
+from mutagen.id3 import ID3, APIC
+cover = open(sys.argv[1], 'rb').read()
+for root in sys.argv[2:]:
+    for folder, _, names in os.walk(root):
+        for name in names:
+            if name.endswith('.mp3'):
+                tags = ID3(os.path.join(folder, name))
+                tags.add(APIC(encoding=3, mime='image/jpeg', type=3, desc='', data=cover))
+                tags.save(v2_version=3)
+)";
 
 QStringList foldersOf(const QString& root)
 {
@@ -79,12 +85,6 @@ QStringList foldersOf(const QString& root)
     for (int f = 0; f < Folders; ++f)
         folders << QStringLiteral("%1/Album %2").arg(root).arg(f);
     return folders;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -106,43 +106,45 @@ int main(int argc, char** argv)
     ::sync();
     std::printf("Adding a 300 KB cover to %d files of %d KiB in %d folders, %d rounds\n", count, kib, Folders, rounds);
 
-    std::vector<double> art, cp;
+    if (!refwrite::mutagenAvailable())
+        return 1;
+    std::vector<double> art, mutagen, cp;
     for (int r = 0; r < rounds; ++r) {
         const QString copy = scratch.path() + QStringLiteral("/round%1").arg(r);
         const QString reference = scratch.path() + QStringLiteral("/cp%1").arg(r);
-        if (!run(QStringLiteral("cp"), {QStringLiteral("-r"), source, copy}))
-            return 1;
-        ::sync();
-        const auto timeArt = [&] {
-            QElapsedTimer t;
-            t.start();
-            if (!run(cli, QStringList{QStringLiteral("art"), QStringLiteral("--add"), cover, QStringLiteral("--apply")} + foldersOf(copy)))
-                return false;
-            ::sync();
-            art.push_back(t.nsecsElapsed() / 1e9);
-            return true;
-        };
-        const auto timeCp = [&] {
-            QElapsedTimer t;
-            t.start();
-            if (!run(QStringLiteral("cp"), {QStringLiteral("-r"), source, reference}))
-                return false;
-            ::sync();
-            cp.push_back(t.nsecsElapsed() / 1e9);
-            return true;
-        };
-        // Interleaved: whichever runs second meets a warmer cache, so each goes first in
-        // turn.
-        const bool ok = r % 2 ? (timeCp() && timeArt()) : (timeArt() && timeCp());
-        if (!ok)
-            return 1;
+        for (int k = 0; k < 3; ++k) {
+            const int which = (r + k) % 3;
+            if (which < 2) {
+                QDir(copy).removeRecursively();
+                if (!run(QStringLiteral("cp"), {QStringLiteral("-r"), source, copy}))
+                    return 1;
+                ::sync();
+            }
+            if (which == 0) {
+                art.push_back(refwrite::timedWithSync([&] {
+                    return run(cli, QStringList{QStringLiteral("art"), QStringLiteral("--add"), cover,
+                                                QStringLiteral("--apply")} + foldersOf(copy));
+                }));
+            } else if (which == 1) {
+                mutagen.push_back(refwrite::timedWithSync([&] {
+                    return refwrite::runPython(kMutagenLoop, QStringList{cover} + foldersOf(copy));
+                }));
+            } else {
+                cp.push_back(refwrite::timedWithSync([&] {
+                    return run(QStringLiteral("cp"), {QStringLiteral("-r"), source, reference});
+                }));
+                QDir(reference).removeRecursively();
+            }
+        }
         QDir(copy).removeRecursively();
-        QDir(reference).removeRecursively();
         ::sync();
-        std::printf("  round %d: art %.3f s, cp %.3f s\n", r + 1, art.back(), cp.back());
+        std::printf("  round %d: art %.3f s, mutagen %.3f s, cp %.3f s\n", r + 1, art.back(), mutagen.back(), cp.back());
     }
-    const double a = median(art), c = median(cp);
-    std::printf("median: vardel-cli art %.3f s (%.0f files/s), cp %.3f s (%.0f files/s)\n", a, count / a, c, count / c);
-    std::printf("art / cp time %.2f (target <= 2.00, at least half the speed of cp)\n", a / c);
+    std::printf("median seconds (least-greatest), sync included:\n");
+    refwrite::printTimes("vardel-cli art --add --apply", art, count);
+    refwrite::printTimes("mutagen loop", mutagen, count);
+    refwrite::printTimes("cp -r", cp, count);
+    refwrite::printRatio("art / mutagen time", art, mutagen, "<= 1.00");
+    refwrite::printRatio("art / cp time", art, cp);
     return 0;
 }

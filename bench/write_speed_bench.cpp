@@ -10,13 +10,20 @@
 // when it exits, the others do not. Twice: on tags with room to spare in their padding
 // (written in place), and on tags without padding (the tag must grow, and every byte of
 // the file moves). Each run gets a fresh copy of the tree, made and synced outside the
-// clock, in rounds whose order rotates.
+// clock, in rounds whose order rotates. Each figure is the median of the rounds with the
+// least and greatest in brackets; each ratio is taken round by round.
+// Then the writes beside another program's unsaved data: 1 GB written by a helper process
+// that never syncs it, left dirty in the page cache, while vardel-cli writes the fitting
+// tree and three of its files; against the same writes alone. vardel-cli's own time there,
+// without a `sync` after it (which would write out the other program's data too): its
+// files are on the disk when it exits.
 // Usage: write_speed_bench [FILES] [ROUNDS]   (defaults 1000 3)
 // VARDEL_BENCH_KEEP=1 keeps the generated trees (their folder is printed), for profiling;
 // VARDEL_BENCH_CLI=PATH times that vardel-cli instead of this build's.
 #include "support/collection_files.h"
 #include "support/mp3_fixture.h"
 #include "support/reference_reads.h"
+#include "support/reference_writes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,69 +114,47 @@ QStringList makeTree(const QString& root, int count, const QList<QByteArray>& ki
     return folders;
 }
 
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, arguments);
-    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().left(2000).constData());
-        return false;
-    }
-    return true;
-}
-
-double timed(const std::function<bool()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!work())
-        std::exit(1);
-    ::sync();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
+using refwrite::run;
+using refwrite::timedWithSync;
 
 struct Figures {
-    double vardel, mutagen, cp;
+    std::vector<double> vardel, mutagen, cp;
 };
+
+QStringList foldersOf(const QString& root)
+{
+    QStringList folders;
+    for (const QString& f : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        folders << root + u'/' + f;
+    return folders;
+}
+
+QStringList fillArguments(const QStringList& targets)
+{
+    return QStringList{"fill", "--pattern", "$Y $T", "--sep", " - ", "--apply"} + targets;
+}
 
 Figures measure(const QString& pristine, const QString& scratch, const QString& cli, int rounds)
 {
     std::vector<double> v, m, c;
     const QString work = scratch + QStringLiteral("/work");
-    const auto fresh = [&] {
-        QDir(work).removeRecursively();
-        if (!run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, work}))
-            std::exit(1);
-        ::sync();
-    };
-    const auto foldersOf = [](const QString& root) {
-        QStringList folders;
-        for (const QString& f : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            folders << root + u'/' + f;
-        return folders;
-    };
+    const auto fresh = [&] { refwrite::freshCopy(pristine, work); };
     for (int r = 0; r < rounds; ++r) {
         for (int k = 0; k < 3; ++k) {
             switch ((r + k) % 3) {
             case 0:
                 fresh();
-                v.push_back(timed([&] {
-                    return run(cli, QStringList{"fill", "--pattern", "$Y $T", "--sep", " - ", "--apply"}
-                                   + foldersOf(work));
-                }));
+                v.push_back(timedWithSync([&] { return run(cli, fillArguments(foldersOf(work))); }));
                 break;
             case 1:
                 fresh();
-                m.push_back(timed([&] {
-                    return run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kMutagenLoop), work});
-                }));
+                m.push_back(timedWithSync([&] { return refwrite::runPython(kMutagenLoop, {work}); }));
                 break;
             case 2: {
                 fresh();
                 const QString copy = scratch + QStringLiteral("/copy");
                 QDir(copy).removeRecursively();
-                c.push_back(timed([&] { return run(QStringLiteral("cp"), {QStringLiteral("-r"), work, copy}); }));
+                c.push_back(timedWithSync([&] { return run(QStringLiteral("cp"), {QStringLiteral("-r"), work, copy}); }));
                 QDir(copy).removeRecursively();
                 break;
             }
@@ -177,18 +162,48 @@ Figures measure(const QString& pristine, const QString& scratch, const QString& 
         }
     }
     QDir(work).removeRecursively();
-    return {median(v), median(m), median(c)};
+    return {v, m, c};
+}
+
+// vardel-cli on `targets` of a fresh copy of `pristine`, alone and beside another
+// program's unsaved gigabyte, in alternating rounds.
+void besideUnsavedData(const QString& pristine, const QString& scratch, const QString& cli, int rounds,
+                       const char* what, const std::function<QStringList(const QString& work)>& targets, int files)
+{
+    std::vector<double> alone, beside;
+    const QString work = scratch + QStringLiteral("/work");
+    const auto fresh = [&] { refwrite::freshCopy(pristine, work); };
+    qint64 dirty = 0;
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            fresh();
+            if ((r + k) % 2 == 0) {
+                alone.push_back(refwrite::timed([&] { return run(cli, fillArguments(targets(work))); }));
+                continue;
+            }
+            refwrite::UnsavedData unsaved(scratch, qint64(1) << 30);
+            if (!unsaved.ready())
+                std::exit(1);
+            dirty = std::max(dirty, refwrite::UnsavedData::dirtyBytes());
+            beside.push_back(refwrite::timed([&] { return run(cli, fillArguments(targets(work))); }));
+        }
+    }
+    QDir(work).removeRecursively();
+    std::printf("%s, alone and beside 1 GB of another program's unsaved data (%.2f GB dirty at the start), "
+                "vardel-cli's own time:\n", what, double(dirty) / 1e9);
+    refwrite::printTimes("alone", alone, files);
+    refwrite::printTimes("beside the unsaved data", beside, files);
+    refwrite::printRatio("beside / alone", beside, alone, "<= 1.00 (as fast as alone)");
 }
 
 void report(const char* what, int count, const Figures& x, bool grows)
 {
-    std::printf("%s, median seconds (files/s), sync included:\n", what);
-    std::printf("  vardel-cli fill --apply %8.2f s (%6.0f/s)\n", x.vardel, count / x.vardel);
-    std::printf("  mutagen loop            %8.2f s (%6.0f/s)\n", x.mutagen, count / x.mutagen);
-    std::printf("  cp -r                   %8.2f s (%6.0f/s)\n", x.cp, count / x.cp);
-    std::printf("  vardel-cli / mutagen %5.2f (target <= 1.00)\n", x.vardel / x.mutagen);
-    if (grows)
-        std::printf("  vardel-cli / cp      %5.2f (target <= 2.00)\n", x.vardel / x.cp);
+    std::printf("%s, median seconds (least-greatest), sync included:\n", what);
+    refwrite::printTimes("vardel-cli fill --apply", x.vardel, count);
+    refwrite::printTimes("mutagen loop", x.mutagen, count);
+    refwrite::printTimes("cp -r", x.cp, count);
+    refwrite::printRatio("vardel-cli / mutagen", x.vardel, x.mutagen, grows ? "<= 1.00" : "<= 0.70");
+    refwrite::printRatio("vardel-cli / cp", x.vardel, x.cp, grows ? "<= 0.80" : nullptr);
 }
 
 } // namespace
@@ -207,10 +222,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vardel-cli not found at %s\n", qPrintable(cli));
         return 1;
     }
-    if (!run(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import mutagen")})) {
-        std::fprintf(stderr, "mutagen is needed (python3-mutagen)\n");
+    if (!refwrite::mutagenAvailable())
         return 1;
-    }
     // Next to the build, on the file system the music would be on, not in a tmpfs.
     QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/write-speed-bench-XXXXXX"));
     if (!dir.isValid()) {
@@ -243,6 +256,18 @@ int main(int argc, char** argv)
         report(padded ? "tags that fit their padding" : "tags that must grow", count,
                measure(pristine, dir.path(), cli, rounds), !padded);
         std::fflush(stdout);
+        if (padded) {
+            besideUnsavedData(pristine, dir.path(), cli, rounds, "fill --apply on the fitting tree", foldersOf, count);
+            const auto threeFiles = [](const QString& work) {
+                const QString folder = foldersOf(work).value(0);
+                QStringList files;
+                for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name).mid(0, 3))
+                    files << folder + u'/' + name;
+                return files;
+            };
+            besideUnsavedData(pristine, dir.path(), cli, rounds, "fill --apply on 3 fitting files", threeFiles, 3);
+            std::fflush(stdout);
+        }
         if (!keep)
             QDir(pristine).removeRecursively();
     }

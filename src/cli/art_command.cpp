@@ -375,8 +375,10 @@ int runArt(const QStringList& arguments, QTextStream& out, QTextStream& err)
         if (!writeNewFile(e.target, e.data, &error))
             fail(e.target, error);
     }
-    // The pictures written go into the history Vardel shares, for Undo.
+    // The pictures written go into the history Vardel shares, for Undo; the files are
+    // written in groups that share their syncs, as the other writing commands do.
     UndoJournal journal;
+    WriteBatch batch;
     for (Write& w : writes) {
         // The file must still be the one the plan read.
         const std::optional<FileRef> now = fileRefOf(w.file.path);
@@ -385,13 +387,14 @@ int runArt(const QStringList& arguments, QTextStream& out, QTextStream& err)
             continue;
         }
         w.changes.policy = policy;
-        QString error;
-        TagBytes before;
-        if (!writeTagChanges(w.file.path, w.changes, &error, nullptr, {}, &before))
-            fail(w.file.path, tagErrorInWords(error));
-        else
-            journal.recordTagWrite(w.file.path, before, {}, w.file);
+        batch.add(w.file.path, w.changes, [&fail, &journal, file = w.file](const WriteBatch::Outcome& out) {
+            if (!out.written)
+                fail(file.path, tagErrorInWords(out.error));
+            else
+                journal.recordTagWrite(file.path, out.before, {}, file);
+        });
     }
+    batch.flush();
     const QString kept = RunHistory().add(RunKind::Pictures, true, journal);
     if (!kept.isEmpty())
         fail(RunHistory::defaultFolder(), QStringLiteral("the run could not be kept for undo: ") + kept);

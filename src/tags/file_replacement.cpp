@@ -457,7 +457,11 @@ bool CopyReplacement::prepare(const WritableFile& file, qint64 expectedSize, con
         return false;
 
     QString failure;
-    bool written = writeNewFile(fd_, source, content, &failure, letEventsRun) && keepOwner(fd_, st, &failure);
+    bool written = writeNewFile(fd_, source, content, &failure, letEventsRun);
+    // Its bytes go out to the disk while the next files are copied.
+    if (written)
+        startWriteback(fd_);
+    written = written && keepOwner(fd_, st, &failure);
     // After the owner, whose change clears the set-user-ID and set-group-ID bits.
     if (written && !keepMode(fd_, st, &failure))
         written = false;

@@ -64,7 +64,9 @@ QByteArray pictureFrameData(int major, const Picture& picture)
 {
     const int encoding = newTextEncoding(major, picture.description);
     const QString mime = pictureMimeOf(picture.data);
-    QByteArray data(1, char(encoding));
+    QByteArray data;
+    data.reserve(64 + 2 * picture.description.size() + picture.data.size());
+    data.append(char(encoding));
     if (major == 2)
         data += mime == u"image/png" ? QByteArray("PNG") : QByteArray("JPG");
     else
@@ -75,7 +77,7 @@ QByteArray pictureFrameData(int major, const Picture& picture)
     return data;
 }
 
-QByteArray renderedFrame(int major, const TagFrame& frame)
+QByteArray renderedFrameHeader(int major, const TagFrame& frame)
 {
     const qint64 size = frame.data.size();
     QByteArray bytes;
@@ -90,5 +92,11 @@ QByteArray renderedFrame(int major, const TagFrame& frame)
         bytes += char(frame.flags >> 8);
         bytes += char(frame.flags & 0xFF);
     }
-    return bytes + frame.data;
+    return bytes;
+}
+
+QByteArray renderedFrame(int major, const TagFrame& frame)
+{
+    const QByteArray header = renderedFrameHeader(major, frame);
+    return header.isEmpty() ? header : header + frame.data;
 }

@@ -33,6 +33,9 @@ QByteArray pictureFrameData(int major, const Picture& picture);
 // A frame header and data as version `major` stores them; empty when the data is too
 // large for a frame of that version.
 QByteArray renderedFrame(int major, const TagFrame& frame);
+// The header alone that renderedFrame() puts before the frame's data; empty when the
+// frame is too large for the version.
+QByteArray renderedFrameHeader(int major, const TagFrame& frame);
 
 // Sizes as ID3v2 writes them.
 QByteArray bigEndian32(quint32 v);

@@ -314,28 +314,31 @@ void Planner::keepDateBesideNewYear()
 
 QByteArray Planner::assembled(const QList<TagFrame>& frames, TagRewrite& plan)
 {
-    QByteArray body;
+    // Each frame's data (a picture's hundreds of KB among them) is copied once, straight
+    // into the tag.
+    QList<QByteArray> headers;
+    headers.reserve(frames.size());
+    qint64 bodySize = 0;
     for (const TagFrame& f : frames) {
-        const QByteArray rendered = renderedFrame(target_, f);
-        if (rendered.isEmpty()) {
+        headers.append(renderedFrameHeader(target_, f));
+        if (headers.last().isEmpty()) {
             refuse(QStringLiteral("Frame %1 is too large for an ID3v2.%2 tag.").arg(QString::fromLatin1(f.id)).arg(target_));
             return {};
         }
-        body += rendered;
+        bodySize += headers.last().size() + f.data.size();
     }
     // A tag that fits the old one's space takes exactly that space, so it can be written
     // in place. Otherwise the new tag gets at least 2 KiB of padding, rounded up to a
     // whole 4 KiB, so that the next edits of a title or a track fit in place.
     const Id3v2Scan& tag = tags_.tag;
     const qint64 oldBody = tag.present ? tags_.tagsEnd - 10 : 0;
-    const qint64 padding = body.size() <= oldBody
-        ? oldBody - body.size()
-        : (10 + body.size() + 2048 + 4095) / 4096 * 4096 - 10 - body.size();
-    if (body.size() + padding >= (qint64(1) << 28)) {
+    const qint64 padding = bodySize <= oldBody
+        ? oldBody - bodySize
+        : (10 + bodySize + 2048 + 4095) / 4096 * 4096 - 10 - bodySize;
+    if (bodySize + padding >= (qint64(1) << 28)) {
         refuse(QStringLiteral("The new ID3v2 tag would be too large."));
         return {};
     }
-    body.append(QByteArray(padding, '\0'));
     // The header keeps the revision and the experimental mark of a tag that keeps its
     // version; what the tag is written without (unsynchronisation, an extended header,
     // a footer) is not announced.
@@ -343,7 +346,13 @@ QByteArray Planner::assembled(const QList<TagFrame>& frames, TagRewrite& plan)
     const char revision = sameVersion ? char(tag.revision) : char(0);
     const char flags = sameVersion && target_ >= 3 ? char(tag.flags & 0x20) : char(0);
     plan.frameCount = int(frames.size());
-    return QByteArray("ID3") + char(target_) + revision + flags + syncSafe32(quint32(body.size())) + body;
+    QByteArray out;
+    out.reserve(10 + bodySize + padding);
+    out.append("ID3").append(char(target_)).append(revision).append(flags).append(syncSafe32(quint32(bodySize + padding)));
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        out.append(headers.at(i)).append(frames.at(i).data);
+    out.append(qsizetype(padding), '\0');
+    return out;
 }
 
 TagRewrite Planner::run()

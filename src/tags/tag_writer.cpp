@@ -70,30 +70,29 @@ TagLayout tagLayoutOf(const FileTags& tags)
 namespace {
 
 // A group's bounds: the bytes of its new files (the free space a run needs beyond the
-// files themselves), the bytes of its crash journal, and the files it holds open. Each
-// group costs two syncs.
-constexpr qint64 kGroupCopyBytes = qint64(128) << 20;
+// files themselves, for the group being copied and the one landing), the bytes of its
+// crash journal, and the files it holds open. A group costs its journal's sync and one
+// sync per file and per folder, none of which the next group's copying waits for.
+constexpr qint64 kGroupCopyBytes = qint64(64) << 20;
 constexpr qint64 kGroupJournalBytes = qint64(32) << 20;
 constexpr int kGroupFiles = 1024;
-// Up to this many files a group syncs each of them; more share one sync of their file
-// system, which costs one journal commit rather than one each.
-constexpr int kSyncEachUpTo = 2;
 
 int groupFileLimit()
 {
-    // An in-place write holds one descriptor until its group is written, a new file two.
+    // An in-place write holds one descriptor until its group is written, a new file two
+    // (three while it lands), and two groups are open at once.
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
         return kGroupFiles;
     // The soft limit is often kept low for programs that still use select(); this one
     // does not, and may go up to what the system allows.
-    const rlim_t wanted = rlim_t(kGroupFiles) * 3 + 64;
+    const rlim_t wanted = rlim_t(kGroupFiles) * 6 + 64;
     if (limit.rlim_cur < wanted && limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = std::min(wanted, limit.rlim_max);
         ::setrlimit(RLIMIT_NOFILE, &limit);
         ::getrlimit(RLIMIT_NOFILE, &limit);
     }
-    return int(std::clamp<qint64>((qint64(limit.rlim_cur) - 64) / 3, 1, kGroupFiles));
+    return int(std::clamp<qint64>((qint64(limit.rlim_cur) - 64) / 6, 1, kGroupFiles));
 }
 
 // Runs `work` on a thread of its own while events run here, so that a long sync does not
@@ -150,7 +149,7 @@ void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
         items_.push_back(std::move(item));
         if (int(items_.size()) >= fileLimit_ || copyBytes_ >= kGroupCopyBytes
             || journalBytes_ >= kGroupJournalBytes)
-            flush();
+            seal();
     };
     WritableFile file;
     FileTags tags;
@@ -160,14 +159,13 @@ void WriteBatch::add(const QString& path, const TagChanges& changes, Done done)
         return queue();
     }
     // The same file twice: the first write goes in before the second is planned.
-    for (const auto& pending : items_) {
-        if (pending->name == file.name) {
-            flush();
-            if (!resolveWritableFile(path, file, &failure)) {
-                it.fail(failure);
-                return queue();
-            }
-            break;
+    if (inFlight(file.name) || std::any_of(items_.cbegin(), items_.cend(), [&file](const auto& pending) {
+            return pending->name == file.name;
+        })) {
+        flush();
+        if (!resolveWritableFile(path, file, &failure)) {
+            it.fail(failure);
+            return queue();
         }
     }
     it.name = file.name;
@@ -199,13 +197,12 @@ void WriteBatch::addRestore(const QString& path, const TagBytes& old, bool keepM
     QString failure;
     if (!resolveWritableFile(path, file, &failure))
         return failed(failure);
-    for (const auto& pending : items_) {
-        if (pending->name == file.name) {
-            flush();
-            if (!resolveWritableFile(path, file, &failure))
-                return failed(failure);
-            break;
-        }
+    if (inFlight(file.name) || std::any_of(items_.cbegin(), items_.cend(), [&file](const auto& pending) {
+            return pending->name == file.name;
+        })) {
+        flush();
+        if (!resolveWritableFile(path, file, &failure))
+            return failed(failure);
     }
     item->name = file.name;
     if (!readFileTags(file.path, kValuesOnly, tags, &failure))
@@ -249,7 +246,7 @@ void WriteBatch::place(std::unique_ptr<Item> item, const WritableFile& file, con
         items_.push_back(std::move(item));
         if (int(items_.size()) >= fileLimit_ || copyBytes_ >= kGroupCopyBytes
             || journalBytes_ >= kGroupJournalBytes)
-            flush();
+            seal();
     };
     // An ID3v1 block that goes takes the file's last bytes with it, which only a new file
     // can do.
@@ -296,73 +293,34 @@ void WriteBatch::place(std::unique_ptr<Item> item, const WritableFile& file, con
     queue();
 }
 
-void WriteBatch::flush()
-{
-    if (items_.empty())
-        return;
+struct WriteBatch::Landing {
     std::vector<std::unique_ptr<Item>> items;
-    items.swap(items_);
-    copyBytes_ = 0;
-    journalBytes_ = 0;
-    QString failure;
-
-    // The crash journal of every in-place write, made durable once, before the first
-    // byte of any of them goes in.
-    QList<JournalEntry> entries;
-    for (const auto& item : items) {
-        if (item->awaitsSync() && item->inPlace)
-            entries.append(item->inPlace->journalEntry());
-    }
     WriteJournal journal;
-    // Made durable on a thread of its own, as the syncs below are.
-    const QString journalFolder = entries.isEmpty() ? QString() : writeJournalFolder();
-    const auto journaled = [&] { return entries.isEmpty() || journal.begin(journalFolder, entries, &failure); };
-    if (!whileEventsRun(journaled, letEventsRun_)) {
-        for (const auto& item : items) {
-            if (item->awaitsSync() && item->inPlace)
-                item->fail(QStringLiteral("%1. The file was left as it is.").arg(failure));
+    QString journalFolder;
+    std::future<void> landed;
+};
+
+namespace {
+
+// Lands a sealed group, on a thread of its own: nothing here runs events or reaches
+// program-wide state.
+void landGroup(std::vector<std::unique_ptr<WriteBatch::Item>>& items, WriteJournal& journal,
+               const QString& journalFolder)
+{
+    QString failure;
+    // One durability point for the group: the new files and the bytes written in place,
+    // each file's own, on a few threads at once.
+    std::vector<WriteBatch::Item*> waiting;
+    std::vector<SyncTarget> targets;
+    for (const auto& item : items) {
+        if (item->awaitsSync()) {
+            waiting.push_back(item.get());
+            targets.push_back({item->descriptor(), item->copy != nullptr});
         }
     }
-    int sinceEvents = 0;
-    const auto nowAndThen = [&] {
-        if (letEventsRun_ && ++sinceEvents % 32 == 0)
-            letEventsRun_();
-    };
-    for (const auto& item : items) {
-        if (item->awaitsSync() && item->inPlace && !item->inPlace->write(&failure))
-            item->fail(failure);
-        nowAndThen();
-    }
-
-    // One durability point for the group: the new files and the bytes written in place.
-    std::vector<Item*> waiting;
-    for (const auto& item : items) {
-        if (item->awaitsSync())
-            waiting.push_back(item.get());
-    }
-    const std::vector<int> syncErrors = whileEventsRun(
-        [&waiting] {
-            std::vector<int> errors(waiting.size(), 0);
-            if (waiting.size() <= size_t(kSyncEachUpTo)) {
-                for (size_t i = 0; i < waiting.size(); ++i) {
-                    const int fd = waiting[i]->descriptor();
-                    if ((waiting[i]->copy ? ::fsync(fd) : ::fdatasync(fd)) != 0)
-                        errors[i] = errno;
-                }
-                return errors;
-            }
-            std::map<dev_t, int> byDevice;
-            for (size_t i = 0; i < waiting.size(); ++i) {
-                const auto [at, first] = byDevice.try_emplace(waiting[i]->device(), 0);
-                if (first && ::syncfs(waiting[i]->descriptor()) != 0)
-                    at->second = errno;
-                errors[i] = at->second;
-            }
-            return errors;
-        },
-        letEventsRun_);
+    const std::vector<int> syncErrors = syncEach(targets);
     for (size_t i = 0; i < waiting.size(); ++i) {
-        Item& item = *waiting[i];
+        WriteBatch::Item& item = *waiting[i];
         if (syncErrors[i] == 0)
             continue;
         if (item.inPlace)
@@ -375,20 +333,17 @@ void WriteBatch::flush()
     // Read back in place; the new files take their old ones' places.
     std::map<QByteArray, int> folders;
     std::vector<std::pair<int, QByteArray>> replacedFiles;  // a folder and the old file's hidden name in it
-    bool damaged = false;
     for (const auto& item : items) {
         if (item->failed || (!item->inPlace && !item->copy))
             continue;
-        nowAndThen();
         if (item->inPlace) {
             if (item->inPlace->needed() && !item->inPlace->finish(&failure))
                 item->fail(failure);
             else
                 item->out.before = item->inPlace->before();
-            damaged = damaged || item->inPlace->damaged();
             continue;
         }
-        if (!item->copy->commit(&failure, letEventsRun_)) {
+        if (!item->copy->commit(&failure, {})) {
             item->fail(failure);
             continue;
         }
@@ -398,24 +353,20 @@ void WriteBatch::flush()
         if (folder >= 0)
             replacedFiles.emplace_back(folder, item->copy->takeOldFileName());
     }
+    bool damaged = false;
     for (const auto& item : items)
         damaged = damaged || (item->inPlace && item->inPlace->damaged());
     // The replaced files go before their folders are synced, so that one sync makes both
     // the new names and the removals durable: a cut of the power after this leaves no
     // copy of ours behind. A writer killed before it leaves them under our hidden names,
     // which the next write in their folder (or the next recovery) removes.
-    whileEventsRun(
-        [&folders, &replacedFiles] {
-            for (const auto& [folder, name] : replacedFiles) {
-                if (!name.isEmpty())
-                    ::unlinkat(folder, name.constData(), 0);
-                ::close(folder);
-            }
-            for (const auto& [name, fd] : folders)
-                ::fsync(fd);
-            return 0;
-        },
-        letEventsRun_);
+    for (const auto& [folder, name] : replacedFiles) {
+        if (!name.isEmpty())
+            ::unlinkat(folder, name.constData(), 0);
+        ::close(folder);
+    }
+    for (const auto& [name, fd] : folders)
+        ::fsync(fd);
     // A file whose old tag could not be put back keeps the journal for the next start.
     if (!damaged)
         journal.finish();
@@ -426,16 +377,92 @@ void WriteBatch::flush()
             landed.append(item->inPlace->identity());
     }
     if (!landed.isEmpty())
-        markWritesLanded(writeJournalFolder(), landed);
+        markWritesLanded(journalFolder, landed);
+}
+
+} // namespace
+
+void WriteBatch::flush()
+{
+    seal();
+    land();
+}
+
+bool WriteBatch::inFlight(const QByteArray& name) const
+{
+    if (!landing_)
+        return false;
+    return std::any_of(landing_->items.cbegin(), landing_->items.cend(),
+                       [&name](const auto& item) { return item->name == name; });
+}
+
+void WriteBatch::seal()
+{
+    if (items_.empty())
+        return;
+    // The group before lands first: its new files were synced while this one's were
+    // written.
+    land();
+    auto landing = std::make_unique<Landing>();
+    std::vector<std::unique_ptr<Item>>& items = landing->items;
+    items.swap(items_);
+    copyBytes_ = 0;
+    journalBytes_ = 0;
+    QString failure;
+
+    // The crash journal of every in-place write, made durable once, before the first
+    // byte of any of them goes in.
+    QList<JournalEntry> entries;
+    for (const auto& item : items) {
+        if (item->awaitsSync() && item->inPlace)
+            entries.append(item->inPlace->journalEntry());
+    }
+    WriteJournal& journal = landing->journal;
+    landing->journalFolder = writeJournalFolder();
+    // Made durable on a thread of its own, as the syncs below are.
+    const QString& journalFolder = landing->journalFolder;
+    const auto journaled = [&] { return entries.isEmpty() || journal.begin(journalFolder, entries, &failure); };
+    if (!whileEventsRun(journaled, letEventsRun_)) {
+        for (const auto& item : items) {
+            if (item->awaitsSync() && item->inPlace)
+                item->fail(QStringLiteral("%1. The file was left as it is.").arg(failure));
+        }
+    }
+    int sinceEvents = 0;
+    for (const auto& item : items) {
+        if (item->awaitsSync() && item->inPlace) {
+            if (item->inPlace->write(&failure))
+                startWriteback(item->inPlace->descriptor());
+            else
+                item->fail(failure);
+        }
+        if (letEventsRun_ && ++sinceEvents % 32 == 0)
+            letEventsRun_();
+    }
+    Landing* l = landing.get();
+    l->landed = std::async(std::launch::async, [l] { landGroup(l->items, l->journal, l->journalFolder); });
+    landing_ = std::move(landing);
+}
+
+void WriteBatch::land()
+{
+    if (!landing_)
+        return;
+    std::unique_ptr<Landing> landing = std::move(landing_);
+    if (letEventsRun_) {
+        while (landing->landed.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+            letEventsRun_();
+    }
+    landing->landed.get();
 
     std::vector<std::pair<Done, Outcome>> outcomes;
-    for (auto& item : items) {
+    for (auto& item : landing->items) {
         item->out.written = !item->failed;
         if (item->failed)
             item->out.notes.clear();
         outcomes.emplace_back(std::move(item->done), std::move(item->out));
     }
-    items.clear();
+    landing.reset();
     for (const auto& [done, out] : outcomes) {
         if (done)
             done(out);

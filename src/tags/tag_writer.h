@@ -54,10 +54,12 @@ bool restoreTagBytes(const QString& path, const TagBytes& old, QString* error,
 // prepared as it is added: a tag that fits is read for the crash journal, a tag that
 // grows gets its new file written beside the old one and read back. A group (bounded
 // in files and in the bytes of its new files, so that a run never needs much more free
-// space than one group) is then written at once: the crash journal of all its in-place
+// space than two groups) is then written at once: the crash journal of all its in-place
 // writes made durable in one sync, the in-place bytes written, the new files and those
-// bytes made durable in one sync per file system, the in-place writes read back, and
-// the new files checked against the old ones and put in their places. Every guarantee
+// bytes made durable (each file's own sync), the in-place writes read back, and
+// the new files checked against the old ones and put in their places. The syncs cover
+// exactly the group's files and folders, never the rest of the file system; a group
+// lands on a thread of its own while the next one is copied. Every guarantee
 // of writeTagChanges() holds for each file; a file's failure touches no other.
 class WriteBatch {
 public:
@@ -83,13 +85,21 @@ public:
     // Adds the return of the tag bytes `old` to the file, as restoreTagBytes() puts
     // them back, in the group of the other writes.
     void addRestore(const QString& path, const TagBytes& old, bool keepModificationTime, Done done);
-    // Writes the pending group now.
+    // Writes the pending group now, and waits until every group has landed.
     void flush();
     bool isEmpty() const { return items_.empty(); }
 
     struct Item;
+    struct Landing;
 
 private:
+    // Writes the pending group's bytes in place and sends it off to land (synced, put in
+    // place, read back) on a thread of its own, once the group before it has landed: the
+    // next group's new files are written meanwhile.
+    void seal();
+    // Waits for the group in flight and hands out its outcomes.
+    void land();
+    bool inFlight(const QByteArray& name) const;
     void place(std::unique_ptr<Item> item, const WritableFile& file, const FileTags& tags,
                const TagRewrite& plan, bool keepTime,
                const std::function<bool(const QString& newPath, QString* error)>& check, bool planned = true);
@@ -100,4 +110,5 @@ private:
     qint64 journalBytes_ = 0;
     int fileLimit_ = 0;
     QSet<QByteArray> clearedFolders_;  // where no copy of a killed writer is left
+    std::unique_ptr<Landing> landing_;  // the group in flight
 };

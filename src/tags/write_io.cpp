@@ -5,6 +5,8 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -95,6 +97,40 @@ bool readAllAt(int fd, char* out, qint64 size, qint64 position)
         done += n;
     }
     return true;
+}
+
+void startWriteback(int fd)
+{
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+std::vector<int> syncEach(const std::vector<SyncTarget>& targets)
+{
+    std::vector<int> errors(targets.size(), 0);
+    // Syncs at once let the file system commit them together and the disk flush its cache
+    // once for several of them.
+    constexpr std::size_t kThreads = 16;
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < targets.size(); i = next++) {
+            const SyncTarget& t = targets[i];
+            int rc;
+            do
+                rc = t.metadata ? ::fsync(t.fd) : ::fdatasync(t.fd);
+            while (rc != 0 && errno == EINTR);
+            if (rc != 0)
+                errors[i] = errno;
+        }
+    };
+    const std::size_t helpers = std::min(kThreads, targets.size()) > 0 ? std::min(kThreads, targets.size()) - 1 : 0;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+    return errors;
 }
 
 bool lockWholeFile(int fd)

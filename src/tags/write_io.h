@@ -24,6 +24,22 @@ qint64 writePiecesAt(int fd, std::vector<iovec> pieces, qint64 position, QString
 // Reads exactly `size` bytes at `position`.
 bool readAllAt(int fd, char* out, qint64 size, qint64 position);
 
+// Starts the kernel's writeback of the file's dirty bytes without waiting for it, so
+// that the sync that makes them durable later waits for less.
+void startWriteback(int fd);
+
+// What makes one file of a group durable: its data alone (a file written in place,
+// whose size and blocks did not change in ways its data needs) or data and metadata
+// (a new file, whose owner, mode and attributes must reach the disk with it).
+struct SyncTarget {
+    int fd = -1;
+    bool metadata = false;
+};
+// Makes each target durable, several at a time on a few threads of their own: each
+// file's own bytes, never the rest of the file system's. Returns, per target, 0 or
+// the error of its sync.
+std::vector<int> syncEach(const std::vector<SyncTarget>& targets);
+
 // Takes an open-file-description lock on the whole file without waiting. It conflicts
 // with every other open of the file, in this process too, and the kernel drops it when
 // its holder dies: a file of ours that nobody holds was left behind.

@@ -5,6 +5,7 @@
 #include "support/test_environment.h"
 #include "tags/tag_component.h"
 #include "tags/tag_writer.h"
+#include "tags/write_journal.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -70,6 +72,7 @@ private Q_SLOTS:
     void killDuringAGroupLeavesEachFileOldOrNew();
     void kernelCopyRefusedFallsBack_data();
     void kernelCopyRefusedFallsBack();
+    void aGroupSyncsOnlyItsOwnFiles();
     void writeInPlaceDuringAReplaceIsNotLost();
     void otherProgramKeepingTheTimeDuringAReplaceIsNotLost();
     void noCopyOfOursIsLeftBehind_data();
@@ -193,10 +196,11 @@ void CliWriteFaultsTest::killDuringAGroupLeavesEachFileOldOrNew_data()
 {
     QTest::addColumn<QStringList>("fault");
     QTest::addColumn<bool>("putBack");  // a file caught between its two writes
-    // The group's files share one sync; the kill comes before it, between an in-place
-    // file's two writes, and after the first new file took its old one's place.
+    // The kill comes at the group's syncs (a new file's is the first full sync), between
+    // an in-place file's two writes, and after the first new file took its old one's
+    // place.
     QTest::newRow("at the group's sync")
-        << QStringList{"-e", "trace=syncfs", "-e", "inject=syncfs:signal=SIGKILL"} << false;
+        << QStringList{"-e", "trace=fsync,syncfs", "-e", "inject=fsync:signal=SIGKILL"} << false;
     QTest::newRow("between two in-place writes")
         << QStringList{"-e", "trace=pwrite64", "-e", "inject=pwrite64:signal=SIGKILL:when=2"} << true;
     QTest::newRow("after the first exchange")
@@ -269,6 +273,33 @@ void CliWriteFaultsTest::kernelCopyRefusedFallsBack()
     for (const QString& name : QDir(written).entryList(QDir::Files))
         QCOMPARE(readFile(folder() + '/' + name), readFile(written + '/' + name));
     QCOMPARE(leftovers(), QDir(written).entryList(QDir::Files | QDir::Hidden));
+}
+
+// Another program's unsaved data on the same file system is none of a write's business:
+// no sync of the whole file system (or of every one), only of the group's files, its
+// folder and the journal.
+void CliWriteFaultsTest::aGroupSyncsOnlyItsOwnFiles()
+{
+    writeGroup(folder());
+    QProcess traced;
+    const QString log = env_->scratch() + "/strace.log";
+    startTraced(traced, log, {"-y", "-e", "trace=sync,syncfs,fsync,fdatasync"},
+                {"fill", "--pattern", "$T", "--apply", folder()});
+    const CliRun run = finished(traced);
+    QCOMPARE(run.status, 0);
+    const QString journals = QFileInfo(writeJournalFolder()).canonicalFilePath();
+    const QString album = QFileInfo(folder()).canonicalFilePath();
+    int syncs = 0;
+    for (const QString& line : QString::fromUtf8(readFile(log)).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.contains(QLatin1String("resumed>")))
+            continue;
+        static const QRegularExpression wholeSystem(QStringLiteral("^\\d+\\s+(sync|syncfs)\\("));
+        QVERIFY2(!wholeSystem.match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(line.contains(album) || line.contains(journals), qPrintable(line));
+        ++syncs;
+    }
+    // Each of the six files, the folder and the journal.
+    QVERIFY2(syncs >= 8, qPrintable(readFile(log)));
 }
 
 void CliWriteFaultsTest::writeInPlaceDuringAReplaceIsNotLost()
