@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -362,6 +363,10 @@ enum class Lease {
 
 Lease takeReadLease(int fd)
 {
+    // A break in the moment before F_SETOWN below is signalled with SIGURG, which is
+    // ignored unless handled, rather than SIGIO, which would end the program.
+    if (::fcntl(fd, F_SETSIG, SIGURG) != 0)
+        return Lease::None;
     if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
         return errno == EAGAIN ? Lease::OpenForWriting : Lease::None;
     // Taking the lease made this process the one its break is signalled to, with SIGIO,

@@ -2,6 +2,7 @@
 #include "common/program_state.h"
 #include "common/settings_store.h"
 #include "browse/ui/folder_list_box.h"
+#include "edit/run_history.h"
 #include "search/ui/file_search_controller.h"
 #include "search/ui/search_window.h"
 #include "support/main_window_harness.h"
@@ -260,7 +261,7 @@ void SearchWindowTest::saveAllOverThreeResultsInTwoFolders()
     }
     // The main list was loaded again; Undo takes all three back.
     QCOMPARE(f.h.rows(), (QStringList{"X.mp3", "Y.mp3"}));
-    QCOMPARE(programState().UndoTable->steps().size(), 6);
+    QCOMPARE(RunHistory().load().runs.value(0).steps.size(), 6);
     f.h.fake.dialogs->answer(DialogService::Button::Yes, "Restore");
     f.h.window->cmdUndo_Click();
     QCOMPARE(QDir(f.root + "/Pop").entryList(QDir::Files, QDir::Name), QStringList{"c.mp3"});
