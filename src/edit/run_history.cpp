@@ -210,7 +210,9 @@ QString RunHistory::add(RunKind kind, bool commandLine, const UndoJournal& journ
 {
     if (journal.isEmpty())
         return {};
-    if (!QDir().mkpath(folder_))
+    // The names and old tags of the user's files are for the user's eyes only.
+    if (!QDir().mkpath(folder_)
+        || !QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         return folder_ + QStringLiteral(": ") + Get_Message(20981, QStringLiteral("the folder cannot be made"));
     FolderLock lock(folder_, true);
     if (!lock.held())

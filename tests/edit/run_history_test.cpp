@@ -97,6 +97,8 @@ private Q_SLOTS:
         // The first run writes a tag, so it has a file of old tags to drop later.
         QCOMPARE(tagRun(history, {music + "/song.mp3"}, "First"), QString());
         QVERIFY(QFile::exists(env.cacheFolder() + "/history/run-1.tags"));
+        // Names and old tags of the user's files are for the user's eyes only.
+        QCOMPARE(QFile::permissions(env.cacheFolder() + "/history") & 0x0077, QFileDevice::Permissions());
         QString name = music + "/song.mp3";
         for (int i = 0; i < 22; ++i) {
             const QString next = music + QString("/song%1.mp3").arg(i);
