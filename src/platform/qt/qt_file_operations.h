@@ -18,7 +18,7 @@ public:
     Outcome move(const QString& from, const QString& to) override;
     Outcome moveReplacing(const QString& from, const QString& to, OldFile old = OldFile::ToTrash) override;
     Outcome moveToTrash(const QString& path) override;
-    // As the trash specification lays out its folders (info/NAME.trashinfo beside
+    // As the freedesktop.org trash lays out its folders (info/NAME.trashinfo beside
     // files/NAME), so that a file trashed through GIO or any other desktop program is
     // found: in the home trash or in its volume's own.
     Outcome restoreFromTrash(const QString& path) override;
