@@ -387,11 +387,11 @@ int runArt(const QStringList& arguments, QTextStream& out, QTextStream& err)
             continue;
         }
         w.changes.policy = policy;
-        batch.add(w.file.path, w.changes, [&fail, &journal, file = w.file](const WriteBatch::Outcome& out) {
-            if (!out.written)
-                fail(file.path, tagErrorInWords(out.error));
+        batch.add(w.file.path, w.changes, [&fail, &journal, file = w.file](const WriteBatch::Outcome& result) {
+            if (!result.written)
+                fail(file.path, tagErrorInWords(result.error));
             else
-                journal.recordTagWrite(file.path, out.before, {}, file);
+                journal.recordTagWrite(file.path, result.before, {}, file);
         });
     }
     batch.flush();
