@@ -107,30 +107,26 @@ void measure(const Case& c, const QString& pristine, const QString& scratch, int
     const QString work = scratch + QStringLiteral("/work");
     const QString copy = scratch + QStringLiteral("/copy");
     const auto fresh = [&] { refwrite::freshCopy(pristine, work); };
-    for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 3; ++k) {
-            switch ((r + k) % 3) {
-            case 0:
-                fresh();
-                vardel.push_back(refwrite::timedWithSync([&] { return saveAll(mp3sOf(work), c.title, c.comment, c.writes); }));
-                if (c.nextEdit) {
-                    next.push_back(refwrite::timedWithSync([&] {
-                        return saveAll(mp3sOf(work), QStringLiteral("Again"), QStringLiteral("short"), Writes::InGroups);
-                    }));
-                }
-                break;
-            case 1:
-                fresh();
-                mutagen.push_back(refwrite::timedWithSync([&] { return refwrite::runPython(kMutagenLoop, {work, c.title, c.comment}); }));
-                break;
-            case 2:
-                QDir(copy).removeRecursively();
-                cp.push_back(refwrite::timedWithSync([&] { return refwrite::run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, copy}); }));
-                QDir(copy).removeRecursively();
-                break;
+    refwrite::interleavedRounds(rounds, {
+        [&] {
+            fresh();
+            vardel.push_back(refwrite::timedWithSync([&] { return saveAll(mp3sOf(work), c.title, c.comment, c.writes); }));
+            if (c.nextEdit) {
+                next.push_back(refwrite::timedWithSync([&] {
+                    return saveAll(mp3sOf(work), QStringLiteral("Again"), QStringLiteral("short"), Writes::InGroups);
+                }));
             }
-        }
-    }
+        },
+        [&] {
+            fresh();
+            mutagen.push_back(refwrite::timedWithSync([&] { return refwrite::runPython(kMutagenLoop, {work, c.title, c.comment}); }));
+        },
+        [&] {
+            QDir(copy).removeRecursively();
+            cp.push_back(refwrite::timedWithSync([&] { return refwrite::run(QStringLiteral("cp"), {QStringLiteral("-r"), pristine, copy}); }));
+            QDir(copy).removeRecursively();
+        },
+    });
     QDir(work).removeRecursively();
     std::printf("%s, median seconds (least-greatest), sync included:\n", c.what);
     refwrite::printTimes("vardel tag writer", vardel, count);

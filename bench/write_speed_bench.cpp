@@ -139,28 +139,23 @@ Figures measure(const QString& pristine, const QString& scratch, const QString& 
     std::vector<double> v, m, c;
     const QString work = scratch + QStringLiteral("/work");
     const auto fresh = [&] { refwrite::freshCopy(pristine, work); };
-    for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 3; ++k) {
-            switch ((r + k) % 3) {
-            case 0:
-                fresh();
-                v.push_back(timedWithSync([&] { return run(cli, fillArguments(foldersOf(work))); }));
-                break;
-            case 1:
-                fresh();
-                m.push_back(timedWithSync([&] { return refwrite::runPython(kMutagenLoop, {work}); }));
-                break;
-            case 2: {
-                fresh();
-                const QString copy = scratch + QStringLiteral("/copy");
-                QDir(copy).removeRecursively();
-                c.push_back(timedWithSync([&] { return run(QStringLiteral("cp"), {QStringLiteral("-r"), work, copy}); }));
-                QDir(copy).removeRecursively();
-                break;
-            }
-            }
-        }
-    }
+    refwrite::interleavedRounds(rounds, {
+        [&] {
+            fresh();
+            v.push_back(timedWithSync([&] { return run(cli, fillArguments(foldersOf(work))); }));
+        },
+        [&] {
+            fresh();
+            m.push_back(timedWithSync([&] { return refwrite::runPython(kMutagenLoop, {work}); }));
+        },
+        [&] {
+            fresh();
+            const QString copy = scratch + QStringLiteral("/copy");
+            QDir(copy).removeRecursively();
+            c.push_back(timedWithSync([&] { return run(QStringLiteral("cp"), {QStringLiteral("-r"), work, copy}); }));
+            QDir(copy).removeRecursively();
+        },
+    });
     QDir(work).removeRecursively();
     return {v, m, c};
 }

@@ -54,6 +54,14 @@ double timed(const std::function<bool()>& work)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+void interleavedRounds(int rounds, const std::vector<std::function<void()>>& runs)
+{
+    const int n = int(runs.size());
+    for (int r = 0; r < rounds; ++r)
+        for (int k = 0; k < n; ++k)
+            runs[std::size_t((r + k) % n)]();
+}
+
 double timedWithSync(const std::function<bool()>& work)
 {
     return timed([&work] {

@@ -29,6 +29,10 @@ double timedWithSync(const std::function<bool()>& work);
 // The seconds `work` takes alone.
 double timed(const std::function<bool()>& work);
 
+// Each of `runs` once a round, each round starting one further along, so that no
+// runner always goes first (after the others' writeback) or last.
+void interleavedRounds(int rounds, const std::vector<std::function<void()>>& runs);
+
 // The median of the rounds and the least and greatest of them.
 struct Spread {
     double median = 0;
